@@ -1,0 +1,142 @@
+// Checks the frame the show relies on in the built tune: size, tag, song
+// length, order table, blank names, speed and tempo set once on the first row,
+// no jumps or breaks, sample lengths and loops that fit, and repeatable bytes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tune.h"
+
+namespace {
+
+constexpr size_t header_size = 1084;
+constexpr size_t pattern_size = 2048;
+constexpr int pattern_count = 11;
+
+const std::vector<uint8_t>& tune_bytes() {
+  static const std::vector<uint8_t> bytes = make_tune();
+  return bytes;
+}
+
+uint32_t be16(const std::vector<uint8_t>& b, size_t at) { return (uint32_t{b[at]} << 8) | b[at + 1]; }
+
+struct CellView {
+  int sample;
+  uint32_t period;
+  int effect;
+  int param;
+};
+
+CellView cell(const std::vector<uint8_t>& b, int pattern, int row, int channel) {
+  size_t at = header_size + pattern * pattern_size + (row * 8 + channel) * 4;
+  return CellView{(b[at] & 0xF0) | (b[at + 2] >> 4), ((b[at] & 0x0Fu) << 8) | b[at + 1], b[at + 2] & 0x0F,
+                  b[at + 3]};
+}
+
+TEST(Tune, HasTheExactSizeAndEightChannelTag) {
+  const auto& b = tune_bytes();
+  ASSERT_EQ(b.size(), 199516u);
+  EXPECT_EQ(b[1080], '8');
+  EXPECT_EQ(b[1081], 'C');
+  EXPECT_EQ(b[1082], 'H');
+  EXPECT_EQ(b[1083], 'N');
+}
+
+TEST(Tune, TitleAndSampleNamesAreBlank) {
+  const auto& b = tune_bytes();
+  ASSERT_EQ(b.size(), 199516u);
+  for (size_t i = 0; i < 20; ++i) EXPECT_EQ(b[i], 0) << "title byte " << i;
+  for (int s = 0; s < 31; ++s) {
+    for (size_t i = 0; i < 22; ++i) EXPECT_EQ(b[20 + s * 30 + i], 0) << "sample " << s + 1 << " name byte " << i;
+  }
+}
+
+TEST(Tune, PlaysFourteenOrdersFromTheFixedTableAndRestartsAtZero) {
+  const auto& b = tune_bytes();
+  ASSERT_EQ(b.size(), 199516u);
+  EXPECT_EQ(b[950], 14);
+  EXPECT_EQ(b[951], 0);
+  const uint8_t expected[14] = {0, 1, 2, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 9};
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(b[952 + i], expected[i]) << "order " << i;
+  for (int i = 14; i < 128; ++i) EXPECT_EQ(b[952 + i], 0) << "order " << i;
+}
+
+TEST(Tune, SetsSpeedSixAndTempo133OnTheFirstRowOnly) {
+  const auto& b = tune_bytes();
+  ASSERT_EQ(b.size(), 199516u);
+  bool speed = false;
+  bool tempo = false;
+  for (int p = 0; p < pattern_count; ++p) {
+    for (int row = 0; row < 64; ++row) {
+      for (int ch = 0; ch < 8; ++ch) {
+        CellView c = cell(b, p, row, ch);
+        if (c.effect != 0xF) continue;
+        ASSERT_TRUE(p == 0 && row == 0) << "speed/tempo change in pattern " << p << " row " << row;
+        if (c.param == 6) speed = true;
+        else if (c.param == 133) tempo = true;
+        else ADD_FAILURE() << "unexpected F" << c.param << " on row 0";
+      }
+    }
+  }
+  EXPECT_TRUE(speed);
+  EXPECT_TRUE(tempo);
+}
+
+TEST(Tune, NoPatternBreaksOrPositionJumps) {
+  const auto& b = tune_bytes();
+  ASSERT_EQ(b.size(), 199516u);
+  for (int p = 0; p < pattern_count; ++p) {
+    for (int row = 0; row < 64; ++row) {
+      for (int ch = 0; ch < 8; ++ch) {
+        int e = cell(b, p, row, ch).effect;
+        EXPECT_TRUE(e != 0xB && e != 0xD) << "pattern " << p << " row " << row << " channel " << ch;
+      }
+    }
+  }
+}
+
+TEST(Tune, NotesUseTheThreeOctavePeriodRangeAndKnownSamples) {
+  const auto& b = tune_bytes();
+  ASSERT_EQ(b.size(), 199516u);
+  for (int p = 0; p < pattern_count; ++p) {
+    for (int row = 0; row < 64; ++row) {
+      for (int ch = 0; ch < 8; ++ch) {
+        CellView c = cell(b, p, row, ch);
+        if (c.period != 0) {
+          EXPECT_GE(c.period, 113u);
+          EXPECT_LE(c.period, 856u);
+        }
+        if (c.sample != 0) {
+          EXPECT_GT(be16(b, 20 + (c.sample - 1) * 30 + 22), 0u) << "empty sample " << c.sample;
+        }
+      }
+    }
+  }
+}
+
+TEST(Tune, SampleDataFillsTheRestAndLoopsStayInsideTheirSamples) {
+  const auto& b = tune_bytes();
+  ASSERT_EQ(b.size(), 199516u);
+  size_t total = 0;
+  for (int s = 0; s < 31; ++s) {
+    size_t h = 20 + s * 30;
+    uint32_t length = be16(b, h + 22) * 2;
+    uint32_t loop_start = be16(b, h + 26) * 2;
+    uint32_t loop_length = be16(b, h + 28) * 2;
+    EXPECT_LE(b[h + 25], 64) << "volume of sample " << s + 1;
+    EXPECT_LE(b[h + 24], 15) << "finetune of sample " << s + 1;
+    if (loop_length > 2) {
+      EXPECT_LE(loop_start + loop_length, length) << "loop of sample " << s + 1;
+    }
+    total += length;
+  }
+  EXPECT_EQ(total, 175904u);
+  EXPECT_EQ(header_size + pattern_count * pattern_size + total, b.size());
+}
+
+TEST(Tune, IsTheSameEveryTimeItIsBuilt) {
+  EXPECT_EQ(make_tune(), tune_bytes());
+}
+
+}  // namespace
