@@ -1,0 +1,71 @@
+// The VGA of the host: mode 13h opened and closed, the DAC, the retrace
+// timing at 70.086 Hz, and the screen memory. Every change is shown by the
+// back end and every presented picture goes to the recorder.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/machine.h"
+#include "platform/platform.h"
+#include "platform/recorder.h"
+
+namespace {
+
+struct Vga {
+    bool open = false;
+    uint8_t screen[screen_bytes] = {};
+    uint8_t dac[palette_bytes] = {};
+};
+
+Vga vga;
+
+}  // namespace
+
+void display_open()
+{
+    interrupt_window();
+    if (!vga.open) {
+        std::string reason;
+        if (!host_backend().open_display(reason)) {
+            std::fprintf(stderr, "afterglow: cannot open the display: %s\n", reason.c_str());
+            host_exit(exit_no_device);
+        }
+        vga.open = true;
+    }
+    std::memset(vga.screen, 0, sizeof vga.screen);
+    host_backend().refresh(vga.screen, vga.dac);
+}
+
+void display_close()
+{
+    interrupt_window();
+    if (!vga.open) return;
+    host_backend().close_display();
+    vga.open = false;
+}
+
+void display_set_palette(const uint8_t* palette)
+{
+    interrupt_window();
+    for (int i = 0; i < palette_bytes; ++i) vga.dac[i] = palette[i] & 63;
+    if (vga.open) host_backend().refresh(vga.screen, vga.dac);
+}
+
+void display_wait_retrace()
+{
+    ClockTime now = host_now();
+    ClockTime start = now / retrace_period * retrace_period;
+    ClockTime end = now - start < retrace_length ? start + retrace_length : start + retrace_period + retrace_length;
+    host_wait_until(end);
+}
+
+void display_show(const uint8_t* pixels)
+{
+    interrupt_window();
+    std::memcpy(vga.screen, pixels, sizeof vga.screen);
+    recorder_frame(vga.screen, vga.dac, host_now());
+    if (vga.open) host_backend().refresh(vga.screen, vga.dac);
+}
+
+bool host_display_is_open() { return vga.open; }
+const uint8_t* host_screen() { return vga.screen; }
+const uint8_t* host_dac() { return vga.dac; }

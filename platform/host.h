@@ -1,0 +1,99 @@
+// The host behind platform.h: its options, its clock, the machine state the
+// two back ends share, and the back-end interface. Used by main, by the back
+// ends and by tests that inspect the machine; show code uses platform.h only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// ---- Time ---------------------------------------------------------------------
+
+// One clock unit is 1 / (1,193,182 x 25,175,000) s, so that both the timer's
+// periods (divisor / 1,193,182 s) and the retrace period (800 x 449 /
+// 25,175,000 s) are whole numbers of units and a virtual run never drifts.
+using ClockTime = uint64_t;
+constexpr uint64_t timer_clock_hz = 1193182;
+constexpr uint64_t pixel_clock_hz = 25175000;
+constexpr ClockTime units_per_second = timer_clock_hz * pixel_clock_hz;
+constexpr ClockTime retrace_period = 800 * 449 * timer_clock_hz;
+// The vertical sync pulse of mode 13h lasts two of its 449 lines.
+constexpr ClockTime retrace_length = 2 * 800 * timer_clock_hz;
+
+inline double seconds_of(ClockTime t) { return static_cast<double>(t) / static_cast<double>(units_per_second); }
+ClockTime clock_of_seconds(double seconds);
+
+// ---- Options ------------------------------------------------------------------
+
+struct ShotPosition {
+    uint16_t music_pos;  // order << 8 | row
+};
+
+struct HostOptions {
+    bool headless = false;
+    std::optional<double> max_seconds;     // then the normal shutdown path
+    std::string frame_log;                 // one line per presented frame
+    std::string frames_dir;                // every presented frame as PNG
+    std::vector<uint16_t> shots;           // music positions to capture once each
+    std::string shot_dir;
+    std::vector<double> esc_at;            // seconds at which Esc is pressed
+    uint32_t extended_memory_kb = 16384;   // what the host offers for the heap
+};
+
+// Parses the command line. Prints help, version or one error line and exits
+// when the options do not describe a run.
+HostOptions parse_options(int argc, char** argv);
+
+// ---- Back ends ----------------------------------------------------------------
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual ClockTime now() = 0;
+    // Sleeps (or, on the virtual clock, advances) to `t`.
+    virtual void sleep_until(ClockTime t) = 0;
+    // Turns pending input into key bytes and quit requests.
+    virtual void poll_events() = 0;
+    // False with a reason when no display can be opened.
+    virtual bool open_display(std::string& reason) = 0;
+    virtual void close_display() = 0;
+    // Shows the VGA state: 64,000 indices through 768 bytes of 6-bit levels.
+    virtual void refresh(const uint8_t* screen, const uint8_t* dac) = 0;
+    // Closes every device; called once, on the way out.
+    virtual void shutdown() = 0;
+};
+
+std::unique_ptr<Backend> make_headless_backend(const HostOptions& options);
+// Null with a reason when the window system cannot be reached.
+std::unique_ptr<Backend> make_window_backend(const HostOptions& options, std::string& reason);
+
+// ---- The machine ----------------------------------------------------------------
+
+// Starts the host: arena, vectors, fault signals, recorder, the back end.
+// Ends the process with a message when a device is missing.
+void host_start(const HostOptions& options);
+// Starts a headless host for tests with default options, or `options`.
+void host_start_headless(HostOptions options = {});
+
+// Where the frame log finds the show's position and tick count.
+void host_watch_show(const uint16_t* music_pos, const uint32_t* tick_count);
+
+// Back ends report input here.
+void host_push_key(uint8_t scan_code);
+void host_request_quit();
+
+// Inspection, for tests and capture.
+ClockTime host_now();
+void host_wait_until(ClockTime t);
+bool host_display_is_open();
+const uint8_t* host_screen();
+const uint8_t* host_dac();
+const std::vector<uint8_t>& host_timer_log();
+uint64_t host_end_of_interrupt_count();
+uint64_t host_frames_shown();
+
+// Exit codes of the host itself, beside the runtime's.
+constexpr int exit_usage = 64;
+constexpr int exit_no_device = 69;

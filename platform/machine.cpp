@@ -1,0 +1,328 @@
+// The PC behind the show: the interval timer and its ticks, the interrupt
+// controller, the keyboard port, the vector tables and callbacks, the arena
+// with its extended memory, the console, the environment and the way out.
+// Ticks run on the main thread, inside the interrupt windows of the
+// operations, one complete dispatcher call per tick and in order.
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <unistd.h>
+
+#include "platform/machine.h"
+#include "platform/platform.h"
+#include "platform/recorder.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr uint32_t conventional_size = 0x10000;  // arena bytes below the extended memory
+constexpr uint32_t environment_offset = 0x100;
+constexpr uint8_t timer_vector = 8;
+
+struct Machine {
+    HostOptions options;
+    std::unique_ptr<Backend> backend;
+    bool started = false;
+
+    // Arena: conventional memory, then the extended memory the heap comes from.
+    uint8_t* arena = nullptr;
+    uint32_t arena_size = 0;
+    uint32_t extended_used = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> extended_blocks;  // offset, size; index + 1 = handle
+
+    // Timer channel 0.
+    ClockTime tick_period = 65536 * pixel_clock_hz;
+    ClockTime next_tick = 65536 * pixel_clock_hz;
+    int timer_bytes_expected = 0;
+    uint8_t timer_low = 0;
+    std::vector<uint8_t> timer_log;
+
+    // Interrupt controller and vectors.
+    uint8_t pic_mask = 0xB8;
+    uint64_t end_of_interrupts = 0;
+    bool in_interrupt = false;
+    InterruptHandler vectors[256] = {};
+    uint32_t real_vectors[256] = {};
+    std::map<uint32_t, InterruptHandler> callbacks;
+    uint32_t next_callback = 0;
+
+    // Keyboard port.
+    std::deque<uint8_t> key_queue;
+    uint8_t key_latch = 0;
+
+    void (*quit_handler)() = nullptr;
+    bool quit_requested = false;
+    bool quitting = false;
+
+    const uint16_t* music_pos = nullptr;
+    const uint32_t* tick_count = nullptr;
+};
+
+Machine machine;
+
+volatile std::sig_atomic_t interrupted_by_signal = 0;
+
+void on_terminate_signal(int) { interrupted_by_signal = 1; }
+
+// The timer handler the machine starts with: the time of day the show does
+// not use, and the end of the interrupt.
+void bios_timer_handler() { pic_end_of_interrupt(); }
+
+void set_timer_divisor(uint32_t divisor)
+{
+    if (divisor == 0) divisor = 65536;
+    machine.tick_period = divisor * pixel_clock_hz;
+    // The counter starts the new count at once: the next tick is one period on.
+    machine.next_tick = machine.backend->now() + machine.tick_period;
+}
+
+void build_environment_block()
+{
+    uint8_t* block = machine.arena + environment_offset;
+    uint32_t room = conventional_size - environment_offset - 1;
+    uint32_t used = 0;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        uint32_t length = static_cast<uint32_t>(std::strlen(*entry)) + 1;
+        if (used + length > room) break;
+        std::memcpy(block + used, *entry, length);
+        used += length;
+    }
+    block[used] = 0;
+}
+
+void deliver_due_ticks()
+{
+    if (machine.in_interrupt) return;
+    ClockTime now = machine.backend->now();
+    while (machine.next_tick <= now) {
+        machine.next_tick += machine.tick_period;
+        if (machine.pic_mask & 0x01) continue;
+        InterruptHandler handler = machine.vectors[timer_vector];
+        if (!handler) continue;
+        machine.in_interrupt = true;
+        handler();
+        machine.in_interrupt = false;
+    }
+}
+
+void quit_now()
+{
+    if (machine.quitting) return;
+    machine.quitting = true;
+    if (machine.quit_handler) machine.quit_handler();
+    host_exit(0);
+}
+
+void make_arena()
+{
+    uint64_t size = conventional_size + uint64_t(machine.options.extended_memory_kb) * 1024;
+    size = (size + 0xFFFF) & ~uint64_t(0xFFFF);
+    if (size > 0xFFFF0000u) size = 0xFFFF0000u;
+    machine.arena_size = static_cast<uint32_t>(size);
+    // 64 KB aligned, so that an offset's low 16 bits are the address's too.
+    machine.arena = static_cast<uint8_t*>(std::aligned_alloc(0x10000, machine.arena_size));
+    if (!machine.arena) {
+        std::fprintf(stderr, "afterglow: cannot reserve %u bytes of memory\n", machine.arena_size);
+        std::exit(exit_no_device);
+    }
+    std::memset(machine.arena, 0, conventional_size);
+}
+
+}  // namespace
+
+ClockTime clock_of_seconds(double seconds)
+{
+    if (!(seconds > 0)) return 0;
+    double units = std::floor(seconds * static_cast<double>(units_per_second));
+    return units >= 1.8e19 ? UINT64_MAX : static_cast<ClockTime>(units);
+}
+
+// ---- Start-up ----
+
+void host_start(const HostOptions& options)
+{
+    machine.options = options;
+    if (options.headless) {
+        machine.backend = make_headless_backend(options);
+    } else {
+        std::string reason;
+        machine.backend = make_window_backend(options, reason);
+        if (!machine.backend) {
+            std::fprintf(stderr, "afterglow: no display: %s (use --headless to run without one)\n", reason.c_str());
+            std::exit(exit_no_device);
+        }
+    }
+    make_arena();
+    build_environment_block();
+    for (auto& v : machine.vectors) v = nullptr;
+    machine.vectors[timer_vector] = bios_timer_handler;
+    machine.next_tick = machine.backend->now() + machine.tick_period;
+    recorder_start(options);
+    install_fault_signals();
+    std::signal(SIGINT, on_terminate_signal);
+    std::signal(SIGTERM, on_terminate_signal);
+    machine.started = true;
+}
+
+void host_start_headless(HostOptions options)
+{
+    options.headless = true;
+    host_start(options);
+}
+
+void host_watch_show(const uint16_t* music_pos, const uint32_t* tick_count)
+{
+    machine.music_pos = music_pos;
+    machine.tick_count = tick_count;
+}
+
+uint16_t watched_music_pos() { return machine.music_pos ? *machine.music_pos : 0; }
+uint32_t watched_tick_count() { return machine.tick_count ? *machine.tick_count : 0; }
+
+Backend& host_backend() { return *machine.backend; }
+const HostOptions& host_options() { return machine.options; }
+
+// ---- Interrupt windows and waits ----
+
+void interrupt_window()
+{
+    machine.backend->poll_events();
+    if (interrupted_by_signal) machine.quit_requested = true;
+    if (machine.options.max_seconds && machine.backend->now() >= clock_of_seconds(*machine.options.max_seconds))
+        machine.quit_requested = true;
+    if (machine.quit_requested && !machine.in_interrupt) quit_now();
+    // With the keyboard line unmasked the system takes the key bytes itself.
+    if (!(machine.pic_mask & 0x02) && !machine.key_queue.empty()) {
+        machine.key_latch = machine.key_queue.back();
+        machine.key_queue.clear();
+    }
+    deliver_due_ticks();
+}
+
+void host_wait_until(ClockTime target)
+{
+    ClockTime limit = machine.options.max_seconds ? clock_of_seconds(*machine.options.max_seconds) : UINT64_MAX;
+    for (;;) {
+        interrupt_window();
+        ClockTime now = machine.backend->now();
+        if (now >= target) return;
+        machine.backend->sleep_until(std::min({machine.next_tick, target, std::max(limit, now)}));
+    }
+}
+
+ClockTime host_now() { return machine.backend->now(); }
+
+void host_push_key(uint8_t scan_code) { machine.key_queue.push_back(scan_code); }
+void host_request_quit() { machine.quit_requested = true; }
+void host_set_quit_handler(void (*handler)()) { machine.quit_handler = handler; }
+
+const std::vector<uint8_t>& host_timer_log() { return machine.timer_log; }
+uint64_t host_end_of_interrupt_count() { return machine.end_of_interrupts; }
+
+// ---- Keyboard, interrupt controller, timer ----
+
+uint8_t keyboard_read_port()
+{
+    interrupt_window();
+    if (!machine.key_queue.empty()) {
+        machine.key_latch = machine.key_queue.front();
+        machine.key_queue.pop_front();
+    }
+    return machine.key_latch;
+}
+
+uint8_t pic_read_mask()
+{
+    interrupt_window();
+    return machine.pic_mask;
+}
+
+void pic_write_mask(uint8_t mask)
+{
+    machine.pic_mask = mask;
+    interrupt_window();
+}
+
+void pic_end_of_interrupt()
+{
+    ++machine.end_of_interrupts;
+    interrupt_window();
+}
+
+void timer_program(uint8_t control, uint8_t low, uint8_t high)
+{
+    machine.timer_log.insert(machine.timer_log.end(), {control, low, high});
+    // Channel 0, low byte then high byte: the only way the show programs it.
+    if ((control & 0xF0) == 0x30) set_timer_divisor(uint32_t(high) << 8 | low);
+    interrupt_window();
+}
+
+// ---- Vectors and callbacks ----
+
+InterruptHandler host_get_vector(uint8_t vector) { return machine.vectors[vector]; }
+void host_set_vector(uint8_t vector, InterruptHandler handler) { machine.vectors[vector] = handler; }
+uint32_t host_get_real_vector(uint8_t vector) { return machine.real_vectors[vector]; }
+void host_set_real_vector(uint8_t vector, uint32_t segment_offset) { machine.real_vectors[vector] = segment_offset; }
+
+uint32_t host_alloc_callback(InterruptHandler procedure)
+{
+    // Callbacks live in a real-mode segment of their own, 16 bytes apart.
+    uint32_t address = 0xC800u << 16 | (machine.next_callback++ * 16u & 0xFFFF);
+    machine.callbacks[address] = procedure;
+    return address;
+}
+
+void host_free_callback(uint32_t segment_offset) { machine.callbacks.erase(segment_offset); }
+
+// ---- Memory, console, environment, exit ----
+
+uint8_t* host_program_base() { return machine.arena; }
+
+bool host_alloc_memory(uint32_t size, uint32_t* offset, uint32_t* handle)
+{
+    uint32_t start = conventional_size + machine.extended_used;
+    if (size == 0 || size > machine.arena_size - start) return false;
+    machine.extended_blocks.emplace_back(start, size);
+    machine.extended_used += (size + 15u) & ~15u;
+    *offset = start;
+    *handle = static_cast<uint32_t>(machine.extended_blocks.size());
+    return true;
+}
+
+void host_free_memory(uint32_t handle)
+{
+    if (handle == 0 || handle > machine.extended_blocks.size()) return;
+    if (handle == machine.extended_blocks.size()) {
+        machine.extended_blocks.pop_back();
+        machine.extended_used = machine.extended_blocks.empty()
+                                    ? 0
+                                    : machine.extended_blocks.back().first + machine.extended_blocks.back().second - conventional_size;
+        machine.extended_used = (machine.extended_used + 15u) & ~15u;
+    }
+}
+
+void console_write(const char* bytes, size_t count)
+{
+    while (count > 0) {
+        ssize_t written = ::write(STDOUT_FILENO, bytes, count);
+        if (written <= 0) return;
+        bytes += written;
+        count -= static_cast<size_t>(written);
+    }
+}
+
+uint32_t host_environment() { return environment_offset; }
+
+void host_exit(int code)
+{
+    recorder_finish();
+    if (machine.backend) machine.backend->shutdown();
+    std::fflush(stdout);
+    std::_Exit(code);
+}

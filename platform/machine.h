@@ -1,0 +1,18 @@
+// What the parts of the host share inside platform/: the back end, the
+// interrupt window every operation opens, and the run's options.
+#pragma once
+
+#include "platform/host.h"
+
+Backend& host_backend();
+const HostOptions& host_options();
+
+// Delivers input, quit requests and every timer tick that has come due.
+void interrupt_window();
+
+// The show's position and tick count as the frame log reads them.
+uint16_t watched_music_pos();
+uint32_t watched_tick_count();
+
+// Installs the fault signals; the handlers are set with host_set_fault_handler.
+void install_fault_signals();

@@ -1,0 +1,12 @@
+// The executable: the host comes up from the command line, then hands over
+// to the runtime, which never returns.
+#include "platform/host.h"
+#include "runtime/runtime.h"
+#include "show/show.h"
+
+int main(int argc, char** argv)
+{
+    host_start(parse_options(argc, argv));
+    host_watch_show(&music_pos, &tick_count);
+    runtime_start(host_program_base());
+}

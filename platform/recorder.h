@@ -1,0 +1,16 @@
+// What the host records of the frames it shows: the frame log, every frame
+// as a PNG, and one PNG at each requested music position.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host.h"
+
+void recorder_start(const HostOptions& options);
+// One presented frame: the screen and the palette in force at time `t`.
+void recorder_frame(const uint8_t* screen, const uint8_t* dac, ClockTime t);
+// Flushes and closes the log; called on every way out.
+void recorder_finish();
+
+// FNV-1a, 64 bits, over the shown bytes then the palette bytes.
+uint64_t frame_hash(const uint8_t* screen, const uint8_t* dac);

@@ -1,0 +1,219 @@
+// The window back end on SDL2: the VGA picture in a resizable window at a
+// 4:3 aspect, letterboxed, with crisp pixels; keys become PC scan codes;
+// closing the window asks the host to quit. Wall-clock time.
+#include <SDL2/SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <pthread.h>
+#include <thread>
+
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "platform/png_writer.h"
+#include "platform/scan_codes.h"
+
+namespace {
+
+void discard_log(void*, int, SDL_LogPriority, const char*) {}
+
+class WindowBackend final : public Backend {
+public:
+    WindowBackend() : start_(std::chrono::steady_clock::now()) {}
+
+    ClockTime now() override
+    {
+        auto elapsed = std::chrono::steady_clock::now() - start_;
+        auto ns = static_cast<unsigned __int128>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+        return static_cast<ClockTime>(ns * units_per_second / 1000000000u);
+    }
+
+    void sleep_until(ClockTime t) override
+    {
+        auto ns = static_cast<unsigned __int128>(t) * 1000000000u / units_per_second;
+        std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(static_cast<int64_t>(ns)));
+    }
+
+    void poll_events() override
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+            case SDL_QUIT: host_request_quit(); break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: key(event.key); break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) host_request_quit();
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    draw();
+                break;
+            default: break;
+            }
+        }
+    }
+
+    bool open_display(std::string& reason) override
+    {
+        window_ = SDL_CreateWindow("afterglow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) return fail(reason);
+        // No vsync: the show paces itself on its own 70.086 Hz retrace.
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return fail(reason);
+        picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
+                                     screen_height);
+        if (!picture_) return fail(reason);
+        SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+        return true;
+    }
+
+    void close_display() override
+    {
+        if (scaled_) SDL_DestroyTexture(scaled_);
+        if (picture_) SDL_DestroyTexture(picture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        scaled_ = picture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+    }
+
+    void refresh(const uint8_t* screen, const uint8_t* dac) override
+    {
+        if (!picture_) return;
+        uint32_t colours[256];
+        for (int i = 0; i < 256; ++i)
+            colours[i] = 0xFF000000u | uint32_t(dac_to_8bit(dac[3 * i])) << 16 | uint32_t(dac_to_8bit(dac[3 * i + 1])) << 8 |
+                         dac_to_8bit(dac[3 * i + 2]);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return;
+        for (int y = 0; y < screen_height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+            for (int x = 0; x < screen_width; ++x) row[x] = colours[screen[y * screen_width + x]];
+        }
+        SDL_UnlockTexture(picture_);
+        draw();
+    }
+
+    void shutdown() override
+    {
+        close_display();
+        SDL_Quit();
+    }
+
+private:
+    static bool fail(std::string& reason)
+    {
+        reason = SDL_GetError();
+        return false;
+    }
+
+    void key(const SDL_KeyboardEvent& event)
+    {
+        bool alt_enter = event.keysym.scancode == SDL_SCANCODE_RETURN && (event.keysym.mod & KMOD_ALT);
+        if (event.type == SDL_KEYDOWN && (event.keysym.scancode == SDL_SCANCODE_F11 || alt_enter)) {
+            if (!event.repeat) toggle_fullscreen();
+            return;
+        }
+        uint16_t code = pc_scan_code(event.keysym.scancode);
+        if (code == 0) return;
+        uint8_t release = event.type == SDL_KEYUP ? 0x80 : 0;
+        if (code > 0xFF) host_push_key(0xE0);
+        host_push_key(static_cast<uint8_t>((code & 0x7F) | release));
+    }
+
+    void toggle_fullscreen()
+    {
+        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    // The largest 4:3 rectangle in the output, centred.
+    SDL_Rect picture_area() const
+    {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        int fit_w = std::min(w, h * 4 / 3);
+        int fit_h = std::min(h, fit_w * 3 / 4);
+        fit_w = fit_h * 4 / 3;
+        return SDL_Rect{(w - fit_w) / 2, (h - fit_h) / 2, fit_w, fit_h};
+    }
+
+    // Pixels are first blown up by whole factors with nearest sampling, then
+    // smoothed down to the exact size, so every source pixel keeps a sharp
+    // edge of the same width however the window is sized.
+    void draw()
+    {
+        if (!renderer_) return;
+        SDL_Rect area = picture_area();
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        int sx = std::max(1, (area.w + screen_width - 1) / screen_width);
+        int sy = std::max(1, (area.h + screen_height - 1) / screen_height);
+        if (SDL_RenderTargetSupported(renderer_) && ensure_scaled(sx, sy)) {
+            SDL_SetRenderTarget(renderer_, scaled_);
+            SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, scaled_, nullptr, &area);
+        } else {
+            SDL_RenderCopy(renderer_, picture_, nullptr, &area);
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+    bool ensure_scaled(int sx, int sy)
+    {
+        if (scaled_ && sx == scale_x_ && sy == scale_y_) return true;
+        if (scaled_) SDL_DestroyTexture(scaled_);
+        scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen_width * sx,
+                                    screen_height * sy);
+        if (!scaled_) return false;
+        SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+        scale_x_ = sx;
+        scale_y_ = sy;
+        return true;
+    }
+
+    std::chrono::steady_clock::time_point start_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* picture_ = nullptr;
+    SDL_Texture* scaled_ = nullptr;
+    int scale_x_ = 0, scale_y_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_window_backend(const HostOptions&, std::string& reason)
+{
+#if defined(__linux__)
+    // Without a display server SDL would fall back to drawing nowhere; that
+    // is no display at all. A driver named in SDL_VIDEODRIVER is taken as asked.
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+        bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
+        bool x11 = std::getenv("DISPLAY") != nullptr;
+        if (!wayland && !x11) {
+            reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+            return nullptr;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "wayland,x11" : "x11");
+    }
+#endif
+    SDL_LogSetOutputFunction(discard_log, nullptr);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Threads SDL starts must not take the fault signals meant for the show.
+    sigset_t faults, previous;
+    sigemptyset(&faults);
+    for (int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGINT, SIGTERM}) sigaddset(&faults, signal);
+    pthread_sigmask(SIG_BLOCK, &faults, &previous);
+    bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (!ok) {
+        reason = SDL_GetError();
+        return nullptr;
+    }
+    return std::make_unique<WindowBackend>();
+}
