@@ -93,6 +93,9 @@ const uint8_t* host_dac();
 const std::vector<uint8_t>& host_timer_log();
 uint64_t host_end_of_interrupt_count();
 uint64_t host_frames_shown();
+// Called first by host_exit with the exit code, while the devices are still
+// as the program left them.
+void host_set_exit_observer(void (*observer)(int code));
 
 // Exit codes of the host itself, beside the runtime's.
 constexpr int exit_usage = 64;

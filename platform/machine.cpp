@@ -57,6 +57,7 @@ struct Machine {
     uint8_t key_latch = 0;
 
     void (*quit_handler)() = nullptr;
+    void (*exit_observer)(int code) = nullptr;
     bool quit_requested = false;
     bool quitting = false;
 
@@ -319,8 +320,11 @@ void console_write(const char* bytes, size_t count)
 
 uint32_t host_environment() { return environment_offset; }
 
+void host_set_exit_observer(void (*observer)(int code)) { machine.exit_observer = observer; }
+
 void host_exit(int code)
 {
+    if (machine.exit_observer) machine.exit_observer(code);
     recorder_finish();
     if (machine.backend) machine.backend->shutdown();
     std::fflush(stdout);

@@ -21,7 +21,8 @@ const char dump_template[] =
 
 static_assert(sizeof(dump_template) - 1 == register_dump_size);
 
-// Each digit field starts right after "NAME=" (or "CS:" / "SS:"); the offset
+// Each digit field starts right after its label ("FLAGS=" holds "GS=", so
+// the segment labels carry their leading space); the offset
 // of a field is found from its label so the template stays the one truth.
 void fill(const char* label, uint32_t value, int width)
 {
@@ -48,8 +49,8 @@ void fill_register_dump(const CpuRegisters& r)
     fill("CS:EIP=", r.cs, 4);
     fill("SS:ESP=0000:", r.esp, 8);
     fill("SS:ESP=", r.ss, 4);
-    fill("DS=", r.ds, 4);
-    fill("ES=", r.es, 4);
-    fill("FS=", r.fs, 4);
-    fill("GS=", r.gs, 4);
+    fill(" DS=", r.ds, 4);
+    fill(" ES=", r.es, 4);
+    fill(" FS=", r.fs, 4);
+    fill(" GS=", r.gs, 4);
 }

@@ -1,0 +1,102 @@
+// Test support: the headless host, fresh heaps and captured child processes.
+#include "tests/support/test_host.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/host.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+bool host_started = false;
+bool heap_live = false;
+
+std::string read_all(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    return text;
+}
+
+ChildResult wait_for(int pid, int out_fd)
+{
+    ChildResult result;
+    result.output = read_all(out_fd);
+    ::close(out_fd);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    return result;
+}
+
+}  // namespace
+
+void start_test_host()
+{
+    if (host_started) return;
+    host_start_headless();
+    program_base = host_program_base();
+    host_started = true;
+}
+
+void fresh_heap(uint32_t size)
+{
+    start_test_host();
+    if (heap_live) mem_shutdown();
+    mem_requested_size = size;
+    int error_index = 0;
+    if (!mem_init(&error_index)) {
+        std::fprintf(stderr, "test heap of %u bytes refused (error %d)\n", size, error_index);
+        std::abort();
+    }
+    heap_live = true;
+}
+
+ChildResult run_in_child(const std::function<void()>& body)
+{
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return {};
+    std::fflush(nullptr);
+    int pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipe_fds[1], STDOUT_FILENO);
+        ::close(pipe_fds[0]);
+        ::close(pipe_fds[1]);
+        fresh_heap();
+        body();
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    ::close(pipe_fds[1]);
+    return wait_for(pid, pipe_fds[0]);
+}
+
+ChildResult run_program(const std::string& path, const std::vector<std::string>& args,
+                        const std::function<void(int pid)>& after_start)
+{
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return {};
+    std::fflush(nullptr);
+    int pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipe_fds[1], STDOUT_FILENO);
+        ::close(pipe_fds[0]);
+        ::close(pipe_fds[1]);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(path.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(path.c_str(), argv.data());
+        std::_Exit(127);
+    }
+    ::close(pipe_fds[1]);
+    if (after_start) after_start(pid);
+    return wait_for(pid, pipe_fds[0]);
+}

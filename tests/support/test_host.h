@@ -1,0 +1,30 @@
+// Test support: a headless host with a fresh heap, and child processes for
+// the paths that end the program.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Starts the headless host once per process (later calls do nothing) and
+// points the runtime at its arena.
+void start_test_host();
+
+// Releases any heap and starts a fresh one of `size` bytes (0: the default).
+void fresh_heap(uint32_t size = 0);
+
+struct ChildResult {
+    int exit_code = -1;   // -1 when the child did not exit normally
+    int signal = 0;       // the signal that ended it, if any
+    std::string output;   // everything it wrote to standard output
+};
+
+// Runs `body` in a forked child with the headless host started and a fresh
+// heap; the child's standard output is captured. A body that returns exits 0.
+ChildResult run_in_child(const std::function<void()>& body);
+
+// Runs a program with arguments, capturing its standard output. `after_start`
+// runs in the parent with the child's pid while the child runs.
+ChildResult run_program(const std::string& path, const std::vector<std::string>& args,
+                        const std::function<void(int pid)>& after_start = {});
