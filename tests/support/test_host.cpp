@@ -59,44 +59,54 @@ void fresh_heap(uint32_t size)
     heap_live = true;
 }
 
-ChildResult run_in_child(const std::function<void()>& body)
+namespace {
+
+// Forks a child whose standard output goes to a pipe; the child runs `body`
+// and never returns, the parent gets the pid and the pipe's reading end.
+int fork_capturing(const std::function<void()>& body, int* out_fd)
 {
     int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return {};
+    if (::pipe(pipe_fds) != 0) return -1;
     std::fflush(nullptr);
     int pid = ::fork();
     if (pid == 0) {
         ::dup2(pipe_fds[1], STDOUT_FILENO);
         ::close(pipe_fds[0]);
         ::close(pipe_fds[1]);
-        fresh_heap();
         body();
         std::fflush(stdout);
         std::_Exit(0);
     }
     ::close(pipe_fds[1]);
-    return wait_for(pid, pipe_fds[0]);
+    *out_fd = pipe_fds[0];
+    return pid;
+}
+
+}  // namespace
+
+ChildResult run_in_child(const std::function<void()>& body)
+{
+    int out_fd = -1;
+    int pid = fork_capturing([&] {
+        fresh_heap();
+        body();
+    }, &out_fd);
+    return pid < 0 ? ChildResult{} : wait_for(pid, out_fd);
 }
 
 ChildResult run_program(const std::string& path, const std::vector<std::string>& args,
                         const std::function<void(int pid)>& after_start)
 {
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return {};
-    std::fflush(nullptr);
-    int pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipe_fds[1], STDOUT_FILENO);
-        ::close(pipe_fds[0]);
-        ::close(pipe_fds[1]);
+    int out_fd = -1;
+    int pid = fork_capturing([&] {
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(path.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execv(path.c_str(), argv.data());
         std::_Exit(127);
-    }
-    ::close(pipe_fds[1]);
+    }, &out_fd);
+    if (pid < 0) return {};
     if (after_start) after_start(pid);
-    return wait_for(pid, pipe_fds[0]);
+    return wait_for(pid, out_fd);
 }
