@@ -1,0 +1,23 @@
+// cloud_d: the outer cloud of the finale, 973 glow vertices spread evenly
+// over a sphere on a golden-angle spiral.
+#include <cmath>
+#include <numbers>
+
+#include "art/art.h"
+
+Bytes make_cloud_d()
+{
+    constexpr int count = 973;
+    constexpr double radius = 150.0;
+    const double golden_angle = std::numbers::pi * (3.0 - std::sqrt(5.0));
+    std::vector<ArtPoint> vertices;
+    for (int i = 0; i < count; ++i) {
+        double y = 1.0 - 2.0 * (i + 0.5) / count;
+        double ring = std::sqrt(1.0 - y * y);
+        double theta = golden_angle * i;
+        vertices.push_back({static_cast<int32_t>(std::lround(radius * ring * std::cos(theta))),
+                            static_cast<int32_t>(std::lround(radius * y)),
+                            static_cast<int32_t>(std::lround(radius * ring * std::sin(theta)))});
+    }
+    return write_cloud_object(vertices, 26);
+}

@@ -1,0 +1,11 @@
+// slogan_picture_4: "NEVER FADE OUT", flashed at the end of the tripled
+// grid cloud's order; letters shaded from white down, with a dim rim.
+#include "art/art.h"
+
+Bytes make_slogan_picture_4()
+{
+    Coverage text;
+    draw_text(text, "NEVER", 160, 44, 6);
+    draw_text(text, "FADE OUT", 160, 120, 5);
+    return shade_text_picture(text, TextStyle{31, 22, 6});
+}

@@ -1,0 +1,15 @@
+// Whole-file reads and writes for the command-line tools.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+// Reads the whole file; throws std::runtime_error with a one-line reason.
+// Files over `limit` bytes are refused before they are read.
+std::vector<uint8_t> read_file_bytes(const std::filesystem::path& path, uintmax_t limit);
+
+// Writes the bytes to a temporary file beside `path` and renames it into
+// place, so a failed write never leaves a partial file under the name.
+void write_file_bytes(const std::filesystem::path& path, std::span<const uint8_t> bytes);
