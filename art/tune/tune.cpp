@@ -1,54 +1,27 @@
-// Builds the show's tune: a first, plain version with the module's fixed
-// frame (order table, speed and tempo, sizes) and a simple beat over it.
+// Builds the show's tune: renders the instruments, compiles the score and
+// lays out the module with its fixed order table. Speed and tempo are set in
+// the score's first row.
 #include "tune.h"
 
-#include <cstddef>
-
+#include "instruments.h"
 #include "mod_module.h"
-#include "synth_math.h"
+#include "score.h"
 
 using namespace tune;
 
-namespace {
-
-constexpr int sample_total = module_size - header_size - 11 * pattern_size;
-
-Sample sine_sample(size_t length, double cycles_per_sample, bool loop, double decay) {
-  Sample s;
-  s.data.resize(length);
-  double env = 1.0;
-  for (size_t i = 0; i < length; ++i) {
-    double v = sin_turns(cycles_per_sample * static_cast<double>(i)) * env * 100.0;
-    s.data[i] = static_cast<int8_t>(round_half_even(v));
-    env *= decay;
-  }
-  if (loop) {
-    s.loop_start = 0;
-    s.loop_length = static_cast<uint32_t>(length);
-  } else {
-    s.data[0] = s.data[1] = 0;
-  }
-  return s;
-}
-
-}  // namespace
-
 std::vector<uint8_t> make_tune() {
+  constexpr size_t sample_bytes = module_size - header_size - 11 * pattern_size;
+  std::vector<Instrument> set = build_instruments(sample_bytes);
+  std::vector<std::string> names;
+  std::vector<int> notes;
   Module m;
-  m.orders = {0, 1, 2, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 9};
-  m.samples.push_back(sine_sample(4000, 60.0 / 16574.0, false, 0.999));
-  m.samples.push_back(sine_sample(100000, 8.0 / 256.0, true, 1.0));
-  m.samples.push_back(sine_sample(static_cast<size_t>(sample_total - 104000), 4.0 / 256.0, true, 1.0));
-  m.patterns.resize(11);
-  for (int p = 0; p < 11; ++p) {
-    for (int row = 0; row < row_count; row += 4) {
-      cell_at(m.patterns[p], row, 0) = Cell{24, 1, 0, 0};
-    }
-    for (int row = 0; row < row_count; row += 16) {
-      cell_at(m.patterns[p], row, 2) = Cell{9, 2, 0, 0};
-    }
+  for (Instrument& i : set) {
+    names.push_back(i.name);
+    notes.push_back(i.default_note);
+    m.samples.push_back(std::move(i.sample));
   }
-  cell_at(m.patterns[0], 0, 6) = Cell{no_note, 0, 0xF, 6};
-  cell_at(m.patterns[0], 0, 7) = Cell{no_note, 0, 0xF, 133};
+  m.patterns = compile_score(score_text, names, notes);
+  m.orders = {0, 1, 2, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 9};
+  m.restart = 0;
   return write_module(m);
 }
