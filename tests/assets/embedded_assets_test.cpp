@@ -8,6 +8,7 @@
 #include "assets/assets.h"
 #include "runtime/runtime.h"
 #include "tests/support/test_host.h"
+#include "tools/dlz_pack.h"
 
 namespace {
 
@@ -29,6 +30,13 @@ TEST(EmbeddedAssets, DecodeToTheGeneratedBlobAndEndAtTheLastByte)
     EXPECT_EQ(outcome.status, dlz_ok);
     EXPECT_EQ(outcome.consumed, packed_assets_size - dlz_header_size);
     EXPECT_TRUE(out == generated_blob());
+}
+
+TEST(EmbeddedAssets, AreWhatThePackerMakesOfTheSources)
+{
+    Bytes embedded(packed_assets, packed_assets + packed_assets_size);
+    EXPECT_TRUE(dlz_pack(generated_blob()) == embedded);
+    EXPECT_TRUE(dlz_check(embedded).verifies);
 }
 
 TEST(EmbeddedAssets, StartUpUnpacksThemAndRecordsEveryAddress)

@@ -1,0 +1,342 @@
+// The generated blob against the catalogue's conventions: object headers
+// and records, line shapes, picture value ranges, palettes, textures, the
+// tune's place, and the same bytes on every run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "art/art.h"
+#include "art/tune/tune.h"
+#include "assets/assets.h"
+
+namespace {
+
+const Bytes& blob()
+{
+    static const Bytes b = make_asset_blob();
+    return b;
+}
+
+const uint8_t* asset(uint32_t offset) { return blob().data() + offset; }
+
+int32_t i32(const uint8_t* p) { int32_t v; std::memcpy(&v, p, 4); return v; }
+int16_t i16(const uint8_t* p) { int16_t v; std::memcpy(&v, p, 2); return v; }
+uint16_t u16(const uint8_t* p) { uint16_t v; std::memcpy(&v, p, 2); return v; }
+
+struct ObjectCase {
+    const char* name;
+    uint32_t offset;
+    uint32_t size;
+    int32_t vertices;
+    int32_t records;
+    int record_size;
+    int16_t sprite_size;
+};
+
+const ObjectCase objects[] = {
+    {"cloud_a", cloud_a_offset, cloud_a_size, 1313, 0, 16, 26},
+    {"cloud_b", cloud_b_offset, cloud_b_size, 256, 32, 4, 100},
+    {"cloud_c", cloud_c_offset, cloud_c_size, 427, 0, 16, 26},
+    {"cloud_d", cloud_d_offset, cloud_d_size, 973, 0, 16, 26},
+    {"poly_object", poly_object_offset, poly_object_size, 921, 1754, 16, 26},
+};
+
+ArtPoint model_point(const uint8_t* object, int i)
+{
+    const uint8_t* v = object + 26 + 32 * i;
+    return {i32(v + 16), i32(v + 20), i32(v + 24)};
+}
+
+}  // namespace
+
+TEST(AssetBlob, IsTheSameOnEveryRunAndHoldsTheTune)
+{
+    EXPECT_TRUE(make_asset_blob() == blob());
+    ASSERT_EQ(blob().size(), asset_blob_size);
+    Bytes tune_bytes = make_tune();
+    EXPECT_TRUE(std::equal(tune_bytes.begin(), tune_bytes.end(), blob().begin()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(asset(1080)), 4), "8CHN");
+}
+
+TEST(ObjectAssets, HaveCleanHeadersAndVertices)
+{
+    for (const ObjectCase& c : objects) {
+        const uint8_t* o = asset(c.offset);
+        for (int i = 0; i < 18; ++i) {
+            ASSERT_EQ(o[i], 0) << c.name << ": position and angles are zero";
+        }
+        EXPECT_EQ(i32(o + 18), c.vertices) << c.name;
+        EXPECT_EQ(i32(o + 22), c.records) << c.name;
+        EXPECT_EQ(26u + 32u * c.vertices + c.record_size * c.records, c.size) << c.name;
+        std::set<std::tuple<int, int, int>> distinct;
+        for (int i = 0; i < c.vertices; ++i) {
+            const uint8_t* v = o + 26 + 32 * i;
+            for (int k = 0; k < 16; ++k) {
+                ASSERT_EQ(v[k], 0) << c.name << " vertex " << i << ": output fields are zero";
+            }
+            ASSERT_EQ(i16(v + 28), c.sprite_size) << c.name << " vertex " << i;
+            ASSERT_EQ(i16(v + 30), 0) << c.name << " vertex " << i;
+            ArtPoint p = model_point(o, i);
+            for (int32_t coordinate : {p.x, p.y, p.z}) {
+                ASSERT_LE(std::abs(coordinate), 800) << c.name << " vertex " << i;
+            }
+            distinct.insert({p.x, p.y, p.z});
+        }
+        // A cloud, not a heap of points in one place.
+        EXPECT_GT(distinct.size(), c.vertices * 9u / 10) << c.name;
+    }
+}
+
+TEST(ObjectAssets, CloudBIsTheGridWithItsEdges)
+{
+    const uint8_t* o = asset(cloud_b_offset);
+    for (int i = 0; i < 256; ++i) {
+        ArtPoint p = model_point(o, i);
+        ASSERT_EQ(p.x, -700 + 100 * (i / 16)) << i;
+        ASSERT_EQ(p.y, -700 + 100 * (i % 16)) << i;
+        ASSERT_EQ(p.z, 0) << i;
+    }
+    const uint8_t* edges = o + 26 + 32 * 256;
+    for (int r = 0; r < 16; ++r) {
+        EXPECT_EQ(u16(edges + 4 * r), 16 * r);
+        EXPECT_EQ(u16(edges + 4 * r + 2), 16 * r + 15);
+    }
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_EQ(u16(edges + 64 + 4 * k), k);
+        EXPECT_EQ(u16(edges + 64 + 4 * k + 2), 240 + k);
+    }
+}
+
+TEST(ObjectAssets, PolyObjectFacesFollowTheNormalRuleAndFaceOutwards)
+{
+    const uint8_t* o = asset(poly_object_offset);
+    const uint8_t* faces = o + 26 + 32 * 921;
+    std::map<std::pair<int, int>, int> directed;
+    int degenerate = 0;
+    for (int f = 0; f < 1754; ++f) {
+        const uint8_t* r = faces + 16 * f;
+        ASSERT_EQ(u16(r), 0);
+        ASSERT_EQ(u16(r + 14), 0);
+        int index[3];
+        for (int k = 0; k < 3; ++k) {
+            uint16_t ref = u16(r + 2 + 2 * k);
+            ASSERT_EQ(ref % 8, 0) << f;
+            ASSERT_LT(ref / 8, 921) << f;
+            index[k] = ref / 8;
+        }
+        ArtPoint a = model_point(o, index[0]), b = model_point(o, index[1]), c = model_point(o, index[2]);
+        int16_t expected[3];
+        face_normal(a, b, c, expected);
+        int16_t stored[3] = {i16(r + 8), i16(r + 10), i16(r + 12)};
+        ASSERT_TRUE(std::equal(stored, stored + 3, expected)) << f;
+        double length = std::sqrt(double(stored[0]) * stored[0] + double(stored[1]) * stored[1] +
+                                  double(stored[2]) * stored[2]);
+        if (length == 0) {
+            ++degenerate;
+            continue;
+        }
+        EXPECT_GE(length, 253.0) << f;
+        EXPECT_LE(length, 255.0) << f;
+        for (int k = 0; k < 3; ++k) {
+            ++directed[{index[k], index[(k + 1) % 3]}];
+        }
+    }
+    EXPECT_EQ(degenerate, 1);
+    // Consistently turned: no directed edge is used twice, so neighbouring
+    // faces agree on which side is their front ...
+    for (const auto& [edge, count] : directed) {
+        ASSERT_EQ(count, 1) << edge.first << " -> " << edge.second;
+    }
+    // ... and the front is outside: the faces enclose a positive volume.
+    double volume = 0;
+    for (int f = 0; f < 1754; ++f) {
+        const uint8_t* r = faces + 16 * f;
+        ArtPoint p[3];
+        for (int k = 0; k < 3; ++k) p[k] = model_point(o, u16(r + 2 + 2 * k) / 8);
+        volume += (double(p[0].x) * (double(p[1].y) * p[2].z - double(p[1].z) * p[2].y) -
+                   double(p[0].y) * (double(p[1].x) * p[2].z - double(p[1].z) * p[2].x) +
+                   double(p[0].z) * (double(p[1].x) * p[2].y - double(p[1].y) * p[2].x)) / 6.0;
+    }
+    EXPECT_GT(volume, 1e7);
+}
+
+TEST(LineShapeAssets, HaveTheirLineCounts)
+{
+    struct Case {
+        const char* name;
+        uint32_t offset;
+        uint32_t size;
+        int32_t lines;
+    };
+    const Case cases[] = {
+        {"shape_spare_1", shape_spare_1_offset, shape_spare_1_size, 43},
+        {"shape_spare_2", shape_spare_2_offset, shape_spare_2_size, 46},
+        {"shape_a", shape_a_offset, shape_a_size, 68},
+        {"shape_b", shape_b_offset, shape_b_size, 194},
+    };
+    for (const Case& c : cases) {
+        const uint8_t* s = asset(c.offset);
+        EXPECT_EQ(i32(s), c.lines) << c.name;
+        EXPECT_EQ(4u + 16u * c.lines, c.size) << c.name;
+        int drawn = 0;
+        for (int k = 0; k < c.lines; ++k) {
+            const uint8_t* l = s + 4 + 16 * k;
+            for (int j = 0; j < 4; ++j) {
+                ASSERT_LE(std::abs(i32(l + 4 * j) - (j % 2 ? 100 : 160)), 200) << c.name << " line " << k;
+            }
+            drawn += i32(l) != i32(l + 8) || i32(l + 4) != i32(l + 12);
+        }
+        EXPECT_GT(drawn, c.lines / 2) << c.name;
+    }
+}
+
+TEST(PictureAssets, StayInTheirValueRangesAndShowSomething)
+{
+    struct Case {
+        const char* name;
+        uint32_t offset;
+        int highest;
+        bool shaded;  // the inverted slogans are solid 31 with soft edges
+    };
+    const Case cases[] = {
+        {"slogan_picture_1", slogan_picture_1_offset, 31, false},
+        {"credit_picture_1", credit_picture_1_offset, 31, true},
+        {"credit_picture_2", credit_picture_2_offset, 31, true},
+        {"logo_picture", logo_picture_offset, 110, true},
+        {"slogan_picture_2", slogan_picture_2_offset, 31, false},
+        {"slogan_picture_3", slogan_picture_3_offset, 31, true},
+        {"greetings_picture", greetings_picture_offset, 31, true},
+        {"slogan_picture_4", slogan_picture_4_offset, 31, true},
+    };
+    for (const Case& c : cases) {
+        const uint8_t* p = asset(c.offset);
+        std::set<int> values;
+        int lit = 0;
+        for (int i = 0; i < 64000; ++i) {
+            ASSERT_LE(p[i], c.highest) << c.name << " pixel " << i;
+            values.insert(p[i]);
+            lit += p[i] != 0;
+        }
+        EXPECT_GT(lit, 3000) << c.name;
+        EXPECT_LT(lit, 48000) << c.name << ": a drawing on a clear background";
+        EXPECT_GT(values.size(), c.shaded ? 8u : 2u) << c.name;
+    }
+    // The inverted slogans open windows where they hold 31.
+    for (uint32_t offset : {slogan_picture_1_offset, slogan_picture_2_offset}) {
+        EXPECT_GT(std::count(asset(offset), asset(offset) + 64000, 31), 2000);
+    }
+}
+
+TEST(PictureAssets, SloganTwoHasSomethingInEveryRevealPiece)
+{
+    const int pieces[][4] = {{0, 0, 168, 82}, {0, 82, 207, 68}, {0, 150, 218, 50},
+                             {168, 20, 130, 24}, {204, 45, 88, 104}, {290, 140, 12, 8}};
+    const uint8_t* p = asset(slogan_picture_2_offset);
+    for (const auto& r : pieces) {
+        int lit = 0;
+        for (int y = r[1]; y < r[1] + r[3]; ++y) {
+            for (int x = r[0]; x < r[0] + r[2]; ++x) lit += p[y * 320 + x] != 0;
+        }
+        EXPECT_GT(lit, 10) << r[0] << "," << r[1];
+    }
+}
+
+TEST(PictureAssets, TheBackdropIsAMapOfBanks)
+{
+    const uint8_t* p = asset(backdrop_picture_offset);
+    std::set<int> banks;
+    for (int i = 0; i < 64000; ++i) {
+        ASSERT_EQ(p[i] % 32, 0) << i;
+        banks.insert(p[i] / 32);
+    }
+    EXPECT_GE(banks.size(), 7u);
+}
+
+TEST(PaletteAssets, ShowPaletteHasEightBanksFromBlackToWhite)
+{
+    const uint8_t* pal = asset(show_palette_offset);
+    for (int i = 0; i < 768; ++i) ASSERT_LE(pal[i], 63);
+    for (int bank = 0; bank < 8; ++bank) {
+        const uint8_t* b = pal + bank * 96;
+        EXPECT_EQ(b[0] + b[1] + b[2], 0) << bank;
+        EXPECT_TRUE(b[93] == 63 && b[94] == 63 && b[95] == 63) << bank;
+        for (int i = 1; i < 32; ++i) {
+            EXPECT_GE(b[3 * i] + b[3 * i + 1] + b[3 * i + 2], b[3 * i - 3] + b[3 * i - 2] + b[3 * i - 1])
+                << "bank " << bank << " entry " << i;
+        }
+    }
+    const uint8_t* violet = pal + 16 * 3;
+    EXPECT_GT(violet[2], violet[1]);
+    EXPECT_GT(violet[0], violet[1]);
+    EXPECT_LT(violet[2] - violet[1], 16) << "greyish";
+    const uint8_t* red = pal + 96 + 10 * 3;
+    const uint8_t* yellow = pal + 96 + 24 * 3;
+    EXPECT_GT(red[0], 2 * red[1]);
+    EXPECT_GT(yellow[1], 40);
+    EXPECT_GT(yellow[0], 55);
+    EXPECT_LT(yellow[2], yellow[1]);
+}
+
+TEST(PaletteAssets, FinalePaletteHasItsThreeZones)
+{
+    const uint8_t* pal = asset(finale_palette_offset);
+    for (int i = 0; i < 768; ++i) ASSERT_LE(pal[i], 63);
+    EXPECT_EQ(pal[128 * 3] + pal[128 * 3 + 1] + pal[128 * 3 + 2], 0);
+    const uint8_t* red = pal + 140 * 3;
+    EXPECT_GT(red[0], 2 * red[1]);
+    const uint8_t* yellow = pal + 152 * 3;
+    EXPECT_GT(yellow[1], 30);
+    for (int i = 129; i < 160; ++i) {
+        EXPECT_GE(pal[3 * i] + pal[3 * i + 1] + pal[3 * i + 2], pal[3 * i - 3] + pal[3 * i - 2] + pal[3 * i - 1]) << i;
+    }
+    for (int i = 159; i < 256; ++i) {
+        ASSERT_TRUE(pal[3 * i] == 63 && pal[3 * i + 1] == 63 && pal[3 * i + 2] == 63) << i;
+    }
+    std::set<int> logo_colours;
+    for (int i = 0; i < 128; ++i) logo_colours.insert(pal[3 * i] << 12 | pal[3 * i + 1] << 6 | pal[3 * i + 2]);
+    EXPECT_GT(logo_colours.size(), 100u);
+}
+
+TEST(TextureAssets, GlowImageIsARadialBlob)
+{
+    const uint8_t* t = asset(glow_image_offset);
+    EXPECT_EQ(t[127 * 256 + 127], 31);
+    EXPECT_EQ(t[0], 26);  // the top-left texel, which a one-pixel sprite shows
+    for (int v = 0; v < 256; ++v) {
+        for (int u = 0; u < 256; ++u) {
+            ASSERT_LE(t[v * 256 + u], 31);
+            // Never brighter than the texel one step nearer the centre.
+            int nu = u < 128 ? u + 1 : u - 1;
+            if ((u != 0 || v != 0) && u != 127 && u != 128) {
+                ASSERT_LE(t[v * 256 + u], t[v * 256 + nu]) << u << "," << v;
+            }
+        }
+    }
+    EXPECT_EQ(t[255 * 256 + 255], 0);
+}
+
+TEST(TextureAssets, OverlayImageIsADrawingInItsCorner)
+{
+    const uint8_t* t = asset(overlay_image_offset);
+    int bank1 = 0, other = 0, ones = 0;
+    for (int v = 0; v < 256; ++v) {
+        for (int u = 0; u < 256; ++u) {
+            uint8_t x = t[v * 256 + u];
+            if (u >= 92 || v >= 92) {
+                ASSERT_EQ(x, 0) << u << "," << v;
+                continue;
+            }
+            ASSERT_TRUE(x == 0 || x == 1 || (x >= 32 && x <= 70)) << u << "," << v << ": " << int(x);
+            bank1 += x >= 32 && x <= 63;
+            other += x >= 64;
+            ones += x == 1;
+        }
+    }
+    EXPECT_GT(bank1, 4000);
+    EXPECT_LT(other, bank1 / 10);
+    EXPECT_GT(ones, 100);
+}
