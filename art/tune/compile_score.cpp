@@ -151,14 +151,27 @@ struct Compiler {
   }
 
   // Turns expanded tokens into 64 cells, tiling a lane shorter than 64.
+  // A standalone vNN (hex) gives every later note of the lane without an
+  // effect of its own that volume.
   std::vector<Cell> lane_cells(const std::vector<std::string>& tokens, int& current) const {
     std::vector<Cell> rows;
+    int volume = -1;
     for (const std::string& t : tokens) {
       if (t[0] == '@' && t.find('~') == std::string::npos) {
         current = instrument(t.substr(1));
         continue;
       }
-      rows.push_back(cell(t, current));
+      if (t[0] == 'v' && t.size() == 3 && hex_digit(t[1]) >= 0 && hex_digit(t[2]) >= 0) {
+        volume = hex_digit(t[1]) * 16 + hex_digit(t[2]);
+        if (volume > 64) fail("volume above 40 in '" + t + "'");
+        continue;
+      }
+      Cell c = cell(t, current);
+      if (volume >= 0 && c.note != no_note && c.effect == 0 && c.param == 0) {
+        c.effect = 0xC;
+        c.param = volume;
+      }
+      rows.push_back(c);
     }
     if (rows.empty() || row_count % rows.size() != 0) {
       fail("lane of " + std::to_string(rows.size()) + " rows does not tile 64");

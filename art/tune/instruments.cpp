@@ -51,8 +51,8 @@ std::vector<Instrument> build_instruments(size_t sample_bytes) {
   set.push_back(one_shot("crash", note_f3, crash_wave(r_f3, 0.8), 34));
   set.push_back(one_shot("tom", note_c2, tom_wave(r_c2), 48));
   std::vector<double> w = bass_wave(r_c2, pitch_hz(c2_pitch), loop);
-  set.push_back(looped("bass", note_c2, w, loop, 54));
-  set.push_back(one_shot("acid", note_c2, acid_wave(r_c2, pitch_hz(c2_pitch)), 40));
+  set.push_back(looped("bass", note_c2, w, loop, 46));
+  set.push_back(one_shot("acid", note_c2, acid_wave(r_c2, pitch_hz(c2_pitch)), 52));
   w = lead_wave(r_c2, pitch_hz(c4_pitch), loop);
   set.push_back(looped("lead", note_c2, w, loop, 38));
   set.push_back(one_shot("pluck", note_c2, pluck_wave(r_c2, pitch_hz(c4_pitch)), 36));

@@ -23,6 +23,8 @@ const char* const score_text = R"SCORE(
 #   .            nothing          |       bar line (ignored)
 #   C-2 C#2      a note           x       the instrument's own note
 #   @name        switch instrument (alone, or after a note: A-1@bass)
+#   vNN          alone: volume NN (hex) for the lane's later notes that
+#                carry no effect of their own
 #   ~XYZ         effect XYZ in hex after a note or alone: ~C20 volume,
 #                ~A0y/~Ax0 volume slide, ~4xy vibrato, ~3xx portamento,
 #                ~1xx/~2xx slide, ~0xy arpeggio, ~ECx cut, ~EBx fine down
@@ -41,7 +43,7 @@ channels: kick=kick snare=clap bass=bass hats=hat lead=lead pad=pad arp=pluck fx
 phrase four:     x . . . x . . . x . . . x . . .
 phrase back:     . . . . x@clap . . x@snare~C16 . . . . x@clap . . .
 phrase backfill: . . . . x@clap . . x@snare~C16 . . . . x@clap . x@snare~C20 x~C28
-phrase hats16:   [ x@hat~C14 x~C09 x@openhat~C18 x@hat~C09 ]4
+phrase hats16:   [ x@hat~C1C x~C0E x@openhat~C1E x@hat~C0E ]4
 phrase roll:     . . A-2~EC5 . . . A-1~EC5 A-2~EC5 . . A-2~EC5 . . . A-1~EC5 A-2~EC5
 phrase rolls:    $roll | $roll-4 | $roll+3 | $roll-2
 phrase chords:   A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
@@ -60,7 +62,7 @@ pattern 0:
 kick:  [ x~C18 . . . ]4 | [ x~C20 . . . ]4 | [ x~C2A . . . ]4 | [ x~C34 . . . ]4
 snare: $bar | $bar | E-2@choir~C18 . ~A10 ~A10 ~A10 ~442 ~442 ~442 ~442 ~442 ~442 ~442 D-2 . ~442 ~442
        $sroll
-bass:  $bar | $bar | C-2~C28 . . . . . . . . . . . . . . . | G-1~C30 . . . . . . . . . . . . . . .
+bass:  $bar | $bar | C-2~C1C . . . . . . . . . . . . . . . | G-1~C24 . . . . . . . . . . . . . . .
 hats:  ~F06 . . . . . . . . . . . . . . . | $bar
        [ . . x~C0E . ]4 | [ x~C0C x~C07 x~C14 x~C07 ]4
 lead:  echo arp 3 14
@@ -70,7 +72,7 @@ arp:   ~F85 . . . E-3~C1C . . C-3~C18 . . . . A-2~C18 . . .
        . . . . F-3~C20 . . C-3~C1C . . . . A-2~C1C . . .
        . . . . G-3~C24 . . E-3~C20 . . . . C-3~C20 . . .
        . . . . G-3~C28 . . D-3~C24 . . . . B-2~C24 . . .
-fx:    x@boom . . . . . . . . . . . . . . . | $bar | $bar | $rise
+fx:    x@boom~C30 . . . . . . . . . . . . . . . | $bar | $bar | $rise
 
 # ---------------------------------------------------------------------------
 # Order 1: the main groove. Four on the floor, clap on two and four with a
@@ -85,7 +87,7 @@ lead:  E-3~C24 . . . . . . . ~442 ~442 ~442 ~442 ~443 ~443 ~443 ~443
        F-3~C24 . . . . . . . ~442 ~442 ~442 ~442 ~443 ~443 ~443 ~443
        E-3~C24 . . . . . . . ~442 ~442 ~442 ~442 ~443 ~443 ~443 ~443
        D-3~C24 . . . . . . . ~442 ~442 ~442 ~442 E-3~C20 . D-3 .
-pad:   $chords
+pad:   v1C $chords
 arp:   [ A-2~C1E C-3~C12 E-3~C18 C-3~C12 ]4 | [ A-2~C1E C-3~C12 F-3~C18 C-3~C12 ]4
        [ G-2~C1E C-3~C12 E-3~C18 C-3~C12 ]4 | [ G-2~C1E B-2~C12 D-3~C18 B-2~C12 ]4
 fx:    x . . . . . . . . . . . . . . . | $bar | $bar | $bar
@@ -103,7 +105,7 @@ lead:  A-2~C2A . . C-3 . . E-3 . A-3 . . G-3 . . E-3 .
        F-3 . . E-3 . . C-3 . A-2 . . C-3 . . E-3 .
        G-3 . . E-3 . . C-3 . G-2 . . C-3 . . E-3 .
        D-3 . . B-2 . . G-2 . D-3 . . . . E-3 ~443 ~443
-pad:   $chords
+pad:   v22 $chords
 arp:   echo lead 3 12
 fx:    x . . . . . A-2@stab~C20 . . . . . . . A-2~C1C . | . . . . . . F-2@stabmaj~C20 . . . . . . . F-2~C1C .
        . . . . . . C-3@stabmaj~C20 . . . . . . . C-3~C1C . | . . . . . . G-2@stabmaj~C20 . . . . . . . G-2~C1C .
@@ -114,10 +116,10 @@ fx:    x . . . . . A-2@stab~C20 . . . . . . . A-2~C1C . | . . . . . . F-2@stabma
 # soft eighth plucks on the beat; the last bar builds with hats, a snare
 # roll and the riser.
 pattern 3:
-kick:  $bar | $bar | $bar | x~C20 . . . x~C28 . . . x~C30 . x~C30 . x~C38 x~C38 x~C40 x~C40
+kick:  $bar | $bar | $bar | x~C20 . . . x~C28 . . x~C20 x~C30 . x~C30 . x~C38 x~C38 x~C40 x~C40
 snare: $bar | $bar | $bar | $sroll
-bass:  F-1~C30 . . . . . . . . . . . . . . . | G-1~C30 . . . . . . . . . . . . . . .
-       E-2~C30 . . . . . . . . . . . . . . . | A-1~C30 . . . . . . . . . . . . . . .
+bass:  F-1~C1C . . . . . . . . . . . . . . . | G-1~C1C . . . . . . . . . . . . . . .
+       E-2~C1C . . . . . . . . . . . . . . . | A-1~C20 . . . . . . . . . . . . . . .
 hats:  $bar | $bar | [ . . x~C0C . ]4 | [ x~C0C x~C08 x~C14 x~C08 ]4
 lead:  C-3@choir~C20 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 A-2 . ~442 ~442
        B-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 D-3 . ~442 ~442
@@ -161,9 +163,10 @@ pattern 5:
 kick:  x . . . . . x . . . x . . . x~C28 . | x . . . . . x . . . x . . . x~C28 .
        x . . . . . x . . . x . . . x~C28 . | x . . . . . x . . . x . . . x x~C30
 snare: [ . . . . . . . . x@clap . . . . . . . ]3 | $sroll
-bass:  A-1 . . . . . A-2 A-1 . . . . . . A-2 . | G-1 . . . . . G-2 G-1 . . . . . . G-2 .
+bass:  v20 A-1 . . . . . A-2 A-1 . . . . . . A-2 . | G-1 . . . . . G-2 G-1 . . . . . . G-2 .
        F-1 . . . . . F-2 F-1 . . . . . . F-2 . | E-2 . . . . . E-1 E-2 . . . . . . E-1 .
-hats:  [ . . . . G-2@tom~C30 . . E-2~C28 . . . . C-2~C30 . . . ]3 | [ x@hat~C10 x~C08 x~C14 x~C08 ]4
+hats:  [ . . . . G-2@tom~C18 . . E-2~C14 . . . . C-2~C18 . . . ]3
+       . . . . G-2~C18 . . E-2~C18 . . C-2~C1C . C-2~C1C . C-2~C20 C-2~C24
 lead:  C-3~C2A . ~443 ~443 ~443 ~443 B-2 C-3 ~443 ~443 ~443 ~443 E-3 . ~443 ~443
        D-3 . ~443 ~443 ~443 ~443 C-3 B-2 ~443 ~443 ~443 ~443 D-3 . ~443 ~443
        C-3 . ~443 ~443 ~443 ~443 A-2 C-3 ~443 ~443 ~443 ~443 F-3 . ~443 ~443
@@ -179,20 +182,20 @@ fx:    x . . . . . . . . . . . . . . . | $bar | $bar | $rise
 # pluck an octave down, stabs on rows 6 and 14. Played twice.
 pattern 6:
 kick:  $four
-snare: $back | $back | $back | $backfill
+snare: x@boom~C24 . . . x@clap . . x@snare~C16 . . . . x@clap . . . | $back | $back | $backfill
 bass:  $rolls
 hats:  $hats16
-lead:  E-3~C2E . ~443 ~443 ~443 ~443 D-3 . E-3 . ~443 ~443 A-3 . ~443 ~443
+lead:  v3C E-3 . ~443 ~443 ~443 ~443 D-3 . E-3 . ~443 ~443 A-3 . ~443 ~443
        A-3 . ~443 ~443 ~443 ~443 G-3 . F-3 . ~443 ~443 E-3 . ~443 ~443
        E-3 . ~443 ~443 ~443 ~443 D-3 . C-3 . ~443 ~443 D-3 . E-3 .
        D-3 . ~443 ~443 ~443 ~443 C-3 . B-2 . ~443 ~443 ~444 ~444 ~444 ~444
-pad:   $chords
-arp:   A-1~C24 . . C-2 . . E-2 . A-2 . . G-2 . . E-2 .
+pad:   v30 $chords
+arp:   v2C A-1 . . C-2 . . E-2 . A-2 . . G-2 . . E-2 .
        F-2 . . E-2 . . C-2 . A-1 . . C-2 . . E-2 .
        G-2 . . E-2 . . C-2 . G-1 . . C-2 . . E-2 .
        D-2 . . B-1 . . G-1 . D-2 . . . . E-2 . .
-fx:    x . . . . . A-2@stab~C20 . . . . . . . A-2~C1C . | . . . . . . F-2@stabmaj~C20 . . . . . . . F-2~C1C .
-       . . . . . . C-3@stabmaj~C20 . . . . . . . C-3~C1C . | . . . . . . G-2@stabmaj~C20 . . . . . . . G-2~C1C .
+fx:    x . . . . . A-2@stab~C24 . . . . . . . A-2~C20 . | x@crash~C18 . . . . . F-2@stabmaj~C24 . . . . . . . F-2~C20 .
+       x@crash~C18 . . . . . C-3@stabmaj~C24 . . . . . . . C-3~C20 . | x@crash~C18 . . . . . G-2@stabmaj~C24 . . . . . . . G-2~C20 .
 
 # ---------------------------------------------------------------------------
 # Order 9: new energy for the second tunnel. Dm - F - Am - G over a
@@ -201,17 +204,17 @@ fx:    x . . . . . A-2@stab~C20 . . . . . . . A-2~C1C . | . . . . . . F-2@stabma
 pattern 7:
 kick:  x . . . x . . x~C30 x . . . x . . . | $four | x . . . x . . x~C30 x . . . x . . . | $four
 snare: $back | $back | $back | $backfill
-bass:  @acid D-2 D-2~C18 D-3 D-2~C18 D-2 D-2~C18 D-3 A-2 D-2 D-2~C18 D-3 D-2~C18 A-2 D-2~C18 D-3 A-2
+bass:  @acid v34 D-2 D-2~C18 D-3 D-2~C18 D-2 D-2~C18 D-3 A-2 D-2 D-2~C18 D-3 D-2~C18 A-2 D-2~C18 D-3 A-2
        F-2 F-2~C18 F-3 F-2~C18 F-2 F-2~C18 F-3 C-3 F-2 F-2~C18 F-3 F-2~C18 C-3 F-2~C18 F-3 C-3
        A-1 A-1~C18 A-2 A-1~C18 A-1 A-1~C18 A-2 E-2 A-1 A-1~C18 A-2 A-1~C18 E-2 A-1~C18 A-2 E-2
        G-1 G-1~C18 G-2 G-1~C18 G-1 G-1~C18 G-2 D-2 G-1 G-1~C18 G-2 G-1~C18 D-2 G-1~C18 G-2 D-2
 hats:  $hats16
-lead:  D-3~C28 . . D-3 . . F-3 . . . E-3 . D-3 . C-3 .
+lead:  v30 D-3 . . D-3 . . F-3 . . . E-3 . D-3 . C-3 .
        A-2 . . A-2 . . C-3 . . . D-3 . C-3 . A-2 .
        E-3 . . E-3 . . G-3 . . . A-3 . G-3 . E-3 .
        D-3 . . D-3 . . B-2 . . . D-3 . G-3 . A-3~308 ~308
-pad:   D-2@pad~C1C . . . . . . . . . . . . . . . | F-1@padmaj~C1C . . . . . . . . . . . . . . .
-       A-1@pad~C1C . . . . . . . . . . . . . . . | G-1@padmaj~C1C . . . . . . . . . . . . . . .
+pad:   v26 D-2@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
+       A-1@pad . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
 arp:   echo lead 3 12
 fx:    x . . . . . D-3@stab~C1C . . . . . . . D-3~C18 . | . . . . . . F-2@stabmaj~C1C . . . . . . . F-2~C18 .
        . . . . . . A-2@stab~C1C . . . . . . . A-2~C18 . | $rise
@@ -224,12 +227,12 @@ kick:  $four
 snare: $backfill | $back | $backfill | x@clap . x@snare~C18 . x@clap . x@snare~C18 x~C20 x@clap . x@snare~C20 x~C28 x@clap x@snare~C28 x~C30 x~C38
 bass:  $rolls
 hats:  $hats16
-lead:  E-3~C2E . ~443 ~443 ~443 ~443 D-3 . E-3 . ~443 ~443 A-3 . ~443 ~443
+lead:  v3C E-3 . ~443 ~443 ~443 ~443 D-3 . E-3 . ~443 ~443 A-3 . ~443 ~443
        A-3 . ~443 ~443 ~443 ~443 G-3 . F-3 . ~443 ~443 E-3 . ~443 ~443
        E-3 . ~443 ~443 ~443 ~443 D-3 . C-3 . ~443 ~443 D-3 . E-3 .
        D-3 . ~443 ~443 ~443 ~443 C-3 . B-2 . ~443 ~443 ~444 ~444 ~444 ~444
-pad:   $chords
-arp:   C-3@lead~C1A . ~443 ~443 ~443 ~443 B-2 . C-3 . ~443 ~443 E-3 . ~443 ~443
+pad:   v30 $chords
+arp:   @lead v26 C-3 . ~443 ~443 ~443 ~443 B-2 . C-3 . ~443 ~443 E-3 . ~443 ~443
        F-3 . ~443 ~443 ~443 ~443 E-3 . C-3 . ~443 ~443 C-3 . ~443 ~443
        C-3 . ~443 ~443 ~443 ~443 B-2 . G-2 . ~443 ~443 B-2 . C-3 .
        B-2 . ~443 ~443 ~443 ~443 A-2 . G-2 . ~443 ~443 ~444 ~444 ~444 ~444
@@ -243,8 +246,8 @@ fx:    x . . . . . A-2@stab~C20 . . . . . . . A-2~C1C . | x@crash~C1C . . . . . 
 pattern 9:
 kick:  [ x~C24 . . . ]16
 snare: echo lead 3 18
-bass:  F-1~C2C . . . . . . . . . . . . . . . | G-1~C2C . . . . . . . . . . . . . . .
-       E-2~C2C . . . . . . . . . . . . . . . | A-1~C2C . . . . . . . . . . . . . . .
+bass:  F-1~C20 . . . . . . . . . . . . . . . | G-1~C20 . . . . . . . . . . . . . . .
+       E-2~C20 . . . . . . . . . . . . . . . | A-1~C20 . . . . . . . . . . . . . . .
 hats:  [ . . x~C0C . ]16
 lead:  A-2@bell~C30 . . . . . G-2 . F-2 . . . E-2 . . .
        D-2 . . . . . E-2 . D-2 . . . B-1 . . .
@@ -256,16 +259,16 @@ arp:   A-2@choir~C18 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~4
        B-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
        G-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
        A-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
-fx:    x@boom . . . . . . . . . . . . . . . | $bar | $bar | $bar
+fx:    x@boom~C28 . . . . . . . . . . . . . . . | $bar | $bar | $bar
 
 # ---------------------------------------------------------------------------
 # Order 12: the end. F - G, then A major: the last chord lands on row 32 with
 # a boom and everything fades out by row 63.
 pattern 10:
-kick:  [ x~C24 . . . ]8 | x~C30 . . . . . . . . . . . . . . . | $bar
+kick:  [ x~C24 . . . ]8 | x~C28 . . . . . . . . . . . . . . . | $bar
 snare: echo lead 3 18
-bass:  F-1~C2C . . . . . . . . . . . . . . . | G-1~C2C . . . . . . . . . . . . . . .
-       A-1~C30 . . . . . . . [ ~EB2 ]8 | [ ~EB2 ]16
+bass:  F-1~C20 . . . . . . . . . . . . . . . | G-1~C20 . . . . . . . . . . . . . . .
+       A-1~C24 . . . . . . . [ ~EB2 ]8 | [ ~EB2 ]16
 hats:  [ . . x~C0C . ]8 | $bar | $bar
 lead:  C-2@bell~C30 . . . . . A-1 . C-2 . . . F-2 . . .
        D-2 . . . . . B-1 . D-2 . . . G-2 . . .
@@ -276,7 +279,7 @@ arp:   A-2@choir~C18 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~4
        B-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
        C#3~C18 . ~442 ~442 ~442 ~442 ~442 ~442 ~EB1 ~EB1 ~EB1 ~EB1 ~EB1 ~EB1 ~EB1 ~EB1
        [ ~EB1 ]16
-fx:    $bar | $bar | x@boom . . . . . . . . . . . . . . . | $bar
+fx:    $bar | $bar | x@boom~C28 . . . . . . . . . . . . . . . | $bar
 )SCORE";
 
 }  // namespace tune

@@ -61,10 +61,12 @@ double peak_gain(double hz, double centre, double width);
 // Magnitude of a two-pole resonant low-pass at frequency hz.
 double lowpass_gain(double hz, double cutoff, double q);
 
-// Chamberlin state-variable filter, run sample by sample.
+// Trapezoidal state-variable filter, stable at any cutoff below Nyquist;
+// run sample by sample, it leaves its three outputs in low, band and high.
 struct SvFilter {
   double low = 0, band = 0, high = 0;
-  double f = 0, damp = 1;
+  double a1 = 0, a2 = 0, a3 = 0, k = 1;
+  double s1 = 0, s2 = 0;
   void tune(double cutoff, double q, double rate);
   void run(double in);
 };

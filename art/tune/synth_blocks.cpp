@@ -34,16 +34,24 @@ double lowpass_gain(double hz, double cutoff, double q) {
 }
 
 void SvFilter::tune(double cutoff, double q, double rate) {
-  // Chamberlin's coefficient; stable while f stays well below 1.
-  f = 2.0 * sin_turns(0.5 * cutoff / rate);
-  if (f > 1.2) f = 1.2;
-  damp = 1.0 / q;
+  double turns = cutoff / (2.0 * rate);
+  if (turns > 0.245) turns = 0.245;
+  double g = sin_turns(turns) / cos_turns(turns);
+  k = 1.0 / q;
+  a1 = 1.0 / (1.0 + g * (g + k));
+  a2 = g * a1;
+  a3 = g * a2;
 }
 
 void SvFilter::run(double in) {
-  low += f * band;
-  high = in - low - damp * band;
-  band += f * high;
+  double v3 = in - s2;
+  double v1 = a1 * s1 + a2 * v3;
+  double v2 = s2 + a2 * s1 + a3 * v3;
+  s1 = 2.0 * v1 - s1;
+  s2 = 2.0 * v2 - s2;
+  low = v2;
+  band = v1;
+  high = in - k * v1 - v2;
 }
 
 HighPass::HighPass(double cutoff, double rate) {
