@@ -23,3 +23,72 @@ void wait_retrace();
 
 // Copies `frame` to the screen and clears it; no retrace wait.
 void present_frame();
+
+// The picture the motion-blur path showed last, 64,000 of its 65,536 bytes
+// used. Allocated uncleared by alloc_history; written by the blur presenters
+// and by the stamp frames of the timeline.
+extern uint8_t* history_frame;
+constexpr uint32_t history_frame_size = 65536;
+void alloc_history();
+// Every pixel: history = blend(history, frame), frame = 0; then the screen
+// shows history (present_motion_blur) or is left alone (blend_into_history).
+void present_motion_blur();
+void blend_into_history();
+
+// 1 picks the motion-blur presenter; set by every main-loop pass and by
+// flash_credits, never cleared.
+extern uint8_t motion_blur_on;
+
+// Fills blend_table from a private copy of `palette`: entry a * 256 + b is
+// the index nearest to the average of colours a and b.
+void build_blend_table(const uint8_t* palette);
+// The lowest index with the least sum of channel distances to the target.
+uint8_t nearest_colour(uint8_t red, uint8_t green, uint8_t blue, const uint8_t* palette);
+
+// ---- Line-art pulses ------------------------------------------------------------
+
+// Scales of shape A and shape B (512 is 1:1) and whether each is drawn this
+// frame. Written by the tick's schedules (update_pulse_a, update_pulse_b),
+// read by the line-art drawers. pulse_scale_a is set to 768 at set-up.
+extern int32_t pulse_scale_a;
+extern int32_t pulse_on_a;
+extern int32_t pulse_scale_b;
+extern int32_t pulse_on_b;
+
+// Run by the tick, update_pulse_a first: shrink shape A and snap it back on
+// rows 0, 4 and 6 of every eight; grow shape B from a point, restarting on
+// rows 4, 7 and 12 of every sixteen.
+void update_pulse_a();
+void update_pulse_b();
+
+// ---- Star tunnel ------------------------------------------------------------------
+
+// Texture offset of the tunnel: the high byte moves one texel row per tick
+// (written by the tick), the low byte is never changed.
+extern uint16_t tunnel_scroll;
+// Per screen pixel, the star-texture index it shows (v high, u low byte);
+// 64,000 entries in a block of 131,072 bytes, built once at set-up.
+extern uint16_t* tunnel_map;
+constexpr uint32_t tunnel_map_block_size = 0x20000;
+// The star dots as a Texture256; zeroed, then filled once at set-up.
+extern uint8_t* star_texture;
+constexpr uint32_t star_texture_size = 65536;
+
+void build_tunnel_map();
+void fill_star_texture();
+// Overwrites every pixel of `frame` with the scrolled star texture.
+void draw_tunnel();
+
+// ---- Pictures ---------------------------------------------------------------------
+
+// The slogan as revealed so far (64,000 bytes used, zeroed at set-up) and
+// the count of reveal frames drawn; written by reveal_step.
+extern uint8_t* reveal_buffer;
+constexpr uint32_t reveal_buffer_size = 65536;
+extern int32_t reveal_counter;
+
+// ---- Glow scenes --------------------------------------------------------------------
+
+// The emboss filter's copy of the frame.
+extern uint8_t* emboss_buffer;
+constexpr uint32_t emboss_buffer_size = 65536;

@@ -31,6 +31,15 @@ public:
     bool open_display(std::string&) override { return true; }
     void close_display() override {}
     void refresh(const uint8_t*, const uint8_t*) override {}
+    // Headless sound is rendered on the clock by the host, never by a device.
+    bool open_audio(uint32_t, AudioRender, std::string& reason) override
+    {
+        reason = "headless";
+        return false;
+    }
+    void start_audio() override {}
+    void close_audio() override {}
+    uint64_t audio_heard_frame() override { return 0; }
     void shutdown() override {}
 
 private:

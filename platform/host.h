@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 // ---- Time ---------------------------------------------------------------------
 
 // One clock unit is 1 / (1,193,182 x 25,175,000) s, so that both the timer's
@@ -40,6 +42,8 @@ struct HostOptions {
     std::string shot_dir;
     std::vector<double> esc_at;            // seconds at which Esc is pressed
     uint32_t extended_memory_kb = 16384;   // what the host offers for the heap
+    bool no_sound = false;                 // no audio device: as without a sound card
+    bool silent = false;                   // the tune runs on the clock, unheard
 };
 
 // Parses the command line. Prints help, version or one error line and exits
@@ -61,6 +65,13 @@ public:
     virtual void close_display() = 0;
     // Shows the VGA state: 64,000 indices through 768 bytes of 6-bit levels.
     virtual void refresh(const uint8_t* screen, const uint8_t* dac) = 0;
+    // The audio device, paused until start_audio. False with a reason when
+    // none can be opened.
+    virtual bool open_audio(uint32_t rate, AudioRender render, std::string& reason) = 0;
+    virtual void start_audio() = 0;
+    virtual void close_audio() = 0;
+    // The frame the device is playing now, counted from start_audio.
+    virtual uint64_t audio_heard_frame() = 0;
     // Closes every device; called once, on the way out.
     virtual void shutdown() = 0;
 };

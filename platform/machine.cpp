@@ -102,6 +102,7 @@ void deliver_due_ticks()
     if (machine.in_interrupt) return;
     ClockTime now = machine.backend->now();
     while (machine.next_tick <= now) {
+        audio_catch_up(machine.next_tick);
         machine.next_tick += machine.tick_period;
         if (machine.pic_mask & 0x01) continue;
         InterruptHandler handler = machine.vectors[timer_vector];
@@ -204,6 +205,7 @@ void interrupt_window()
         machine.key_queue.clear();
     }
     deliver_due_ticks();
+    if (!machine.in_interrupt) audio_catch_up(machine.backend->now());
 }
 
 void host_wait_until(ClockTime target)
@@ -326,7 +328,10 @@ void host_exit(int code)
 {
     if (machine.exit_observer) machine.exit_observer(code);
     recorder_finish();
-    if (machine.backend) machine.backend->shutdown();
+    if (machine.backend) {
+        audio_shutdown();
+        machine.backend->shutdown();
+    }
     std::fflush(stdout);
     std::_Exit(code);
 }

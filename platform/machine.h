@@ -14,5 +14,10 @@ void interrupt_window();
 uint16_t watched_music_pos();
 uint32_t watched_tick_count();
 
+// Renders clock-driven audio up to time `t`; run before every tick.
+void audio_catch_up(ClockTime t);
+// Closes the audio output on the way out.
+void audio_shutdown();
+
 // Installs the fault signals; the handlers are set with host_set_fault_handler.
 void install_fault_signals();

@@ -38,6 +38,8 @@ HostOptions parse_options(int argc, char** argv)
     app.add_option("--esc-at", options.esc_at, "Press Esc at these show times in seconds, comma separated")
         ->delimiter(',')
         ->check(CLI::NonNegativeNumber);
+    app.add_flag("--no-sound", options.no_sound, "Open no audio device: the show runs as without a sound card");
+    app.add_flag("--silent", options.silent, "Play the whole show without sound: the tune runs on the clock, unheard");
     app.add_option("--extended-memory", options.extended_memory_kb,
                    "Kilobytes of extended memory the machine offers (default 16384)")
         ->check(CLI::Range(0u, 4u * 1024 * 1024 - 64));

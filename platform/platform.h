@@ -72,6 +72,24 @@ void host_read_segments(CpuRegisters& registers);
 // A code address as an offset from the executable's load address.
 uint32_t host_code_offset(const void* address);
 
+// ---- Audio --------------------------------------------------------------------
+
+// Fills `count` interleaved stereo frames of signed 16-bit samples. Runs on
+// the audio device's own thread, or on the main thread when the host renders
+// the sound on its clock.
+using AudioRender = void (*)(int16_t* frames, uint32_t count);
+
+// Opens the audio output at `rate` frames a second, paused. False when there
+// is no audio device: the show then runs as on a PC without a sound card.
+bool audio_open(uint32_t rate, AudioRender render);
+// Starts pulling frames; frame 0 is heard now.
+void audio_start();
+// Stops and closes the output; no render call runs after it returns.
+void audio_close();
+// The frame being heard now, counted from audio_start: exact when the host
+// renders on its clock, an estimate of what the device plays otherwise.
+uint64_t audio_heard_frame();
+
 // ---- Memory, console, environment, exit ----------------------------------------
 
 // Byte 0 of the arena; never itself part of the heap.

@@ -3,6 +3,7 @@
 // closing the window asks the host to quit. Wall-clock time.
 #include <SDL2/SDL.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +18,20 @@
 namespace {
 
 void discard_log(void*, int, SDL_LogPriority, const char*) {}
+
+// Runs `action` with the signals meant for the main thread blocked, so that
+// any thread SDL starts inside it never takes them.
+template <typename Action>
+auto with_signals_blocked(Action action)
+{
+    sigset_t blocked, previous;
+    sigemptyset(&blocked);
+    for (int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGINT, SIGTERM}) sigaddset(&blocked, signal);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    auto result = action();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return result;
+}
 
 class WindowBackend final : public Backend {
 public:
@@ -98,13 +113,79 @@ public:
         draw();
     }
 
+    bool open_audio(uint32_t rate, AudioRender render, std::string& reason) override
+    {
+        if (with_signals_blocked([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) return fail(reason);
+        SDL_AudioSpec want{};
+        want.freq = static_cast<int>(rate);
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;  // 21 ms at 47.88 kHz
+        want.callback = audio_callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        render_ = render;
+        rate_ = rate;
+        device_ = with_signals_blocked([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); });
+        if (device_ == 0) return fail(reason);
+        buffer_frames_ = have.samples;
+        return true;
+    }
+
+    void start_audio() override
+    {
+        frames_done_ = 0;
+        callback_ns_ = 0;
+        heard_ = 0;
+        SDL_PauseAudioDevice(device_, 0);
+    }
+
+    void close_audio() override
+    {
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+
+    // The device plays a buffer while the next one is filled, so the first
+    // frame of the buffer just rendered is heard about two buffers after its
+    // callback began; between callbacks the estimate moves on with the clock.
+    uint64_t audio_heard_frame() override
+    {
+        uint64_t done = frames_done_.load(std::memory_order_acquire);
+        int64_t at_ns = callback_ns_.load(std::memory_order_acquire);
+        if (done == 0) return 0;
+        int64_t since = std::max<int64_t>(0, elapsed_ns() - at_ns);
+        int64_t estimate = static_cast<int64_t>(done) - 2 * static_cast<int64_t>(buffer_frames_) +
+                           since * static_cast<int64_t>(rate_) / 1000000000;
+        estimate = std::clamp<int64_t>(estimate, static_cast<int64_t>(heard_), static_cast<int64_t>(done));
+        heard_ = static_cast<uint64_t>(estimate);
+        return heard_;
+    }
+
     void shutdown() override
     {
+        close_audio();
         close_display();
         SDL_Quit();
     }
 
 private:
+    static void audio_callback(void* self, Uint8* stream, int bytes)
+    {
+        auto* backend = static_cast<WindowBackend*>(self);
+        uint32_t frames = static_cast<uint32_t>(bytes) / 4;
+        int64_t at = backend->elapsed_ns();
+        backend->render_(reinterpret_cast<int16_t*>(stream), frames);
+        backend->callback_ns_.store(at, std::memory_order_release);
+        backend->frames_done_.store(backend->frames_done_.load(std::memory_order_relaxed) + frames,
+                                    std::memory_order_release);
+    }
+
+    int64_t elapsed_ns() const
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
+    }
+
     static bool fail(std::string& reason)
     {
         reason = SDL_GetError();
@@ -183,6 +264,15 @@ private:
     SDL_Texture* picture_ = nullptr;
     SDL_Texture* scaled_ = nullptr;
     int scale_x_ = 0, scale_y_ = 0;
+
+    SDL_AudioDeviceID device_ = 0;
+    AudioRender render_ = nullptr;
+    uint32_t rate_ = 0;
+    uint32_t buffer_frames_ = 0;
+    // Written by the audio thread after each buffer, read by the main thread.
+    std::atomic<uint64_t> frames_done_{0};
+    std::atomic<int64_t> callback_ns_{0};
+    uint64_t heard_ = 0;
 };
 
 }  // namespace
@@ -204,14 +294,7 @@ std::unique_ptr<Backend> make_window_backend(const HostOptions&, std::string& re
 #endif
     SDL_LogSetOutputFunction(discard_log, nullptr);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Threads SDL starts must not take the fault signals meant for the show.
-    sigset_t faults, previous;
-    sigemptyset(&faults);
-    for (int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGINT, SIGTERM}) sigaddset(&faults, signal);
-    pthread_sigmask(SIG_BLOCK, &faults, &previous);
-    bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (!ok) {
+    if (with_signals_blocked([] { return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }) != 0) {
         reason = SDL_GetError();
         return nullptr;
     }

@@ -1,37 +1,110 @@
 // The show: set-up of every buffer, table and device, the main loop that
-// picks each frame's scenes from the music position, and the way back to
-// text mode. Reads `music_pos`; writes everything it sets up.
+// picks each frame's scenes from the music position, and the finale. Reads
+// `music_pos`; writes everything it sets up.
+#include <cstring>
+
+#include "assets/assets.h"
 #include "effects/effects.h"
+#include "music/music.h"
 #include "platform/platform.h"
+#include "render3d/render3d.h"
 #include "runtime/runtime.h"
 #include "show/show.h"
 
+uint8_t* music_buffer = nullptr;
+
 namespace {
 
-constexpr int final_order = 11;  // the main loop ends when this order begins
+constexpr int final_order = 11;     // the main loop ends when this order begins
+constexpr int silent_order = 13;    // the music stops as soon as this one begins
 
 uint8_t order_of(uint16_t position) { return static_cast<uint8_t>(position >> 8); }
+
+uint8_t* alloc_zeroed(uint32_t size, uint32_t zeroed)
+{
+    uint8_t* block = mem_alloc(size);
+    std::memset(block, 0, zeroed);
+    return block;
+}
 
 void set_up()
 {
     keyboard_irq_off();
     tick_install();
-
-    static const uint8_t black[palette_bytes] = {};
     set_graphics_mode();
-    upload_palette(black);
+    upload_palette(work_palette);
 
+    zbuffer = reinterpret_cast<int32_t*>(alloc_zeroed(zbuffer_block_size, 64000 * 4));
+    small_frame = alloc_zeroed(small_frame_block_size, 64000);
+    music_init(0);
+    music_buffer = mem_alloc(music_buffer_size);
+
+    unpack_show_assets();
+    record_asset_addresses();
+
+    emboss_buffer = mem_alloc(emboss_buffer_size);
+    star_texture = alloc_zeroed(star_texture_size, star_texture_size);
+    tunnel_map = reinterpret_cast<uint16_t*>(mem_alloc(tunnel_map_block_size));
+    build_tunnel_map();
+    reveal_buffer = alloc_zeroed(reveal_buffer_size, 64000);
+    place_table_block();
+    build_add_table();
+    copy_table_images();
+    reveal_counter = 0;
+
+    uint8_t* music_end = music_load(tune, music_buffer, 50);
+    mem_resize(music_buffer, static_cast<uint32_t>(music_end - music_buffer));
+
+    set_graphics_mode();
+    upload_palette(show_palette);
     frame = mem_alloc(frame_block_size) + frame_offset_in_block;
+    alloc_history();
+    build_blend_table(show_palette);
+    build_sine_table();
+    pulse_scale_a = 768;
+
+    music_start();
+    tick_set_rate(tick_divisor);
+    tick_set_callback(on_tick);
+    fill_star_texture();
+}
+
+void present()
+{
+    wait_retrace();
+    view_width = 320;
+    view_height = 200;
+    if (motion_blur_on == 1)
+        present_motion_blur();
+    else
+        present_frame();
 }
 
 void main_loop()
 {
     for (;;) {
-        wait_retrace();
-        present_frame();
+        uint8_t order = order_of(music_pos);
+        if (order == 0 || order == 9) draw_tunnel();
+        motion_blur_on = 1;
+        present();
         if (order_of(music_pos) >= final_order) return;
         if (esc_pressed()) return;
     }
+}
+
+void finale()
+{
+    upload_palette(work_palette);
+    for (;;) {
+        wait_retrace();
+        present_frame();
+        if (esc_pressed()) break;
+        if (order_of(music_pos) == silent_order) break;
+    }
+    music_stop();
+    set_text_mode();
+    keyboard_irq_on();
+    mem_free(music_buffer);
 }
 
 }  // namespace
@@ -40,6 +113,5 @@ void run_show()
 {
     set_up();
     main_loop();
-    set_text_mode();
-    keyboard_irq_on();
+    finale();
 }

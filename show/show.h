@@ -18,6 +18,9 @@ void show_cleanup();
 // The whole show: set-up, main loop, finale; returns in text mode.
 void run_show();
 
+// The tick callback, installed in the first tick slot at the end of set-up.
+void on_tick();
+
 // True when the latest key byte taken from the keyboard port is the press
 // of Esc; takes at most one byte per test.
 bool esc_pressed();

@@ -1,0 +1,32 @@
+// The two line-art pulse schedules, run on every timer tick: they shrink or
+// grow the shapes tick by tick and snap them back on fixed rows, so the
+// shapes beat with the tune. Read `music_pos`; write the pulse variables.
+#include "effects/effects.h"
+#include "show/show.h"
+
+int32_t pulse_scale_a = 0;
+int32_t pulse_on_a = 0;
+int32_t pulse_scale_b = 0;
+int32_t pulse_on_b = 0;
+
+void update_pulse_a()
+{
+    pulse_on_a = 0;
+    uint8_t order = static_cast<uint8_t>(music_pos >> 8);
+    uint8_t row = static_cast<uint8_t>(music_pos);
+    if (order == 0 || order == 1 || order == 4 || order >= 11) return;
+    pulse_scale_a = static_cast<int32_t>(static_cast<uint32_t>(pulse_scale_a) - 20u);  // no lower limit
+    if (row % 8 == 0 || row % 8 == 4 || row % 8 == 6) pulse_scale_a = 768;
+    pulse_on_a = 1;
+}
+
+void update_pulse_b()
+{
+    pulse_on_b = 0;
+    uint8_t order = static_cast<uint8_t>(music_pos >> 8);
+    uint8_t row = static_cast<uint8_t>(music_pos);
+    if (order > 9) return;
+    pulse_scale_b = static_cast<int32_t>(static_cast<uint32_t>(pulse_scale_b) + 40u);
+    if (row % 16 == 4 || row % 16 == 7 || row % 16 == 12) pulse_scale_b = 1;
+    pulse_on_b = 1;
+}
