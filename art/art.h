@@ -75,6 +75,17 @@ struct TextStyle {
 // blended down, and a dim rim; values 0..31, background 0.
 Bytes shade_text_picture(const Coverage& coverage, const TextStyle& style);
 
+// One line of a text picture: centred on centre_x, its top at row top.
+struct TextLine {
+    const char* text;
+    int centre_x;
+    int top;
+    int cell;
+};
+
+// Lays the lines and shades them.
+Bytes make_text_picture(const std::vector<TextLine>& lines, const TextStyle& style);
+
 // ---- Assets, in blob order -------------------------------------------------------
 
 Bytes make_cloud_a();

@@ -1,4 +1,5 @@
-// Little-endian appends for the record writers.
+// Little-endian appends for the record writers: 16- and 32-bit values go
+// into a byte vector low byte first.
 #pragma once
 
 #include <cstdint>

@@ -4,8 +4,10 @@
 
 Bytes make_credit_picture_1()
 {
-    Coverage text;
-    draw_text(text, "AFTERGLOW", 160, 70, 5);
-    draw_text(text, "A REAL-TIME SHOW", 160, 126, 2);
-    return shade_text_picture(text, TextStyle{31, 18, 6});
+    return make_text_picture(
+        {
+            {"AFTERGLOW", 160, 70, 5},
+            {"A REAL-TIME SHOW", 160, 126, 2},
+        },
+        TextStyle{31, 18, 6});
 }

@@ -4,8 +4,10 @@
 
 Bytes make_credit_picture_2()
 {
-    Coverage text;
-    draw_text(text, "CODE  MUSIC  ART", 160, 64, 3);
-    draw_text(text, "ALL MADE BY CODE", 160, 112, 3);
-    return shade_text_picture(text, TextStyle{31, 18, 6});
+    return make_text_picture(
+        {
+            {"CODE  MUSIC  ART", 160, 64, 3},
+            {"ALL MADE BY CODE", 160, 112, 3},
+        },
+        TextStyle{31, 18, 6});
 }

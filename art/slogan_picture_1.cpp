@@ -5,8 +5,10 @@
 
 Bytes make_slogan_picture_1()
 {
-    Coverage text;
-    draw_text(text, "FEEL THE", 160, 52, 5);
-    draw_text(text, "AFTERGLOW", 160, 112, 5);
-    return shade_text_picture(text, TextStyle{31, 31, 0});
+    return make_text_picture(
+        {
+            {"FEEL THE", 160, 52, 5},
+            {"AFTERGLOW", 160, 112, 5},
+        },
+        TextStyle{31, 31, 0});
 }

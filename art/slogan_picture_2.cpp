@@ -6,13 +6,15 @@
 
 Bytes make_slogan_picture_2()
 {
-    Coverage text;
-    draw_text(text, "WE", 84, 14, 8);
-    draw_text(text, "ARE", 233, 22, 3);
-    draw_text(text, "AND", 248, 60, 4);
-    draw_text(text, "SOUND", 248, 100, 2);
-    draw_text(text, "MADE OF", 102, 100, 4);
-    draw_text(text, "LIGHT", 102, 158, 5);
-    draw_text(text, "!!", 296, 141, 1);
-    return shade_text_picture(text, TextStyle{31, 31, 0});
+    return make_text_picture(
+        {
+            {"WE", 84, 14, 8},
+            {"ARE", 233, 22, 3},
+            {"AND", 248, 60, 4},
+            {"SOUND", 248, 100, 2},
+            {"MADE OF", 102, 100, 4},
+            {"LIGHT", 102, 158, 5},
+            {"!!", 296, 141, 1},
+        },
+        TextStyle{31, 31, 0});
 }

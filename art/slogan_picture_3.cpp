@@ -4,8 +4,10 @@
 
 Bytes make_slogan_picture_3()
 {
-    Coverage text;
-    draw_text(text, "THREE TIMES", 160, 58, 4);
-    draw_text(text, "THE LIGHT", 160, 112, 4);
-    return shade_text_picture(text, TextStyle{31, 22, 6});
+    return make_text_picture(
+        {
+            {"THREE TIMES", 160, 58, 4},
+            {"THE LIGHT", 160, 112, 4},
+        },
+        TextStyle{31, 22, 6});
 }

@@ -4,8 +4,10 @@
 
 Bytes make_slogan_picture_4()
 {
-    Coverage text;
-    draw_text(text, "NEVER", 160, 44, 6);
-    draw_text(text, "FADE OUT", 160, 120, 5);
-    return shade_text_picture(text, TextStyle{31, 22, 6});
+    return make_text_picture(
+        {
+            {"NEVER", 160, 44, 6},
+            {"FADE OUT", 160, 120, 5},
+        },
+        TextStyle{31, 22, 6});
 }

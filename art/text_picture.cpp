@@ -1,6 +1,6 @@
 // Turns the coverage of a text picture into bank-0 brightness values: the
 // letters shaded from top to bottom, their edges blended, a dim rim around
-// them. Reads the coverage; writes a 64,000-byte picture.
+// them. Reads the coverage or the lines; writes a 64,000-byte picture.
 #include <algorithm>
 #include <cmath>
 
@@ -43,4 +43,13 @@ Bytes shade_text_picture(const Coverage& coverage, const TextStyle& style)
         }
     }
     return picture;
+}
+
+Bytes make_text_picture(const std::vector<TextLine>& lines, const TextStyle& style)
+{
+    Coverage coverage;
+    for (const TextLine& line : lines) {
+        draw_text(coverage, line.text, line.centre_x, line.top, line.cell);
+    }
+    return shade_text_picture(coverage, style);
 }

@@ -1,4 +1,5 @@
-// CRC-16/ARC, the check value of a packed container's payload.
+// CRC-16/ARC, the check value a packed container keeps of its payload; the
+// packer writes it and the dlz tool verifies it.
 #pragma once
 
 #include <cstdint>

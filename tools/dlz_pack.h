@@ -1,4 +1,5 @@
-// The packer of "dlz" containers and the checks the dlz tool runs on them.
+// The packer of "dlz" containers and the checks the dlz tool runs on them:
+// the optimal parse, the payload writer, the header, the verification.
 #pragma once
 
 #include <cstddef>

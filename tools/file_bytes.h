@@ -1,4 +1,5 @@
-// Whole-file reads and writes for the command-line tools.
+// Whole-file reads and writes for the command-line tools, failing with a
+// one-line reason instead of leaving partial files behind.
 #pragma once
 
 #include <cstdint>

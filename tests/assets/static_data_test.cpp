@@ -1,4 +1,5 @@
-// The initialised tables and variables of the static data.
+// The initialised tables and variables of the static data: the star dots,
+// the static line drawing, the viewport, the distances, the work palette.
 #include <gtest/gtest.h>
 
 #include <set>
