@@ -43,7 +43,7 @@ std::vector<Instrument> build_instruments(size_t sample_bytes) {
 
   std::vector<Instrument> set;
   int loop = 0;
-  set.push_back(one_shot("kick", note_c3, kick_wave(r_c3), 64));
+  set.push_back(one_shot("kick", note_c3, kick_wave(r_c3), 56));
   set.push_back(one_shot("snare", note_c3, snare_wave(r_c3), 50));
   set.push_back(one_shot("clap", note_c3, clap_wave(r_c3), 46));
   set.push_back(one_shot("hat", note_a3, hat_wave(r_a3, 0.06, 0.05), 30));
@@ -54,7 +54,7 @@ std::vector<Instrument> build_instruments(size_t sample_bytes) {
   set.push_back(looped("bass", note_c2, w, loop, 46));
   set.push_back(one_shot("acid", note_c2, acid_wave(r_c2, pitch_hz(c2_pitch)), 52));
   w = lead_wave(r_c2, pitch_hz(c4_pitch), loop);
-  set.push_back(looped("lead", note_c2, w, loop, 38));
+  set.push_back(looped("lead", note_c2, w, loop, 46));
   set.push_back(one_shot("pluck", note_c2, pluck_wave(r_c2, pitch_hz(c4_pitch)), 36));
   set.push_back(one_shot("bell", note_c2, bell_wave(r_c2, pitch_hz(c5_pitch)), 40));
   set.push_back(one_shot("stab", note_c3, stab_wave(r_c3, pitch_hz(c4_pitch), minor_close), 40));

@@ -3,7 +3,9 @@
 // no jumps or breaks, sample lengths and loops that fit, and repeatable bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "tune.h"
@@ -133,6 +135,55 @@ TEST(Tune, SampleDataFillsTheRestAndLoopsStayInsideTheirSamples) {
   }
   EXPECT_EQ(total, 175904u);
   EXPECT_EQ(header_size + pattern_count * pattern_size + total, b.size());
+}
+
+// Offsets of each sample's data, in slot order.
+std::vector<size_t> sample_starts(const std::vector<uint8_t>& b) {
+  std::vector<size_t> starts;
+  size_t at = header_size + pattern_count * pattern_size;
+  for (int s = 0; s < 31; ++s) {
+    starts.push_back(at);
+    at += be16(b, 20 + s * 30 + 22) * 2;
+  }
+  return starts;
+}
+
+TEST(Tune, LoopsStartNearAnUpwardZeroCrossingAndJoinWithoutAStep) {
+  const auto& b = tune_bytes();
+  ASSERT_EQ(b.size(), 199516u);
+  std::vector<size_t> starts = sample_starts(b);
+  int loops = 0;
+  for (int s = 0; s < 31; ++s) {
+    size_t h = 20 + s * 30;
+    uint32_t loop_start = be16(b, h + 26) * 2;
+    uint32_t loop_length = be16(b, h + 28) * 2;
+    if (loop_length <= 2) continue;
+    ++loops;
+    auto at = [&](size_t i) { return static_cast<int>(static_cast<int8_t>(b[starts[s] + i])); };
+    int largest_step = 0;
+    for (size_t i = loop_start; i + 1 < loop_start + loop_length; ++i) {
+      largest_step = std::max(largest_step, std::abs(at(i + 1) - at(i)));
+    }
+    int first = at(loop_start);
+    int last = at(loop_start + loop_length - 1);
+    EXPECT_GE(first, 0) << "sample " << s + 1;
+    EXPECT_LE(first, largest_step) << "sample " << s + 1;
+    EXPECT_LE(last, 0) << "sample " << s + 1;
+    EXPECT_LE(first - last, largest_step) << "sample " << s + 1 << " clicks at its loop point";
+  }
+  EXPECT_GT(loops, 0);
+}
+
+TEST(Tune, OneShotSamplesBeginWithASilentWord) {
+  const auto& b = tune_bytes();
+  ASSERT_EQ(b.size(), 199516u);
+  std::vector<size_t> starts = sample_starts(b);
+  for (int s = 0; s < 31; ++s) {
+    size_t h = 20 + s * 30;
+    if (be16(b, h + 22) == 0 || be16(b, h + 28) > 1) continue;
+    EXPECT_EQ(b[starts[s]], 0) << "sample " << s + 1;
+    EXPECT_EQ(b[starts[s] + 1], 0) << "sample " << s + 1;
+  }
 }
 
 TEST(Tune, IsTheSameEveryTimeItIsBuilt) {
