@@ -92,3 +92,16 @@ extern int32_t reveal_counter;
 // The emboss filter's copy of the frame.
 extern uint8_t* emboss_buffer;
 constexpr uint32_t emboss_buffer_size = 65536;
+
+// ---- Palette pulse and fades ------------------------------------------------------
+
+// finale_palette with its fire band scaled by the pulse; rewritten by
+// every pulse_palette call.
+extern uint8_t pulsed_palette[768];
+
+void pulse_palette();
+// pulse_palette, wait_retrace, upload pulsed_palette.
+void show_pulse_palette();
+// pulse_palette, work_palette = pulsed_palette x level / 64, wait_retrace,
+// upload work_palette. Level 64 is full brightness, 0 black.
+void fade_palette(uint32_t level);

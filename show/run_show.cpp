@@ -94,14 +94,23 @@ void main_loop()
 
 void finale()
 {
+    // Nothing has written work_palette yet: the screen turns black at once.
     upload_palette(work_palette);
+    for (uint32_t level = 0; level < 64; ++level) {
+        fade_palette(level);
+        present_frame();
+    }
     for (;;) {
-        wait_retrace();
+        show_pulse_palette();
         present_frame();
         if (esc_pressed()) break;
         if (order_of(music_pos) == silent_order) break;
     }
     music_stop();
+    for (uint32_t level = 64; level >= 1; --level) {
+        fade_palette(level);
+        present_frame();
+    }
     set_text_mode();
     keyboard_irq_on();
     mem_free(music_buffer);

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "assets/assets.h"
 #include "platform/host.h"
+#include "render3d/render3d.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -57,6 +59,17 @@ void fresh_heap(uint32_t size)
         std::abort();
     }
     heap_live = true;
+}
+
+void load_show_assets()
+{
+    fresh_heap(0x2BC000);
+    unpack_show_assets();
+    record_asset_addresses();
+    place_table_block();
+    build_add_table();
+    copy_table_images();
+    build_sine_table();
 }
 
 namespace {

@@ -14,6 +14,10 @@ void start_test_host();
 // Releases any heap and starts a fresh one of `size` bytes (0: the default).
 void fresh_heap(uint32_t size = 0);
 
+// A fresh heap with the show's assets unpacked, their addresses recorded,
+// the table block placed and the sine table built, as set-up leaves them.
+void load_show_assets();
+
 struct ChildResult {
     int exit_code = -1;   // -1 when the child did not exit normally
     int signal = 0;       // the signal that ended it, if any

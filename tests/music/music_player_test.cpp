@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+#include <xmp.h>
+
+#include "assets/assets.h"
+#include "music/music.h"
+#include "platform/host.h"
+#include "runtime/runtime.h"
+#include "tests/support/test_host.h"
+
+namespace {
+
+struct Span {
+    uint64_t first_frame;
+    uint16_t position;
+};
+
+// libxmp's own account of the tune: which order and row each player tick
+// plays, frame by frame, rendered by a context of its own.
+std::vector<Span> libxmp_timeline(const uint8_t* module, uint32_t size, uint64_t frames)
+{
+    std::vector<Span> spans;
+    xmp_context context = xmp_create_context();
+    EXPECT_EQ(xmp_load_module_from_memory(context, const_cast<uint8_t*>(module), size), 0);
+    EXPECT_EQ(xmp_start_player(context, music_rate, 0), 0);
+    uint64_t done = 0;
+    while (done < frames && xmp_play_frame(context) == 0) {
+        xmp_frame_info info;
+        xmp_get_frame_info(context, &info);
+        spans.push_back({done, static_cast<uint16_t>(info.pos << 8 | info.row)});
+        done += static_cast<uint64_t>(info.buffer_size) / 4;
+    }
+    xmp_end_player(context);
+    xmp_release_module(context);
+    xmp_free_context(context);
+    return spans;
+}
+
+}  // namespace
+
+TEST(MusicPlayer, ReportsWhatLibxmpPlaysAtEveryMomentOfTheClock)
+{
+    load_show_assets();
+    ASSERT_EQ(music_init(0), 1);
+    uint8_t* buffer = mem_alloc(music_buffer_size);
+    uint8_t* end = music_load(tune, buffer, 50);
+    ASSERT_EQ(end - buffer, static_cast<long>(tune_size)) << "the player keeps the module, nothing more";
+
+    const double seconds = 14 * 64 * 6 * 2.5 / 133 + 1;  // the whole module and into its restart
+    auto spans = libxmp_timeline(tune, tune_size, static_cast<uint64_t>(seconds * music_rate));
+    // One row is six player ticks of exactly 900 frames at this rate.
+    for (size_t i = 0; i < spans.size(); ++i) ASSERT_EQ(spans[i].first_frame, 900u * i);
+    EXPECT_EQ(spans[6 * 64].position, 0x0100);
+    EXPECT_EQ(spans[6 * 64 * 13].position, 0x0D00);
+
+    EXPECT_EQ(music_get_pos(), 0) << "nothing heard before playback starts";
+    music_start();
+    ClockTime start = host_now();
+    size_t next_span = 0;
+    for (double t = 0; t < seconds - 0.5; t += 0.0137) {
+        host_wait_until(start + clock_of_seconds(t));
+        uint64_t heard = static_cast<uint64_t>(static_cast<unsigned __int128>(host_now() - start) * music_rate / units_per_second);
+        while (next_span + 1 < spans.size() && spans[next_span + 1].first_frame <= heard) ++next_span;
+        ASSERT_EQ(music_get_pos(), spans[next_span].position) << "at " << t << " s";
+    }
+    music_stop();
+    uint16_t stopped_at = music_get_pos();
+    host_wait_until(host_now() + units_per_second);
+    EXPECT_EQ(music_get_pos(), stopped_at) << "a stopped player keeps reporting where it stopped";
+    mem_free(buffer);
+}
+
+TEST(MusicPlayer, RefusesWhatIsNotAnEightChannelModule)
+{
+    load_show_assets();
+    std::vector<uint8_t> not_a_module(4096, 0);
+    EXPECT_EQ(mod_module_size(not_a_module.data(), 350000), 0u);
+    EXPECT_EQ(mod_module_size(tune, 350000), tune_size);
+    EXPECT_EQ(mod_module_size(tune, tune_size - 1), 0u) << "a module larger than the buffer is refused";
+}

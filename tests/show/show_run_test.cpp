@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_host.h"
+
+namespace {
+
+struct LoggedFrame {
+    double ms;
+    unsigned position;
+    unsigned ticks;
+    std::string hash;
+};
+
+std::vector<LoggedFrame> read_log(const std::string& path)
+{
+    std::vector<LoggedFrame> frames;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        unsigned long long index = 0;
+        LoggedFrame f;
+        std::string position;
+        fields >> index >> f.ms >> position >> f.ticks >> f.hash;
+        f.position = static_cast<unsigned>(std::stoul(position, nullptr, 16));
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<LoggedFrame> run_show_logged(const std::vector<std::string>& extra, const std::string& name, int* exit_code)
+{
+    std::string log = ::testing::TempDir() + name;
+    std::vector<std::string> args = {"--headless", "--frame-log", log};
+    args.insert(args.end(), extra.begin(), extra.end());
+    ChildResult run = run_program(AFTERGLOW_EXE, args);
+    *exit_code = run.exit_code;
+    EXPECT_EQ(run.output, "");
+    return read_log(log);
+}
+
+// One order is 64 rows of 6 player ticks of 2.5 / 133 s.
+constexpr double order_ms = 64 * 6 * 2500.0 / 133;
+constexpr double tick_ms = 1000.0 * 17030 / 1193182;
+
+}  // namespace
+
+TEST(WholeShow, FollowsTheTuneOrderByOrderAndEndsByItself)
+{
+    int exit_code = -1;
+    auto frames = run_show_logged({}, "whole.log", &exit_code);
+    EXPECT_EQ(exit_code, 0);
+    ASSERT_FALSE(frames.empty());
+    std::map<unsigned, double> first_seen;
+    for (const LoggedFrame& f : frames) first_seen.emplace(f.position >> 8, f.ms);
+    for (unsigned order = 1; order <= 13; ++order) {
+        ASSERT_TRUE(first_seen.count(order)) << "order " << order << " never shown";
+        // The tick reads the new order within a tick; the next retrace shows it.
+        EXPECT_NEAR(first_seen[order], order * order_ms, 2 * tick_ms) << "order " << order;
+    }
+    EXPECT_EQ(frames.back().position >> 8, 13u) << "the show ends as order 13 begins";
+    EXPECT_LT(frames.back().ms, 13 * order_ms + 2000);
+}
+
+TEST(WholeShow, TwoHeadlessRunsAreIdentical)
+{
+    int first_code = -1, second_code = -1;
+    run_show_logged({"--max-seconds", "20"}, "first.log", &first_code);
+    run_show_logged({"--max-seconds", "20"}, "second.log", &second_code);
+    EXPECT_EQ(first_code, 0);
+    EXPECT_EQ(second_code, 0);
+    std::string a = slurp(::testing::TempDir() + "first.log");
+    EXPECT_GT(a.size(), 1000u);
+    EXPECT_EQ(a, slurp(::testing::TempDir() + "second.log"));
+}
+
+TEST(WholeShow, WithoutASoundCardStaysInOrderZeroUntilEscThenHoldsTheFinaleUntilEsc)
+{
+    int exit_code = -1;
+    auto frames = run_show_logged({"--no-sound", "--esc-at", "3,6"}, "nocard.log", &exit_code);
+    EXPECT_EQ(exit_code, 0);
+    ASSERT_FALSE(frames.empty());
+    for (const LoggedFrame& f : frames) EXPECT_EQ(f.position, 0u);
+    EXPECT_GT(frames.back().ms, 6000);
+    EXPECT_LT(frames.back().ms, 8000);
+    EXPECT_GT(frames.back().ticks, 400u) << "the tick still runs";
+}
