@@ -53,11 +53,7 @@ std::vector<double> stab_wave(double rate, double root_hz, const std::vector<int
     add_saw_partials(t.partials, k, 1.0, next_phase(noise), t.loop, rate, 7500.0);
     add_saw_partials(t.partials, k + 2, 0.7, next_phase(noise), t.loop, rate, 7500.0);
   }
-  t.sweep = [rate](double hz, int i) {
-    double s = i / rate;
-    double cutoff = 900.0 + 5500.0 * exp_fixed(-s / 0.07);
-    return lowpass_gain(hz, cutoff, 1.4);
-  };
+  t.sweep = falling_lowpass(rate, 900.0, 5500.0, 0.07, 1.4, 0.0005);
   std::vector<double> w = render_one_shot(t, even_samples(0.38, rate));
   shape_decay(w, rate, 0.002, 0.55);
   return w;

@@ -48,11 +48,19 @@ phrase roll:     . . A-2~EC5 . . . A-1~EC5 A-2~EC5 . . A-2~EC5 . . . A-1~EC5 A-2
 phrase rolls:    $roll | $roll-4 | $roll+3 | $roll-2
 phrase chords:   A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
                  C-2@padmaj . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
+# The same chords entering at once: the sample offset skips the swell.
+phrase chordsnow: A-1@pad~913 ~C30 . . . . . . . . . . . . . . | F-1@padmaj~913 ~C30 . . . . . . . . . . . . . .
+                  C-2@padmaj~913 ~C30 . . . . . . . . . . . . . . | G-1@padmaj~913 ~C30 . . . . . . . . . . . . . .
 # A riser: noise swept up with portamento while its volume climbs.
 phrase rise:     x@riser~C08 [ ~112 ~A10 ]7 ~112
 # A snare roll into the next section, crescendo.
 phrase sroll:    x@snare~C10 . x~C14 . x~C18 . x~C1C . x~C20 x~C24 x~C28 x~C2C x~E93 x~E93 x~E92 x~E92
 phrase bar:      . . . . . . . . . . . . . . . .
+# The climax melody, with vibrato on the held notes.
+phrase theme:    E-3 . ~443 ~443 ~443 ~443 D-3 . E-3 . ~443 ~443 A-3 . ~443 ~443
+                 A-3 . ~443 ~443 ~443 ~443 G-3 . F-3 . ~443 ~443 E-3 . ~443 ~443
+                 E-3 . ~443 ~443 ~443 ~443 D-3 . C-3 . ~443 ~443 D-3 . E-3 .
+                 D-3 . ~443 ~443 ~443 ~443 C-3 . B-2 . ~443 ~443 ~444 ~444 ~444 ~444
 
 # ---------------------------------------------------------------------------
 # Order 0: intro over the star tunnel. A heartbeat under the credits, the pad
@@ -163,7 +171,7 @@ pattern 5:
 kick:  x . . . . . x . . . x . . . x~C28 . | x . . . . . x . . . x . . . x~C28 .
        x . . . . . x . . . x . . . x~C28 . | x . . . . . x . . . x . . . x x~C30
 snare: [ . . . . . . . . x@clap . . . . . . . ]3 | $sroll
-bass:  v20 A-1 . . . . . A-2 A-1 . . . . . . A-2 . | G-1 . . . . . G-2 G-1 . . . . . . G-2 .
+bass:  v18 A-1 . . . . . A-2 A-1 . . . . . . A-2 . | G-1 . . . . . G-2 G-1 . . . . . . G-2 .
        F-1 . . . . . F-2 F-1 . . . . . . F-2 . | E-2 . . . . . E-1 E-2 . . . . . . E-1 .
 hats:  [ . . . . G-2@tom~C18 . . E-2~C14 . . . . C-2~C18 . . . ]3
        . . . . G-2~C18 . . E-2~C18 . . C-2~C1C . C-2~C1C . C-2~C20 C-2~C24
@@ -171,25 +179,23 @@ lead:  C-3~C2A . ~443 ~443 ~443 ~443 B-2 C-3 ~443 ~443 ~443 ~443 E-3 . ~443 ~443
        D-3 . ~443 ~443 ~443 ~443 C-3 B-2 ~443 ~443 ~443 ~443 D-3 . ~443 ~443
        C-3 . ~443 ~443 ~443 ~443 A-2 C-3 ~443 ~443 ~443 ~443 F-3 . ~443 ~443
        E-3 . ~443 ~443 ~443 ~443 D-3 E-3 ~443 ~443 ~443 ~443 B-2 . G#2 .
-pad:   A-1@pad~C24 . . . . . . . . . . . . . . . | G-1@padmaj~C24 . . . . . . . . . . . . . . .
-       F-1@padmaj~C24 . . . . . . . . . . . . . . . | E-2@padmaj~C24 . . . . . . . . . . . . . . .
+pad:   A-1@pad~C1A . . . . . . . . . . . . . . . | G-1@padmaj~C1A . . . . . . . . . . . . . . .
+       F-1@padmaj~C1A . . . . . . . . . . . . . . . | E-2@padmaj~C1A . . . . . . . . . . . . . . .
 arp:   echo lead 3 12
 fx:    x . . . . . . . . . . . . . . . | $bar | $bar | $rise
 
 # ---------------------------------------------------------------------------
-# Orders 7 and 8: the climax. Everything: the long lead melody E D E A /
-# A G F E / E D C D E / D C B with vibrato, the hook underneath on the
-# pluck an octave down, stabs on rows 6 and 14. Played twice.
+# Orders 7 and 8: the climax. Everything: a boom, the pads at once, the long
+# lead melody E D E A / A G F E / E D C D E / D C B with vibrato, the hook
+# underneath on the pluck an octave down, stabs on rows 6 and 14, a crash on
+# every bar. Played twice.
 pattern 6:
 kick:  $four
 snare: x@boom~C24 . . . x@clap . . x@snare~C16 . . . . x@clap . . . | $back | $back | $backfill
 bass:  $rolls
 hats:  $hats16
-lead:  v3C E-3 . ~443 ~443 ~443 ~443 D-3 . E-3 . ~443 ~443 A-3 . ~443 ~443
-       A-3 . ~443 ~443 ~443 ~443 G-3 . F-3 . ~443 ~443 E-3 . ~443 ~443
-       E-3 . ~443 ~443 ~443 ~443 D-3 . C-3 . ~443 ~443 D-3 . E-3 .
-       D-3 . ~443 ~443 ~443 ~443 C-3 . B-2 . ~443 ~443 ~444 ~444 ~444 ~444
-pad:   v30 $chords
+lead:  v3C $theme
+pad:   $chordsnow
 arp:   v2C A-1 . . C-2 . . E-2 . A-2 . . G-2 . . E-2 .
        F-2 . . E-2 . . C-2 . A-1 . . C-2 . . E-2 .
        G-2 . . E-2 . . C-2 . G-1 . . C-2 . . E-2 .
@@ -200,7 +206,8 @@ fx:    x . . . . . A-2@stab~C24 . . . . . . . A-2~C20 . | x@crash~C18 . . . . . 
 # ---------------------------------------------------------------------------
 # Order 9: new energy for the second tunnel. Dm - F - Am - G over a
 # sixteenth acid bass (root, fifth and octave only), a kick pushed onto row
-# 7, a syncopated lead riff echoed right, stabs on 6 and 14, riser at the end.
+# 7, a syncopated lead riff, a fast arpeggio of each chord on the right,
+# stabs on 6 and 14, riser at the end.
 pattern 7:
 kick:  x . . . x . . x~C30 x . . . x . . . | $four | x . . . x . . x~C30 x . . . x . . . | $four
 snare: $back | $back | $back | $backfill
@@ -215,7 +222,7 @@ lead:  v30 D-3 . . D-3 . . F-3 . . . E-3 . D-3 . C-3 .
        D-3 . . D-3 . . B-2 . . . D-3 . G-3 . A-3~308 ~308
 pad:   v26 D-2@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
        A-1@pad . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
-arp:   echo lead 3 12
+arp:   D-2@lead~C14 [ ~037 ]15 | F-2~C14 [ ~047 ]15 | A-2~C14 [ ~037 ]15 | G-2~C14 [ ~047 ]15
 fx:    x . . . . . D-3@stab~C1C . . . . . . . D-3~C18 . | . . . . . . F-2@stabmaj~C1C . . . . . . . F-2~C18 .
        . . . . . . A-2@stab~C1C . . . . . . . A-2~C18 . | $rise
 
@@ -227,11 +234,8 @@ kick:  $four
 snare: $backfill | $back | $backfill | x@clap . x@snare~C18 . x@clap . x@snare~C18 x~C20 x@clap . x@snare~C20 x~C28 x@clap x@snare~C28 x~C30 x~C38
 bass:  $rolls
 hats:  $hats16
-lead:  v3C E-3 . ~443 ~443 ~443 ~443 D-3 . E-3 . ~443 ~443 A-3 . ~443 ~443
-       A-3 . ~443 ~443 ~443 ~443 G-3 . F-3 . ~443 ~443 E-3 . ~443 ~443
-       E-3 . ~443 ~443 ~443 ~443 D-3 . C-3 . ~443 ~443 D-3 . E-3 .
-       D-3 . ~443 ~443 ~443 ~443 C-3 . B-2 . ~443 ~443 ~444 ~444 ~444 ~444
-pad:   v30 $chords
+lead:  v3C $theme
+pad:   $chordsnow
 arp:   @lead v26 C-3 . ~443 ~443 ~443 ~443 B-2 . C-3 . ~443 ~443 E-3 . ~443 ~443
        F-3 . ~443 ~443 ~443 ~443 E-3 . C-3 . ~443 ~443 C-3 . ~443 ~443
        C-3 . ~443 ~443 ~443 ~443 B-2 . G-2 . ~443 ~443 B-2 . C-3 .

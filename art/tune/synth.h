@@ -61,6 +61,12 @@ double peak_gain(double hz, double centre, double width);
 // Magnitude of a two-pole resonant low-pass at frequency hz.
 double lowpass_gain(double hz, double cutoff, double q);
 
+// A PeriodicTone sweep: a resonant low-pass whose cutoff falls from
+// base + range towards base with time constant `tau` seconds, under a linear
+// fade-in of `rise` seconds.
+std::function<double(double, int)> falling_lowpass(double rate, double base, double range, double tau, double q,
+                                                   double rise);
+
 // Trapezoidal state-variable filter, stable at any cutoff below Nyquist;
 // run sample by sample, it leaves its three outputs in low, band and high.
 struct SvFilter {

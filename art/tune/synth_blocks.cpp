@@ -33,6 +33,16 @@ double lowpass_gain(double hz, double cutoff, double q) {
   return 1.0 / std::sqrt(a * a + b * b);
 }
 
+std::function<double(double, int)> falling_lowpass(double rate, double base, double range, double tau, double q,
+                                                   double rise) {
+  return [=](double hz, int index) {
+    double s = index / rate;
+    double cutoff = base + range * exp_fixed(-s / tau);
+    double fade = s < rise ? s / rise : 1.0;
+    return fade * lowpass_gain(hz, cutoff, q);
+  };
+}
+
 void SvFilter::tune(double cutoff, double q, double rate) {
   double turns = cutoff / (2.0 * rate);
   if (turns > 0.245) turns = 0.245;

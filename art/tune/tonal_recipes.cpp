@@ -24,12 +24,7 @@ std::vector<double> bass_wave(double rate, double root_hz, int& loop) {
   add_saw_partials(t.partials, k, 1.0, 0.0, loop, rate, 3800.0);
   // Extra fundamental keeps the low end round under the filtered saw.
   t.partials.push_back(Partial{k, 0.9, 0.0});
-  t.sweep = [rate](double hz, int i) {
-    double s = seconds_at(i, rate);
-    double cutoff = 320.0 + 2600.0 * exp_fixed(-s / 0.05);
-    double rise = s < 0.003 ? s / 0.003 : 1.0;
-    return rise * lowpass_gain(hz, cutoff, 1.3);
-  };
+  t.sweep = falling_lowpass(rate, 320.0, 2600.0, 0.05, 1.3, 0.003);
   return render_periodic(t);
 }
 
@@ -39,12 +34,8 @@ std::vector<double> acid_wave(double rate, double root_hz) {
   t.loop = 1014;
   int64_t k = cycles_in_loop(root_hz, t.loop, rate);
   add_saw_partials(t.partials, k, 1.0, 0.0, t.loop, rate, 3900.0);
-  t.sweep = [rate](double hz, int i) {
-    double s = seconds_at(i, rate);
-    double cutoff = 380.0 + 3000.0 * exp_fixed(-s / 0.07);
-    double rise = s < 0.002 ? s / 0.002 : 1.0;
-    return rise * lowpass_gain(hz, cutoff, 4.5);
-  };
+  // A high resonance makes the squelch.
+  t.sweep = falling_lowpass(rate, 380.0, 3000.0, 0.07, 4.5, 0.002);
   std::vector<double> w = render_one_shot(t, even_samples(0.3, rate));
   shape_decay(w, rate, 0.0, 0.9);
   return w;
@@ -62,12 +53,7 @@ std::vector<double> lead_wave(double rate, double root_hz, int& loop) {
   add_saw_partials(t.partials, k - 1, 0.7, 0.31, loop, rate, 4000.0);
   add_saw_partials(t.partials, k + 1, 0.7, 0.67, loop, rate, 4000.0);
   add_saw_partials(t.partials, k / 2, 0.25, 0.11, loop, rate, 1200.0, true);
-  t.sweep = [rate](double hz, int i) {
-    double s = seconds_at(i, rate);
-    double cutoff = 2600.0 + 2500.0 * exp_fixed(-s / 0.03);
-    double rise = s < 0.004 ? s / 0.004 : 1.0;
-    return rise * lowpass_gain(hz, cutoff, 0.9);
-  };
+  t.sweep = falling_lowpass(rate, 2600.0, 2500.0, 0.03, 0.9, 0.004);
   return render_periodic(t);
 }
 
@@ -81,11 +67,7 @@ std::vector<double> pluck_wave(double rate, double root_hz) {
     double amp = sin_turns(0.5 * 0.3 * h) / static_cast<double>(h);
     t.partials.push_back(Partial{k * h, amp, 0.0});
   }
-  t.sweep = [rate](double hz, int i) {
-    double s = seconds_at(i, rate);
-    double cutoff = 700.0 + 4200.0 * exp_fixed(-s / 0.06);
-    return lowpass_gain(hz, cutoff, 1.1);
-  };
+  t.sweep = falling_lowpass(rate, 700.0, 4200.0, 0.06, 1.1, 0.0005);
   std::vector<double> w = render_one_shot(t, even_samples(0.5, rate));
   shape_decay(w, rate, 0.002, 0.7);
   return w;

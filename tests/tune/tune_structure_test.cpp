@@ -36,6 +36,15 @@ CellView cell(const std::vector<uint8_t>& b, int pattern, int row, int channel) 
                   b[at + 3]};
 }
 
+template <typename Visit>
+void for_each_cell(const std::vector<uint8_t>& b, Visit visit) {
+  for (int p = 0; p < pattern_count; ++p) {
+    for (int row = 0; row < 64; ++row) {
+      for (int ch = 0; ch < 8; ++ch) visit(p, row, ch, cell(b, p, row, ch));
+    }
+  }
+}
+
 TEST(Tune, HasTheExactSizeAndEightChannelTag) {
   const auto& b = tune_bytes();
   ASSERT_EQ(b.size(), 199516u);
@@ -69,18 +78,17 @@ TEST(Tune, SetsSpeedSixAndTempo133OnTheFirstRowOnly) {
   ASSERT_EQ(b.size(), 199516u);
   bool speed = false;
   bool tempo = false;
-  for (int p = 0; p < pattern_count; ++p) {
-    for (int row = 0; row < 64; ++row) {
-      for (int ch = 0; ch < 8; ++ch) {
-        CellView c = cell(b, p, row, ch);
-        if (c.effect != 0xF) continue;
-        ASSERT_TRUE(p == 0 && row == 0) << "speed/tempo change in pattern " << p << " row " << row;
-        if (c.param == 6) speed = true;
-        else if (c.param == 133) tempo = true;
-        else ADD_FAILURE() << "unexpected F" << c.param << " on row 0";
-      }
+  for_each_cell(b, [&](int p, int row, int ch, const CellView& c) {
+    if (c.effect != 0xF) return;
+    EXPECT_TRUE(p == 0 && row == 0) << "speed/tempo change in pattern " << p << " row " << row << " channel " << ch;
+    if (c.param == 6) {
+      speed = true;
+    } else if (c.param == 133) {
+      tempo = true;
+    } else {
+      ADD_FAILURE() << "unexpected F" << c.param;
     }
-  }
+  });
   EXPECT_TRUE(speed);
   EXPECT_TRUE(tempo);
 }
@@ -88,33 +96,24 @@ TEST(Tune, SetsSpeedSixAndTempo133OnTheFirstRowOnly) {
 TEST(Tune, NoPatternBreaksOrPositionJumps) {
   const auto& b = tune_bytes();
   ASSERT_EQ(b.size(), 199516u);
-  for (int p = 0; p < pattern_count; ++p) {
-    for (int row = 0; row < 64; ++row) {
-      for (int ch = 0; ch < 8; ++ch) {
-        int e = cell(b, p, row, ch).effect;
-        EXPECT_TRUE(e != 0xB && e != 0xD) << "pattern " << p << " row " << row << " channel " << ch;
-      }
-    }
-  }
+  for_each_cell(b, [&](int p, int row, int ch, const CellView& c) {
+    EXPECT_TRUE(c.effect != 0xB && c.effect != 0xD) << "pattern " << p << " row " << row << " channel " << ch;
+  });
 }
 
 TEST(Tune, NotesUseTheThreeOctavePeriodRangeAndKnownSamples) {
   const auto& b = tune_bytes();
   ASSERT_EQ(b.size(), 199516u);
-  for (int p = 0; p < pattern_count; ++p) {
-    for (int row = 0; row < 64; ++row) {
-      for (int ch = 0; ch < 8; ++ch) {
-        CellView c = cell(b, p, row, ch);
-        if (c.period != 0) {
-          EXPECT_GE(c.period, 113u);
-          EXPECT_LE(c.period, 856u);
-        }
-        if (c.sample != 0) {
-          EXPECT_GT(be16(b, 20 + (c.sample - 1) * 30 + 22), 0u) << "empty sample " << c.sample;
-        }
-      }
+  for_each_cell(b, [&](int, int, int, const CellView& c) {
+    if (c.period != 0) {
+      EXPECT_GE(c.period, 113u);
+      EXPECT_LE(c.period, 856u);
     }
-  }
+    if (c.sample != 0) {
+      EXPECT_LE(c.sample, 31);
+      EXPECT_GT(be16(b, 20 + (c.sample - 1) * 30 + 22), 0u) << "empty sample " << c.sample;
+    }
+  });
 }
 
 TEST(Tune, SampleDataFillsTheRestAndLoopsStayInsideTheirSamples) {
