@@ -87,6 +87,17 @@ extern uint8_t* reveal_buffer;
 constexpr uint32_t reveal_buffer_size = 65536;
 extern int32_t reveal_counter;
 
+// Picture pixels over `frame`, 0 transparent.
+void overlay_picture(const uint8_t* picture);
+// The same, and every frame pixel under a 0 raised by 128 (modulo 256).
+void overlay_picture_lifted(const uint8_t* picture);
+// 31 - p over `frame` where that is not 0: the frame shows through the 31s.
+void overlay_picture_inverted(const uint8_t* picture);
+// Order 0, rows divisible by 4: a credit picture (the second from row 32).
+void flash_credits();
+// Order 4, rows divisible by 4: the slogan built up rectangle by rectangle.
+void reveal_step();
+
 // ---- Glow scenes --------------------------------------------------------------------
 
 // The emboss filter's copy of the frame.

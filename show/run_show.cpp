@@ -17,6 +17,9 @@ namespace {
 
 constexpr int final_order = 11;     // the main loop ends when this order begins
 constexpr int silent_order = 13;    // the music stops as soon as this one begins
+constexpr int stamp_size = 92;
+constexpr int stamp_left = 112;
+constexpr int stamp_top = 54;
 
 uint8_t order_of(uint16_t position) { return static_cast<uint8_t>(position >> 8); }
 
@@ -69,8 +72,34 @@ void set_up()
     fill_star_texture();
 }
 
+// The overlay's drawing sits in its top-left corner; the stamp puts it in
+// the middle of the screen, into the picture later frames blend against.
+void stamp_overlay_into_history()
+{
+    for (int v = 0; v < stamp_size; ++v)
+        for (int u = 0; u < stamp_size; ++u) {
+            uint8_t texel = overlay_texture[v * 256 + u];
+            if (texel != 0) history_frame[(stamp_top + v) * screen_width + stamp_left + u] = texel;
+        }
+}
+
+void present_stamp_frame()
+{
+    blend_into_history();
+    stamp_overlay_into_history();
+    wait_retrace();
+    view_width = 320;
+    view_height = 200;
+    display_show(history_frame);
+}
+
 void present()
 {
+    uint16_t position = music_pos;
+    if ((position >> 8) == 5 && (position & 0xFF) % 4 == 0) {
+        present_stamp_frame();
+        return;
+    }
     wait_retrace();
     view_width = 320;
     view_height = 200;
@@ -86,6 +115,8 @@ void main_loop()
         uint8_t order = order_of(music_pos);
         if (order == 0 || order == 9) draw_tunnel();
         motion_blur_on = 1;
+        reveal_step();
+        flash_credits();
         present();
         if (order_of(music_pos) >= final_order) return;
         if (esc_pressed()) return;
