@@ -23,6 +23,11 @@ constexpr int stamp_top = 54;
 
 uint8_t order_of(uint16_t position) { return static_cast<uint8_t>(position >> 8); }
 
+// Each decision of a pass reads the position afresh: a tick may move it
+// between any two of them.
+uint8_t current_order() { return order_of(music_pos); }
+uint8_t current_row() { return static_cast<uint8_t>(music_pos & 0xFF); }
+
 uint8_t* alloc_zeroed(uint32_t size, uint32_t zeroed)
 {
     uint8_t* block = mem_alloc(size);
@@ -95,8 +100,7 @@ void present_stamp_frame()
 
 void present()
 {
-    uint16_t position = music_pos;
-    if ((position >> 8) == 5 && (position & 0xFF) % 4 == 0) {
+    if (current_order() == 5 && current_row() % 4 == 0) {
         present_stamp_frame();
         return;
     }
@@ -109,16 +113,22 @@ void present()
         present_frame();
 }
 
+// One pass: the scenes of the current order and row, each drawing over
+// what the earlier ones left, then the presentation.
+void draw_pass()
+{
+    if (current_order() == 0 || current_order() == 9) draw_tunnel();
+    motion_blur_on = 1;
+    reveal_step();
+    flash_credits();
+}
+
 void main_loop()
 {
     for (;;) {
-        uint8_t order = order_of(music_pos);
-        if (order == 0 || order == 9) draw_tunnel();
-        motion_blur_on = 1;
-        reveal_step();
-        flash_credits();
+        draw_pass();
         present();
-        if (order_of(music_pos) >= final_order) return;
+        if (current_order() >= final_order) return;
         if (esc_pressed()) return;
     }
 }
