@@ -45,13 +45,15 @@ std::vector<double> pad_wave(double rate, double root_hz, const std::vector<int>
 std::vector<double> stab_wave(double rate, double root_hz, const std::vector<int>& intervals) {
   PeriodicTone t;
   t.rate = rate;
-  t.loop = 4000;
+  // A one-second table: partials land within half a hertz of their pitch and
+  // the second saw of each note sits one hertz above the first.
+  t.loop = even_samples(1.0, rate);
   Noise noise(0x57AB + static_cast<uint32_t>(intervals[1]));
   for (int iv : intervals) {
     double hz = root_hz * exp2_fixed(iv / 12.0);
     int64_t k = cycles_in_loop(hz, t.loop, rate);
     add_saw_partials(t.partials, k, 1.0, next_phase(noise), t.loop, rate, 7500.0);
-    add_saw_partials(t.partials, k + 2, 0.7, next_phase(noise), t.loop, rate, 7500.0);
+    add_saw_partials(t.partials, k + 1, 0.7, next_phase(noise), t.loop, rate, 7500.0);
   }
   t.sweep = falling_lowpass(rate, 900.0, 5500.0, 0.07, 1.4, 0.0005);
   std::vector<double> w = render_one_shot(t, even_samples(0.38, rate));

@@ -60,7 +60,8 @@ std::vector<double> lead_wave(double rate, double root_hz, int& loop) {
 std::vector<double> pluck_wave(double rate, double root_hz) {
   PeriodicTone t;
   t.rate = rate;
-  t.loop = 2000;
+  // A one-second table keeps the pitch within a cent.
+  t.loop = even_samples(1.0, rate);
   int64_t k = cycles_in_loop(root_hz, t.loop, rate);
   // A 30% pulse: odd and even harmonics with a hollow colour.
   for (int64_t h = 1; static_cast<double>(k * h) * rate / t.loop < 3900.0; ++h) {

@@ -3,6 +3,7 @@
 // reported with their line instead of producing a wrong pattern.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct RowCase {
   int row;
   Cell expected;
 };
+
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
 
 class ScoreRows : public testing::TestWithParam<RowCase> {};
 
@@ -76,6 +79,8 @@ struct BadCase {
   const char* score;
   const char* line;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class ScoreMistakes : public testing::TestWithParam<BadCase> {};
 
