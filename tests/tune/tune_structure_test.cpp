@@ -136,6 +136,34 @@ TEST(Tune, SampleDataFillsTheRestAndLoopsStayInsideTheirSamples) {
   EXPECT_EQ(header_size + pattern_count * pattern_size + total, b.size());
 }
 
+bool row_has_a_note(const std::vector<uint8_t>& b, int pattern, int row) {
+  for (int ch = 0; ch < 8; ++ch) {
+    if (cell(b, pattern, row, ch).period != 0) return true;
+  }
+  return false;
+}
+
+// Up to the finale the pictures flash on every beat, line shape A snaps on rows 0, 4 and 6 of
+// every eight in orders 2, 3 and 5 to 10, and shape B restarts on rows 4, 7
+// and 12 of every sixteen in orders 0 to 9: something must strike there.
+TEST(Tune, StrikesOnTheRowsThePicturesAndShapesHit) {
+  const auto& b = tune_bytes();
+  ASSERT_EQ(b.size(), 199516u);
+  for (int order = 0; order <= 10; ++order) {
+    int pattern = b[952 + order];
+    bool shape_a = order == 2 || order == 3 || (order >= 5 && order <= 10);
+    bool shape_b = order <= 9;
+    for (int row = 0; row < 64; ++row) {
+      bool beat = row % 4 == 0;
+      bool a = shape_a && (row % 8 == 0 || row % 8 == 4 || row % 8 == 6);
+      bool bb = shape_b && (row % 16 == 4 || row % 16 == 7 || row % 16 == 12);
+      if (beat || a || bb) {
+        EXPECT_TRUE(row_has_a_note(b, pattern, row)) << "order " << order << " row " << row;
+      }
+    }
+  }
+}
+
 // Offsets of each sample's data, in slot order.
 std::vector<size_t> sample_starts(const std::vector<uint8_t>& b) {
   std::vector<size_t> starts;
