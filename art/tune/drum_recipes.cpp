@@ -136,8 +136,9 @@ std::vector<double> crash_wave(double rate, double seconds) {
   HighPass hp(2800.0, rate);
   const double ring_hz[8] = {2143.0, 2987.0, 3571.0, 4419.0, 5231.0, 6229.0, 7043.0, 8761.0};
   double phase[8] = {0.0, 0.21, 0.47, 0.13, 0.71, 0.39, 0.93, 0.57};
-  double env = 1.0, ring = 1.0;
-  const double d = decay_per_sample(1.6, rate);
+  double env = 1.0, splash = 1.0, ring = 1.0;
+  const double d = decay_per_sample(1.8, rate);
+  const double d_splash = decay_per_sample(0.25, rate);
   const double d_ring = decay_per_sample(0.7, rate);
   const size_t attack = static_cast<size_t>(0.004 * rate);
   for (size_t i = 0; i < w.size(); ++i) {
@@ -149,8 +150,11 @@ std::vector<double> crash_wave(double rate, double seconds) {
     }
     shimmer.run(noise.next());
     double a = i < attack ? static_cast<double>(i) / attack : 1.0;
-    w[i] = a * (hp.run(shimmer.low + shimmer.high) * env + 0.04 * metal * ring);
+    // The splash of the hit over a long, brighter wash.
+    double wash = hp.run(0.7 * shimmer.band + shimmer.high);
+    w[i] = a * (wash * (0.45 * env + 0.55 * splash) + 0.04 * metal * ring);
     env *= d;
+    splash *= d_splash;
     ring *= d_ring;
   }
   fade_tail(w, rate, seconds * 0.35);
