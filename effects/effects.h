@@ -116,3 +116,25 @@ void show_pulse_palette();
 // pulse_palette, work_palette = pulsed_palette x level / 64, wait_retrace,
 // upload work_palette. Level 64 is full brightness, 0 black.
 void fade_palette(uint32_t level);
+
+// ---- Line art -----------------------------------------------------------------------
+
+// Scale of draw_line_shape about the screen centre, 512 is 1:1; and the
+// first of the 16 ramp indices a line is shaded from (the last brightest).
+// Set by the drawers before each shape; read by the line drawer.
+extern int32_t line_scale;
+extern uint8_t line_colour_base;
+
+// A soft three-pixel line from the upper end (of two ends on one row, the
+// second) toward the other, which is not drawn. Steps whose three pixels
+// would leave the picture are skipped; pixels are written, not blended.
+void draw_aa_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// Every line of a LineShape record (count, then x1, y1, x2, y2 per line,
+// 32-bit each, unaligned) scaled by line_scale about (160, 100).
+void draw_line_shape(const uint8_t* shape);
+// shape_static twice in ramp 75, at pulse_scale_a - 128 and - 118.
+void draw_static_shape_pair();
+// While pulse_on_a: shape_a in ramp 16 at pulse_scale_a and 10 larger.
+void draw_shape_a_pair();
+// While pulse_on_b: shape_b in ramp 16 at pulse_scale_b.
+void draw_shape_b();

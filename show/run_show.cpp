@@ -118,9 +118,20 @@ void present()
 void draw_pass()
 {
     if (current_order() == 0 || current_order() == 9) draw_tunnel();
+    if (current_order() == 6) draw_static_shape_pair();
     motion_blur_on = 1;
+    draw_shape_b();
+    if (current_order() == 5) {
+        draw_shape_a_pair();
+    }
+    if ((current_order() == 2 || current_order() == 3) && current_row() % 8 != 0) {
+        draw_shape_a_pair();
+    }
     reveal_step();
     flash_credits();
+    if ((current_order() == 7 && current_row() % 8 != 0) || current_order() == 8) {
+        draw_shape_a_pair();
+    }
 }
 
 void main_loop()
