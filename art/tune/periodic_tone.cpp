@@ -85,28 +85,11 @@ std::vector<double> render_periodic(const PeriodicTone& t) {
   return out;
 }
 
-}  // namespace tune
-
-namespace tune {
-
 std::vector<double> render_one_shot(PeriodicTone tone, int keep) {
   tone.length = keep + tone.loop;
   std::vector<double> out = render_periodic(tone);
   out.resize(keep);
   return out;
-}
-
-void shape_decay(std::vector<double>& w, double rate, double attack, double seconds) {
-  const double d = decay_per_sample(seconds, rate);
-  const size_t rise = static_cast<size_t>(attack * rate);
-  double env = 1.0;
-  for (size_t i = 0; i < w.size(); ++i) {
-    double a = i < rise ? static_cast<double>(i) / rise : 1.0;
-    w[i] *= a * env;
-    env *= d;
-  }
-  size_t tail = w.size() * 15 / 100;
-  for (size_t i = 0; i < tail; ++i) w[w.size() - 1 - i] *= static_cast<double>(i) / tail;
 }
 
 }  // namespace tune

@@ -93,10 +93,6 @@ double soft_clip(double x);
 // two bytes are zero.
 Sample make_sample(const std::vector<double>& wave, int loop, int volume, double peak = 0.98);
 
-}  // namespace tune
-
-namespace tune {
-
 // Renders a tone whose partials are laid out on a loop of `tone.loop`
 // samples and keeps the first `keep` samples, with the sweep applied to all
 // of them: for one-shots whose timbre changes to the very end.

@@ -1,5 +1,5 @@
-// Rates, pitches, filters, saturation and the 8-bit conversion shared by the
-// instrument recipes. Pure functions over their arguments.
+// Rates, pitches, filters, envelopes, saturation and the 8-bit conversion
+// shared by the instrument recipes. Pure functions over their arguments.
 #include <cmath>
 #include <stdexcept>
 
@@ -82,6 +82,19 @@ double soft_clip(double x) {
   // x(27 + x^2)/(27 + 9x^2): a rational approximation of tanh, exact at +-3.
   double x2 = x * x;
   return x * (27.0 + x2) / (27.0 + 9.0 * x2);
+}
+
+void shape_decay(std::vector<double>& w, double rate, double attack, double seconds) {
+  const double d = decay_per_sample(seconds, rate);
+  const size_t rise = static_cast<size_t>(attack * rate);
+  double env = 1.0;
+  for (size_t i = 0; i < w.size(); ++i) {
+    double a = i < rise ? static_cast<double>(i) / rise : 1.0;
+    w[i] *= a * env;
+    env *= d;
+  }
+  size_t tail = w.size() * 15 / 100;
+  for (size_t i = 0; i < tail; ++i) w[w.size() - 1 - i] *= static_cast<double>(i) / tail;
 }
 
 Sample make_sample(const std::vector<double>& wave, int loop, int volume, double peak) {
