@@ -75,6 +75,16 @@ TEST(WholeShow, FollowsTheTuneOrderByOrderAndEndsByItself)
     }
     EXPECT_EQ(frames.back().position >> 8, 13u) << "the show ends as order 13 begins";
     EXPECT_LT(frames.back().ms, 13 * order_ms + 2000);
+
+    std::map<unsigned, int> frames_in_order;
+    for (const LoggedFrame& f : frames) ++frames_in_order[f.position >> 8];
+    // About 70 frames a second: one order holds about 506 retraces.
+    for (unsigned order : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 10u, 11u, 12u})
+        EXPECT_NEAR(frames_in_order[order], order_ms / (1000 / 70.086), 3) << "order " << order;
+    // The hold's last frame shows order 13 begins; 64 fade-out frames follow.
+    EXPECT_EQ(frames_in_order[13], 1 + 64);
+    for (size_t i = frames.size() - 64; i < frames.size(); ++i)
+        EXPECT_NEAR(frames[i].ms - frames[i - 1].ms, 1000 / 70.086, 0.01) << "fade-out frame " << i;
 }
 
 TEST(WholeShow, TwoHeadlessRunsAreIdentical)
