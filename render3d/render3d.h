@@ -70,3 +70,74 @@ extern uint8_t* small_frame;
 constexpr uint32_t small_frame_block_size = 65536;
 extern int32_t* zbuffer;
 constexpr uint32_t zbuffer_block_size = 0x40000;
+
+// ---- Vertex, face and edge records; the object matrix ----------------------------
+
+// One vertex of an object, 32 bytes, packed. The model coordinates and the
+// sprite size are inputs; transform_vertex writes the rest on every draw.
+// screen_x and screen_y sit side by side so both read as one 32-bit value
+// (y in the high half).
+#pragma pack(push, 1)
+struct Vertex3D {
+    int16_t screen_x;     // projected column, viewport centre added
+    int16_t screen_y;     // projected row, viewport centre added
+    float camera_x;
+    float camera_y;
+    float camera_z;       // depth, growing away from the viewer
+    int32_t model_x;
+    int32_t model_y;
+    int32_t model_z;
+    int16_t sprite_size;  // glow sprite diameter in model units
+    int16_t screen_size;  // projected sprite diameter in pixels
+};
+
+// One triangle of a polygon object, 16 bytes. A vertex reference is the
+// vertex index times 8. A, B, C run anticlockwise on screen when the front
+// is seen; the normal is the unit normal of (B - A) x (C - A) times 255.
+struct Face3D {
+    uint16_t reserved_start;
+    uint16_t vertex_a;
+    uint16_t vertex_b;
+    uint16_t vertex_c;
+    int16_t normal_x;
+    int16_t normal_y;
+    int16_t normal_z;
+    uint16_t reserved_end;
+};
+
+// A pair of plain vertex indices; only cloud_b carries them, nothing draws them.
+struct Edge3D {
+    uint16_t first_vertex;
+    uint16_t second_vertex;
+};
+#pragma pack(pop)
+static_assert(sizeof(Vertex3D) == 32);
+static_assert(sizeof(Face3D) == 16);
+static_assert(sizeof(Edge3D) == 4);
+
+// Row-vector matrix: element m[4 * row + column]; row 3 is the translation,
+// column 3 is 0, 0, 0, 1 and never read.
+struct Matrix4 {
+    float m[16];
+};
+static_assert(sizeof(Matrix4) == 64);
+
+// The matrix of the object drawn last; both renderers rebuild it at the
+// start of every draw call (main loop only).
+extern Matrix4 object_matrix;
+
+// Vertex `index` of an object: the records follow the 26-byte header, so
+// their 32-bit fields are not 4-byte aligned.
+inline uint8_t* vertex_record(uint8_t* object, int32_t index)
+{
+    return object + sizeof(Object3D) + sizeof(Vertex3D) * static_cast<size_t>(index);
+}
+
+// The rotation X * Y * Z of the object's three angles and its position.
+// Reads each angle and position field once (the tick may change them).
+void build_object_matrix(const uint8_t* object, Matrix4& matrix);
+
+// Camera coordinates, screen position and screen size of one vertex record
+// under `matrix`, projected by 256 / depth around the centre of the
+// view_width x view_height viewport.
+void transform_vertex(uint8_t* vertex, const Matrix4& matrix);
