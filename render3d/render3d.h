@@ -141,3 +141,50 @@ void build_object_matrix(const uint8_t* object, Matrix4& matrix);
 // under `matrix`, projected by 256 / depth around the centre of the
 // view_width x view_height viewport.
 void transform_vertex(uint8_t* vertex, const Matrix4& matrix);
+
+// Nearest integer, ties to even, as a signed 32-bit value; -2^31 for a
+// value that does not fit or is not a number (the same rounding as
+// round_to_int16, for depths and sizes that may exceed 16 bits).
+int32_t round_to_int32(double value);
+
+// ---- Glow sprites ---------------------------------------------------------------
+
+// Transforms every vertex of `object` (into object_matrix and the vertex
+// records) and adds a glow_texture sprite of the vertex's screen size onto
+// `frame` through add_table for every vertex whose depth rounds to 256 or
+// more. The records behind the vertex array are not read.
+void draw_glow_object(uint8_t* object);
+
+// Adds `texture` scaled to width x height onto the 320 x 200 `destination`
+// with its top-left pixel at (x, y), saturating at 31 through add_table.
+// The right and bottom clip stop at column 318 and row 198; the left and top
+// clip start the texture walk where the unclipped sprite would be.
+void draw_glow_sprite(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* destination,
+                      const uint8_t* texture);
+
+// ---- Polygon objects and their rasterizer ------------------------------------------
+
+// One corner of a triangle for fill_polygon: pixel column and row in the
+// viewport (y down) and a 16.16 depth, smaller nearer.
+struct PolygonVertex {
+    int16_t x;
+    int16_t y;
+    int32_t depth;
+};
+
+// Palette index of the face being filled, 0..31 in the show; written by
+// draw_poly_object for every face, read by fill_polygon.
+extern uint8_t face_colour;
+
+// Fills a triangle given clockwise on screen (anticlockwise draws nothing)
+// in face_colour into small_frame, keeping a pixel where its depth is at most
+// the zbuffer entry and storing that depth. Clipped to view_width x
+// view_height; the bottom vertex's row and each span's right end are not
+// drawn.
+void fill_polygon(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2);
+
+// Transforms `object` (into object_matrix and its vertex records), shades
+// each Face3D from its rotated normal's depth component, drops faces whose
+// first vertex is at depth 256 or nearer and faces turned away, and fills
+// the rest in record order. The caller sets the viewport and zbuffer.
+void draw_poly_object(uint8_t* object);
