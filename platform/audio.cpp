@@ -91,6 +91,8 @@ void audio_catch_up(ClockTime t)
     }
 }
 
+bool host_audio_is_open() { return audio.open; }
+
 void audio_shutdown()
 {
     if (audio.open && !audio.on_clock) host_backend().close_audio();

@@ -104,9 +104,10 @@ const uint8_t* host_dac();
 const std::vector<uint8_t>& host_timer_log();
 uint64_t host_end_of_interrupt_count();
 uint64_t host_frames_shown();
-// Called first by host_exit with the exit code, while the devices are still
-// as the program left them.
+// Called by host_exit with the exit code once the devices are closed, just
+// before the process ends.
 void host_set_exit_observer(void (*observer)(int code));
+bool host_audio_is_open();
 
 // Exit codes of the host itself, beside the runtime's.
 constexpr int exit_usage = 64;

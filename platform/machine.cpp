@@ -326,12 +326,12 @@ void host_set_exit_observer(void (*observer)(int code)) { machine.exit_observer 
 
 void host_exit(int code)
 {
-    if (machine.exit_observer) machine.exit_observer(code);
     recorder_finish();
     if (machine.backend) {
         audio_shutdown();
         machine.backend->shutdown();
     }
+    if (machine.exit_observer) machine.exit_observer(code);
     std::fflush(stdout);
     std::_Exit(code);
 }
