@@ -51,40 +51,69 @@ Bytes write_line_shape(const std::vector<ArtLine>& lines);
 constexpr int picture_width = 320;
 constexpr int picture_height = 200;
 
-// Coverage 0..1 per pixel of a 320 x 200 picture, drawn with 4 x 4 samples
-// per pixel.
-struct Coverage {
-    std::vector<float> value = std::vector<float>(picture_width * picture_height, 0.0f);
-    float& at(int x, int y) { return value[y * picture_width + x]; }
-    float at(int x, int y) const { return value[y * picture_width + x]; }
+// One stroke of the type face in picture coordinates (y down): a line from
+// (x1, y1) to (x2, y2), or an arc round the centre (x1, y1) of `radius` from
+// `start` degrees through `sweep` degrees (angles measured as atan2 of
+// picture y over picture x). Inked out to half_width either side of its
+// centre line, with round ends.
+struct Stroke {
+    bool arc;
+    double x1, y1, x2, y2;
+    double radius, start, sweep;
+    double half_width;
 };
 
-// Lays `text` in the 5 x 7 dot font, centred on column `centre_x`, its top
-// at row `top`, each font dot a rounded square of `cell` pixels.
-void draw_text(Coverage& coverage, const std::string& text, int centre_x, int top, int cell);
-// Width in pixels of `text` at `cell`.
-int text_width(const std::string& text, int cell);
+// Lays `text` in the type face, centred on centre_x, its baseline on row
+// `baseline`, letters x_height pixels high and strokes 2 * half_width wide.
+// Characters the face lacks are skipped.
+std::vector<Stroke> lay_text(const std::string& text, double centre_x, double baseline, double x_height,
+                             double half_width);
+// Width in pixels of the ink of `text` so laid.
+double text_advance(const std::string& text, double x_height, double half_width);
 
-// How a text picture turns coverage into bank-0 brightness 0..31.
-struct TextStyle {
-    int top_level;      // brightness at the top of a letter
-    int bottom_level;   // brightness at the bottom of the picture's letters
-    int shadow_level;   // brightness of the soft rim around the letters, 0 for none
+// What one pixel sees of the nearest stroke: `edge` is its distance from
+// the ink's edge (negative inside), `depth` its distance from the centre
+// line as a fraction of the half width (0 on the line, 1 at the edge and
+// beyond), (nx, ny) the unit direction from the centre line to the pixel.
+struct StrokeSample {
+    double edge = 1e9;
+    double depth = 1.0;
+    double nx = 0.0, ny = 0.0;
+    // Ink coverage 0..1 of the pixel, anti-aliased over one pixel.
+    double coverage() const;
 };
 
-// Letters shaded from top_level down to bottom_level (full coverage), edges
-// blended down, and a dim rim; values 0..31, background 0.
-Bytes shade_text_picture(const Coverage& coverage, const TextStyle& style);
+struct StrokeField {
+    std::vector<StrokeSample> sample = std::vector<StrokeSample>(picture_width * picture_height);
+    StrokeSample& at(int x, int y) { return sample[y * picture_width + x]; }
+    const StrokeSample& at(int x, int y) const { return sample[y * picture_width + x]; }
+};
 
-// One line of a text picture: centred on centre_x, its top at row top.
+// Measures every pixel within `reach` pixels of a stroke's ink.
+StrokeField measure_strokes(const std::vector<Stroke>& strokes, double reach);
+
+// One line of a text picture.
 struct TextLine {
     const char* text;
-    int centre_x;
-    int top;
-    int cell;
+    double centre_x;
+    double baseline;
+    double x_height;
+    double weight;  // stroke width as a fraction of the x-height
 };
 
-// Lays the lines and shades them.
+// All the lines' strokes.
+std::vector<Stroke> lay_lines(const std::vector<TextLine>& lines);
+
+// How a text picture turns ink into bank-0 brightness 0..31.
+struct TextStyle {
+    int top_level;     // brightness of ink at the top of the text
+    int bottom_level;  // brightness of ink at the bottom of the text
+    int halo_level;    // brightness of the dark halo round the letters, 0 for none
+    double halo_reach; // how far the halo reaches beyond the ink, in pixels
+};
+
+// Letters shaded from top_level down to bottom_level, edges anti-aliased,
+// a dim halo round them; values 0..31, background 0.
 Bytes make_text_picture(const std::vector<TextLine>& lines, const TextStyle& style);
 
 // ---- Assets, in blob order -------------------------------------------------------

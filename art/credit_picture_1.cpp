@@ -1,13 +1,14 @@
-// credit_picture_1: the title, "AFTERGLOW", and what it is, flashed over the
-// opening star tunnel; letters shaded from white down, with a dim rim.
+// credit_picture_1: the title, "afterglow", with what the show is beneath
+// it, flashed over the opening star tunnel; white ink shading down to a
+// softer violet, with a dark halo that parts the stars round the letters.
 #include "art/art.h"
 
 Bytes make_credit_picture_1()
 {
     return make_text_picture(
         {
-            {"AFTERGLOW", 160, 70, 5},
-            {"A REAL-TIME SHOW", 160, 126, 2},
+            {"afterglow", 160, 104, 24, 0.17},
+            {"a show of light and sound", 160, 142, 9, 0.16},
         },
-        TextStyle{31, 18, 6});
+        TextStyle{31, 21, 6, 4.0});
 }

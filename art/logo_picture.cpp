@@ -1,7 +1,9 @@
-// logo_picture: the finale's "AFTERGLOW" logo in finale_palette colours: the
-// letters a grey metal ramp (bright at the top), a blue-cyan rim round them,
-// a grey line of thanks at the bottom, and 0 everywhere else so the lifted
-// clouds glow around it.
+// logo_picture: the finale's title, "afterglow", as polished chrome tubes
+// in finale_palette's colours: each pixel of a letter reflects a cool grey
+// sky (entries 1..63) above the horizon and the warm ground of the fire
+// (64..110) below it, by the tube's surface normal, with a dark outline
+// that parts the letters from the burning clouds. A line of thanks sits
+// under it in plain grey, and 0 everywhere else lets the clouds through.
 #include <algorithm>
 #include <cmath>
 
@@ -9,43 +11,56 @@
 
 namespace {
 
-constexpr int logo_top = 20;
-constexpr int logo_cell = 6;
-constexpr int logo_height = 7 * logo_cell;
+constexpr double logo_x_height = 22.5;
+constexpr double logo_weight = 0.32;
+constexpr double logo_baseline = 92.0;
+constexpr double outline_width = 1.6;
+
+// The chrome: the view ray reflected off a tube of round section. Its
+// upward part picks the sky, its downward part the ground; a highlight
+// from a light up and to the left whitens the sky side.
+uint8_t chrome(const StrokeSample& s)
+{
+    double r = s.depth;
+    double nz = std::sqrt(std::max(0.0, 1.0 - r * r));
+    double nx = s.nx * r, ny = s.ny * r;
+    // Reflection of the view direction (0, 0, 1) about the normal.
+    double ry = 2.0 * nz * ny;
+    double rx = 2.0 * nz * nx;
+    double up = -ry;  // picture y grows downwards
+    double lx = -0.45, ly = -0.55, lz = 0.70;
+    double glint = std::pow(std::max(0.0, rx * lx + ry * ly + (2.0 * nz * nz - 1.0) * lz), 24.0);
+    if (up > -0.08) {
+        // Sky: brightest just above the horizon, deepening upwards.
+        double t = std::clamp((up + 0.08) / 1.08, 0.0, 1.0);
+        double level = 60.0 - 44.0 * std::pow(t, 0.6) + 40.0 * glint;
+        return static_cast<uint8_t>(std::clamp(std::lround(level), 8L, 63L));
+    }
+    // Ground: dark at the horizon line, glowing brighter towards the
+    // bottom of the tube, as if lit by the fire below.
+    double t = std::clamp((-up - 0.08) / 0.92, 0.0, 1.0);
+    double level = 66.0 + 44.0 * std::pow(t, 0.8);
+    return static_cast<uint8_t>(std::clamp(std::lround(level), 64L, 110L));
+}
 
 }  // namespace
 
 Bytes make_logo_picture()
 {
-    Coverage logo, thanks;
-    draw_text(logo, "AFTERGLOW", 160, logo_top, logo_cell);
-    draw_text(thanks, "THANK YOU FOR WATCHING", 160, 178, 2);
+    StrokeField logo = measure_strokes(
+        lay_text("afterglow", 160, logo_baseline, logo_x_height, logo_weight * logo_x_height / 2.0), outline_width + 1.0);
+    StrokeField thanks = measure_strokes(lay_lines({{"thank you for watching", 160, 188, 8, 0.18}}), 1.0);
     Bytes picture(picture_width * picture_height, 0);
     for (int y = 0; y < picture_height; ++y) {
-        double t = std::clamp((y - logo_top) / double(logo_height), 0.0, 1.0);
-        int metal = static_cast<int>(std::lround(63.0 - 33.0 * t));  // grey 63 at the top to 30
         for (int x = 0; x < picture_width; ++x) {
             uint8_t& p = picture[y * picture_width + x];
-            if (logo.at(x, y) >= 0.5f) {
-                p = static_cast<uint8_t>(metal);
-                continue;
-            }
-            // The rim: brightest blue next to the letters, fading out over
-            // four pixels (entries 110 down to 70).
-            double nearest = 99.0;
-            for (int dy = -4; dy <= 4; ++dy) {
-                for (int dx = -4; dx <= 4; ++dx) {
-                    int nx = x + dx, ny = y + dy;
-                    if (nx >= 0 && ny >= 0 && nx < picture_width && ny < picture_height &&
-                        logo.at(nx, ny) >= 0.5f) {
-                        nearest = std::min(nearest, std::sqrt(double(dx * dx + dy * dy)));
-                    }
-                }
-            }
-            if (nearest <= 4.0) {
-                p = static_cast<uint8_t>(std::lround(110.0 - 10.0 * nearest));
-            } else if (thanks.at(x, y) > 0.0f) {
-                p = static_cast<uint8_t>(std::lround(20.0 + 24.0 * thanks.at(x, y)));
+            const StrokeSample& s = logo.at(x, y);
+            if (s.edge < 0.0) {
+                p = chrome(s);
+            } else if (s.edge < outline_width) {
+                p = 2;
+            } else if (thanks.at(x, y).coverage() > 0.0) {
+                p = static_cast<uint8_t>(std::lround(14.0 + 36.0 * thanks.at(x, y).coverage()));
             }
         }
     }

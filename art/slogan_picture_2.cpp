@@ -1,20 +1,20 @@
-// slogan_picture_2: "WE ARE MADE OF LIGHT AND SOUND!!" in solid 31 on 0, laid
-// out so that each piece of the order-4 reveal uncovers one part of it: the
-// big "WE" top left, "ARE" top right, "AND SOUND" on the right, "MADE OF"
-// and "LIGHT" below, and the "!!" in the last small piece.
+// slogan_picture_2: "stay up late with us." in heavy ink of 31 on 0. The
+// order-4 reveal uncovers it in pieces, so each piece holds whole words:
+// "stay" top left, "up" and "late" below it, "with" in the thin strip top
+// right, "us" in the right-hand block and the full stop in the last small
+// piece at (290, 140). Inverted over the grid cloud it is a knock-out.
 #include "art/art.h"
 
 Bytes make_slogan_picture_2()
 {
     return make_text_picture(
         {
-            {"WE", 84, 14, 8},
-            {"ARE", 233, 22, 3},
-            {"AND", 248, 60, 4},
-            {"SOUND", 248, 100, 2},
-            {"MADE OF", 102, 100, 4},
-            {"LIGHT", 102, 158, 5},
-            {"!!", 296, 141, 1},
+            {"stay", 84, 52, 27, 0.28},
+            {"up", 100, 116, 30, 0.28},
+            {"late", 100, 186, 30, 0.28},
+            {"with", 233, 42, 14, 0.22},
+            {"us", 247, 144, 32, 0.25},
+            {".", 296, 144, 32, 0.25},
         },
-        TextStyle{31, 31, 0});
+        TextStyle{31, 31, 0, 0.0});
 }

@@ -1,13 +1,13 @@
-// slogan_picture_3: "THREE TIMES THE LIGHT", flashed over the tripled grid
-// cloud; letters shaded from white down, with a dim rim.
+// slogan_picture_3: "three times the light", flashed over the tripled grid
+// cloud; bright ink shading down, with a dark halo.
 #include "art/art.h"
 
 Bytes make_slogan_picture_3()
 {
     return make_text_picture(
         {
-            {"THREE TIMES", 160, 58, 4},
-            {"THE LIGHT", 160, 112, 4},
+            {"three times", 160, 92, 21, 0.2},
+            {"the light", 160, 142, 21, 0.2},
         },
-        TextStyle{31, 22, 6});
+        TextStyle{31, 22, 6, 4.0});
 }

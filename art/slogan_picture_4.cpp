@@ -1,13 +1,13 @@
-// slogan_picture_4: "NEVER FADE OUT", flashed at the end of the tripled
-// grid cloud's order; letters shaded from white down, with a dim rim.
+// slogan_picture_4: "and now the fire", flashed at the end of the tripled
+// grid cloud's order, just before the finale burns; bright ink with a halo.
 #include "art/art.h"
 
 Bytes make_slogan_picture_4()
 {
     return make_text_picture(
         {
-            {"NEVER", 160, 44, 6},
-            {"FADE OUT", 160, 120, 5},
+            {"and now", 160, 88, 29, 0.2},
+            {"the fire", 160, 150, 29, 0.2},
         },
-        TextStyle{31, 22, 6});
+        TextStyle{31, 22, 6, 4.0});
 }
