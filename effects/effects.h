@@ -100,9 +100,32 @@ void reveal_step();
 
 // ---- Glow scenes --------------------------------------------------------------------
 
-// The emboss filter's copy of the frame.
+// The emboss filter's copy of the frame: 64,000 bytes copied, the byte after
+// them read and never written; allocated uncleared at set-up.
 extern uint8_t* emboss_buffer;
 constexpr uint32_t emboss_buffer_size = 65536;
+
+// Sets the sprite size of every `stride`-th vertex of `object` (from vertex
+// 0) to round(amplitude x cos(phase + 1056 k) + offset) for the k-th one
+// visited, keeping the low 16 bits, and advances `phase` (an angle, kept
+// modulo 4096) by 1056 per visited vertex, so a second object given the
+// result continues the sequence.
+void wobble_sprite_sizes(uint8_t* object, uint32_t& phase, float amplitude, float offset, int32_t stride);
+
+// The scenes draw over what `frame` holds and read tick_count and music_pos
+// once each. The finale's twin clouds, scrolled up 50 rows under the logo:
+void draw_twin_cloud_scene();
+// The grid cloud in relief: four times each pixel's difference to its right
+// neighbour; the two right-hand columns cleared.
+void draw_emboss_cloud_scene();
+// Order 10 only (otherwise nothing): the grid cloud as it stands and turned
+// half about its second and third axes, under the flash of the row.
+void draw_triple_cloud_scene();
+// A cloud, then the backdrop added in 32-bit words; on rows divisible by 4
+// the inverted slogan over it. A: the ring cloud_a; B: cloud_b pulsing on
+// its even vertices.
+void draw_cloud_over_backdrop_a();
+void draw_cloud_over_backdrop_b();
 
 // ---- Palette pulse and fades ------------------------------------------------------
 
@@ -138,3 +161,19 @@ void draw_static_shape_pair();
 void draw_shape_a_pair();
 // While pulse_on_b: shape_b in ramp 16 at pulse_scale_b.
 void draw_shape_b();
+
+// ---- Polygon scenes ---------------------------------------------------------------
+
+// The solid object at 160 x 100, averaged 2 x 2 into a 78 x 48 inset at
+// rows 149..196, columns 237..314.
+void poly_view_blur4();
+// The same rendering, eight-neighbour averaged 1:1 into the window at rows
+// 99..196, columns 157..314, in ramp 192.
+void poly_view_blur8();
+// At 320 x 200, eight-neighbour averaged over the whole screen but its
+// outermost ring, in ramp 32, after a retrace wait of its own.
+void poly_view_full();
+// Each pass: the variant of the current order and row, or none. All three
+// draw only where the average is not 0, leave small_frame all zero and the
+// viewport 320 x 200.
+void draw_poly_scene();

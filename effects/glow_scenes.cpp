@@ -1,5 +1,163 @@
-// The glow-object scenes: clouds of glow sprites, embossed, over the colour
-// backdrop, tripled, and the finale's twin clouds.
+// The glow-object scenes: the grid cloud embossed, over the colour backdrop
+// and tripled under flashing pictures, the ring cloud over the backdrop, and
+// the finale's twin clouds under the logo. Reads `tick_count`, `music_pos`,
+// the clouds and the pictures; writes the clouds' sprite sizes and angles
+// (restored), `emboss_buffer` and `frame`.
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
+#include "assets/assets.h"
 #include "effects/effects.h"
+#include "platform/platform.h"
+#include "render3d/render3d.h"
+#include "show/show.h"
 
 uint8_t* emboss_buffer = nullptr;
+
+namespace {
+
+// Successive vertices pulse a quarter turn and a little apart, so
+// neighbours are out of step rather than riding one smooth wave.
+constexpr uint32_t vertex_phase_step = 1056;
+constexpr uint32_t quarter_turn = 1024;
+constexpr int16_t half_turn = 0x800;
+
+constexpr int twin_scroll_rows = 50;
+constexpr int triple_cloud_order = 10;
+
+uint8_t row_of(uint16_t position) { return static_cast<uint8_t>(position & 0xFF); }
+
+// A 16-bit read-modify-write of one angle, so the tick's own turns between
+// two of them are kept.
+void add_to_angle(uint8_t* object, size_t angle, int16_t amount)
+{
+    set_object_field<int16_t>(object, angle,
+                              static_cast<int16_t>(static_cast<uint16_t>(object_field<int16_t>(object, angle)) +
+                                                   static_cast<uint16_t>(amount)));
+}
+
+// The frame plus the backdrop as little-endian 32-bit words: a pixel sum
+// above 255 carries into the next pixel of its group of four, and a carry
+// out of the group's last pixel is lost.
+void add_backdrop()
+{
+    static_assert(std::endian::native == std::endian::little, "pixel groups are little-endian words");
+    uint8_t* f = frame;
+    const uint8_t* b = backdrop_picture;
+    for (int k = 0; k < screen_bytes; k += 4) {
+        uint32_t pixels, backdrop;
+        std::memcpy(&pixels, f + k, 4);
+        std::memcpy(&backdrop, b + k, 4);
+        pixels += backdrop;
+        std::memcpy(f + k, &pixels, 4);
+    }
+}
+
+// Each pixel becomes four times the signed difference to its right
+// neighbour, in magnitude; the last pixel of a row takes the first of the
+// next row, the very last one the byte after the copy.
+void emboss_frame()
+{
+    std::memcpy(emboss_buffer, frame, screen_bytes);
+    const uint8_t* s = emboss_buffer;
+    uint8_t* f = frame;
+    for (int j = 0; j < screen_bytes; ++j) {
+        int difference = static_cast<int8_t>(static_cast<uint8_t>(s[j + 1] - s[j]));
+        f[j] = static_cast<uint8_t>(4 * (difference < 0 ? -difference : difference));
+    }
+    // The last column took the next row's pixel; its neighbour goes too.
+    for (int y = 0; y < screen_height; ++y) {
+        f[y * screen_width + screen_width - 2] = 0;
+        f[y * screen_width + screen_width - 1] = 0;
+    }
+}
+
+// Rows 50 to 199 move up to rows 0 to 149 in one forward move; the bottom
+// 50 rows keep what they held.
+void scroll_frame_up()
+{
+    std::memmove(frame, frame + twin_scroll_rows * screen_width,
+                 static_cast<size_t>((screen_height - twin_scroll_rows) * screen_width));
+}
+
+const uint8_t* triple_cloud_flash(uint8_t row)
+{
+    if (row % 4 != 0) return row >= 17 && row <= 43 ? greetings_picture : nullptr;
+    if (row >= 4 && row <= 16) return slogan_picture_3;
+    if (row >= 44) return slogan_picture_4;
+    return nullptr;
+}
+
+}  // namespace
+
+void wobble_sprite_sizes(uint8_t* object, uint32_t& phase, float amplitude, float offset, int32_t stride)
+{
+    const int32_t count = object_field<int32_t>(object, offsetof(Object3D, vertex_count));
+    const int32_t step = stride < 1 ? 1 : stride;
+    const double a = amplitude;
+    const double b = offset;
+    uint32_t p = phase;
+    for (int32_t i = 0; i < count; i += step) {
+        const double size = a * sine_table[(p + quarter_turn) & 4095u] + b;
+        // Only the low 16 bits are kept, as the size field holds them.
+        set_object_field<int16_t>(vertex_record(object, i), offsetof(Vertex3D, sprite_size),
+                                  static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(round_to_int32(size)))));
+        p += vertex_phase_step;
+    }
+    phase = p & 4095u;
+}
+
+void draw_twin_cloud_scene()
+{
+    uint32_t phase = tick_count * 128u;
+    wobble_sprite_sizes(cloud_c, phase, 10.0f, 20.0f, 1);
+    wobble_sprite_sizes(cloud_d, phase, 10.0f, 20.0f, 1);
+    draw_glow_object(cloud_c);
+    draw_glow_object(cloud_d);
+    scroll_frame_up();
+    overlay_picture_lifted(logo_picture);
+}
+
+void draw_emboss_cloud_scene()
+{
+    uint32_t phase = tick_count * 128u;
+    wobble_sprite_sizes(cloud_b, phase, 70.0f, 100.0f, 1);
+    draw_glow_object(cloud_b);
+    emboss_frame();
+}
+
+void draw_triple_cloud_scene()
+{
+    const uint32_t ticks = tick_count;
+    const uint16_t position = music_pos;
+    if ((position >> 8) != triple_cloud_order) return;
+    uint32_t phase = ticks * 128u;
+    wobble_sprite_sizes(cloud_b, phase, 50.0f, 70.0f, 1);
+    draw_glow_object(cloud_b);
+    add_to_angle(cloud_b, offsetof(Object3D, second_angle), half_turn);
+    draw_glow_object(cloud_b);
+    add_to_angle(cloud_b, offsetof(Object3D, second_angle), -half_turn);
+    add_to_angle(cloud_b, offsetof(Object3D, third_angle), half_turn);
+    draw_glow_object(cloud_b);
+    add_to_angle(cloud_b, offsetof(Object3D, third_angle), -half_turn);
+    if (const uint8_t* picture = triple_cloud_flash(row_of(position))) overlay_picture(picture);
+}
+
+void draw_cloud_over_backdrop_a()
+{
+    uint32_t phase = tick_count * 64u;
+    wobble_sprite_sizes(cloud_a, phase, 25.0f, 34.0f, 1);
+    draw_glow_object(cloud_a);
+    add_backdrop();
+    if (row_of(music_pos) % 4 == 0) overlay_picture_inverted(slogan_picture_1);
+}
+
+void draw_cloud_over_backdrop_b()
+{
+    uint32_t phase = tick_count * 128u;
+    wobble_sprite_sizes(cloud_b, phase, 180.0f, 200.0f, 2);
+    draw_glow_object(cloud_b);
+    add_backdrop();
+    if (row_of(music_pos) % 4 == 0) overlay_picture_inverted(slogan_picture_2);
+}

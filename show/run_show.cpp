@@ -118,20 +118,31 @@ void present()
 void draw_pass()
 {
     if (current_order() == 0 || current_order() == 9) draw_tunnel();
+    if (current_order() == 1 || current_order() == 4 || current_order() == 5 || current_order() == 6)
+        draw_emboss_cloud_scene();
     if (current_order() == 6) draw_static_shape_pair();
     motion_blur_on = 1;
     draw_shape_b();
+    if (current_order() == 1 && current_row() % 4 == 0) draw_cloud_over_backdrop_a();
     if (current_order() == 5) {
         draw_shape_a_pair();
+        // The grid cloud pulsing as in the triple scene, over the embossed one.
+        uint32_t phase = tick_count * 128u;
+        wobble_sprite_sizes(cloud_b, phase, 50.0f, 70.0f, 1);
+        draw_glow_object(cloud_b);
     }
     if ((current_order() == 2 || current_order() == 3) && current_row() % 8 != 0) {
         draw_shape_a_pair();
+        draw_cloud_over_backdrop_a();
     }
     reveal_step();
     flash_credits();
+    draw_triple_cloud_scene();
     if ((current_order() == 7 && current_row() % 8 != 0) || current_order() == 8) {
         draw_shape_a_pair();
+        draw_cloud_over_backdrop_b();
     }
+    draw_poly_scene();
 }
 
 void main_loop()
@@ -149,10 +160,12 @@ void finale()
     // Nothing has written work_palette yet: the screen turns black at once.
     upload_palette(work_palette);
     for (uint32_t level = 0; level < 64; ++level) {
+        draw_twin_cloud_scene();
         fade_palette(level);
         present_frame();
     }
     for (;;) {
+        draw_twin_cloud_scene();
         show_pulse_palette();
         present_frame();
         if (esc_pressed()) break;
@@ -160,6 +173,7 @@ void finale()
     }
     music_stop();
     for (uint32_t level = 64; level >= 1; --level) {
+        draw_twin_cloud_scene();
         fade_palette(level);
         present_frame();
     }
