@@ -64,12 +64,13 @@ struct Stroke {
 };
 
 // Lays `text` in the type face, centred on centre_x, its baseline on row
-// `baseline`, letters x_height pixels high and strokes 2 * half_width wide.
-// Characters the face lacks are skipped.
+// `baseline`, letters x_height pixels high and strokes 2 * half_width wide;
+// `tracking` widens (or, negative, narrows) every gap between letters by
+// that many x-heights. Characters the face lacks are skipped.
 std::vector<Stroke> lay_text(const std::string& text, double centre_x, double baseline, double x_height,
-                             double half_width);
+                             double half_width, double tracking = 0.0);
 // Width in pixels of the ink of `text` so laid.
-double text_advance(const std::string& text, double x_height, double half_width);
+double text_advance(const std::string& text, double x_height, double half_width, double tracking = 0.0);
 
 // What one pixel sees of the nearest stroke: `edge` is its distance from
 // the ink's edge (negative inside), `depth` its distance from the centre

@@ -1,6 +1,7 @@
-// The finale's palette: entries 0..63 a grey ramp and 64..127 a blue-cyan
-// ramp for the logo, 128..159 the band from black through red and yellow to
-// white in which the lifted clouds glow, 160..255 white.
+// The finale's palette: entries 1..63 the cool greys of the logo's chrome
+// sky, 64..110 the warm ground it reflects (deep red through orange to
+// gold) and 111..127 on up to white, 128..159 the band from black through
+// red and yellow to white in which the lifted clouds burn, 160..255 white.
 #include <algorithm>
 #include <cmath>
 
@@ -10,11 +11,25 @@ namespace {
 
 uint8_t level(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v * 63.0), 0L, 63L)); }
 
-void set(Bytes& p, int entry, double r, double g, double b)
+struct Key {
+    double t, r, g, b;
+};
+
+// Piecewise-linear ramp through the keys, written to `count` entries.
+void ramp(Bytes& palette, int first, int count, const std::vector<Key>& keys)
 {
-    p[entry * 3] = level(r);
-    p[entry * 3 + 1] = level(g);
-    p[entry * 3 + 2] = level(b);
+    for (int i = 0; i < count; ++i) {
+        double t = count == 1 ? 0.0 : i / double(count - 1);
+        size_t k = 1;
+        while (k + 1 < keys.size() && keys[k].t < t) ++k;
+        const Key& lo = keys[k - 1];
+        const Key& hi = keys[k];
+        double f = std::clamp((t - lo.t) / (hi.t - lo.t), 0.0, 1.0);
+        uint8_t* entry = &palette[(first + i) * 3];
+        entry[0] = level(lo.r + (hi.r - lo.r) * f);
+        entry[1] = level(lo.g + (hi.g - lo.g) * f);
+        entry[2] = level(lo.b + (hi.b - lo.b) * f);
+    }
 }
 
 }  // namespace
@@ -22,22 +37,12 @@ void set(Bytes& p, int entry, double r, double g, double b)
 Bytes make_finale_palette()
 {
     Bytes palette(768, 0);
-    for (int i = 0; i < 64; ++i) {
-        double t = i / 63.0;
-        set(palette, i, t, t, t * 0.96 + 0.04 * std::sqrt(t));
-    }
-    for (int i = 0; i < 64; ++i) {
-        double t = i / 63.0;
-        set(palette, 64 + i, 0.15 * t + 0.85 * t * t, 0.25 + 0.75 * t, 0.45 + 0.55 * std::sqrt(t));
-    }
-    for (int i = 0; i < 32; ++i) {
-        double t = i / 31.0;
-        set(palette, 128 + i, std::min(1.0, t * 2.0), std::clamp((t - 0.35) * 2.0, 0.0, 1.0),
-            std::clamp((t - 0.8) * 5.0, 0.0, 1.0));
-    }
-    std::fill_n(&palette[128 * 3], 3, 0);
-    for (int i = 160; i < 256; ++i) {
-        set(palette, i, 1.0, 1.0, 1.0);
-    }
+    ramp(palette, 1, 63, {{0.0, 0.04, 0.04, 0.07}, {0.45, 0.40, 0.42, 0.52}, {0.8, 0.80, 0.82, 0.90}, {1.0, 1.0, 1.0, 1.0}});
+    ramp(palette, 64, 47, {{0.0, 0.10, 0.02, 0.01}, {0.35, 0.46, 0.09, 0.02}, {0.7, 0.92, 0.46, 0.08}, {1.0, 1.0, 0.84, 0.42}});
+    ramp(palette, 111, 17, {{0.0, 1.0, 0.88, 0.52}, {1.0, 1.0, 1.0, 1.0}});
+    ramp(palette, 128, 32,
+         {{0.0, 0.0, 0.0, 0.0}, {0.22, 0.40, 0.02, 0.0}, {0.45, 0.88, 0.16, 0.02}, {0.65, 1.0, 0.52, 0.05},
+          {0.85, 1.0, 0.86, 0.32}, {1.0, 1.0, 1.0, 1.0}});
+    ramp(palette, 160, 96, {{0.0, 1.0, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0}});
     return palette;
 }

@@ -1,5 +1,6 @@
 // The glow sprite's texture: a soft round blob of light, 31 at the centre
-// and falling smoothly to 0 at the rim of the 256 x 256 texture.
+// and falling smoothly to 0 well inside the edges of the 256 x 256 texture,
+// so that every sprite is round and no sprite shows a square or a corner.
 #include <algorithm>
 #include <cmath>
 
@@ -9,18 +10,20 @@ Bytes make_glow_image()
 {
     Bytes texture(65536, 0);
     // Sprites sample texels 0..254 in each direction, so the blob is
-    // centred between texels 127 and 128.
+    // centred between texels 127 and 128. The light is gone by 92% of the
+    // way to the edge, and its fall has no kink: a bright core held by a
+    // long soft skirt.
+    constexpr double reach = 0.92 * 127.5;
     for (int v = 0; v < 256; ++v) {
         for (int u = 0; u < 256; ++u) {
-            double dx = (u - 127.5) / 127.5, dy = (v - 127.5) / 127.5;
-            double r = std::sqrt(dx * dx + dy * dy);
-            double fall = std::max(0.0, 1.0 - r);
-            double light = fall * fall * (3.0 - 2.0 * fall);
+            double s = std::hypot(u - 127.5, v - 127.5) / reach;
+            double light = 0.0;
+            if (s < 1.0) {
+                double skirt = 1.0 - s * s;
+                light = 0.55 * std::pow(skirt, 6.0) + 0.45 * skirt * skirt;
+            }
             texture[v * 256 + u] = static_cast<uint8_t>(std::lround(31.0 * light));
         }
     }
-    // The top-left texel carries 26: a sprite shrunk to one pixel still
-    // shows as a bright dot instead of vanishing.
-    texture[0] = 26;
     return texture;
 }

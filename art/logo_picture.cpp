@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr double logo_x_height = 22.5;
+constexpr double logo_x_height = 25.0;
+constexpr double logo_tracking = -0.16;
 constexpr double logo_weight = 0.32;
 constexpr double logo_baseline = 92.0;
 constexpr double outline_width = 1.6;
@@ -32,7 +33,9 @@ uint8_t chrome(const StrokeSample& s)
     double glint = std::pow(std::max(0.0, rx * lx + ry * ly + (2.0 * nz * nz - 1.0) * lz), 24.0);
     if (up > -0.08) {
         // Sky: brightest just above the horizon, deepening upwards.
-        double t = std::clamp((up + 0.08) / 1.08, 0.0, 1.0);
+        // The sides of a tube look along the horizon, away from the bright
+        // sky straight behind the viewer, so they darken too.
+        double t = std::clamp((up + 0.08) / 1.08 + 0.4 * std::fabs(rx), 0.0, 1.0);
         double level = 60.0 - 44.0 * std::pow(t, 0.6) + 40.0 * glint;
         return static_cast<uint8_t>(std::clamp(std::lround(level), 8L, 63L));
     }
@@ -48,7 +51,7 @@ uint8_t chrome(const StrokeSample& s)
 Bytes make_logo_picture()
 {
     StrokeField logo = measure_strokes(
-        lay_text("afterglow", 160, logo_baseline, logo_x_height, logo_weight * logo_x_height / 2.0), outline_width + 1.0);
+        lay_text("afterglow", 160, logo_baseline, logo_x_height, logo_weight * logo_x_height / 2.0, logo_tracking), outline_width + 1.0);
     StrokeField thanks = measure_strokes(lay_lines({{"thank you for watching", 160, 188, 8, 0.18}}), 1.0);
     Bytes picture(picture_width * picture_height, 0);
     for (int y = 0; y < picture_height; ++y) {

@@ -1,7 +1,8 @@
 // The show's palette: eight banks of 32 entries, each rising from black
-// through its hue to white. Bank 0 is grey-violet (glows, pictures, lines),
-// bank 1 red to yellow (the emblem, the backdrop's warm bank), the others
-// green, blue, magenta, teal, gold and ice.
+// through its hue to white. Bank 0 is grey-violet (glows, pictures, lines,
+// the polygon inset), bank 1 fire (the emblem, the full-screen polygon),
+// then rose, azure, green, amber, ice (the polygon window) and coral. The
+// emboss relief climbs banks 0 to 3 in turn: violet, fire, rose, azure.
 #include <algorithm>
 #include <cmath>
 
@@ -9,19 +10,22 @@
 
 namespace {
 
-struct Hue {
-    double r, g, b;  // the bank's colour at two thirds of its ramp, 0..1
+struct Key {
+    double t;        // place on the ramp, 0..1
+    double r, g, b;  // colour there, 0..1
 };
 
-constexpr Hue bank_hues[8] = {
-    {0.62, 0.55, 0.78},  // grey-violet
-    {1.00, 0.30, 0.00},  // red; the ramp turns it yellow before white
-    {0.25, 0.85, 0.30},  // green
-    {0.20, 0.40, 1.00},  // blue
-    {0.90, 0.25, 0.80},  // magenta
-    {0.10, 0.75, 0.70},  // teal
-    {1.00, 0.70, 0.15},  // gold
-    {0.55, 0.75, 1.00},  // ice
+// Every ramp starts black and ends white; the keys between set its hue.
+// Each key is brighter than the one before, so the ramps never darken.
+const std::vector<Key> bank_keys[8] = {
+    {{0.25, 0.15, 0.11, 0.28}, {0.55, 0.47, 0.41, 0.62}, {0.80, 0.75, 0.71, 0.88}},  // grey-violet
+    {{0.20, 0.42, 0.03, 0.00}, {0.40, 0.86, 0.16, 0.02}, {0.60, 1.00, 0.50, 0.06}, {0.80, 1.00, 0.84, 0.30}},  // fire
+    {{0.25, 0.34, 0.05, 0.22}, {0.50, 0.76, 0.20, 0.52}, {0.75, 0.98, 0.56, 0.80}},  // rose
+    {{0.25, 0.04, 0.09, 0.36}, {0.50, 0.12, 0.40, 0.86}, {0.75, 0.52, 0.78, 1.00}},  // azure
+    {{0.25, 0.04, 0.24, 0.06}, {0.50, 0.20, 0.62, 0.22}, {0.75, 0.62, 0.92, 0.55}},  // green
+    {{0.25, 0.30, 0.15, 0.02}, {0.50, 0.76, 0.46, 0.06}, {0.75, 1.00, 0.80, 0.42}},  // amber
+    {{0.25, 0.00, 0.17, 0.28}, {0.50, 0.10, 0.56, 0.74}, {0.75, 0.56, 0.90, 0.98}},  // ice
+    {{0.25, 0.36, 0.07, 0.05}, {0.50, 0.86, 0.32, 0.24}, {0.75, 1.00, 0.66, 0.56}},  // coral
 };
 
 uint8_t level(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v * 63.0), 0L, 63L)); }
@@ -32,32 +36,21 @@ Bytes make_show_palette()
 {
     Bytes palette(768, 0);
     for (int bank = 0; bank < 8; ++bank) {
-        const Hue& hue = bank_hues[bank];
+        std::vector<Key> keys = {{0.0, 0.0, 0.0, 0.0}};
+        keys.insert(keys.end(), bank_keys[bank].begin(), bank_keys[bank].end());
+        keys.push_back({1.0, 1.0, 1.0, 1.0});
         for (int i = 0; i < 32; ++i) {
             double t = i / 31.0;
-            double r, g, b;
-            if (bank == 1) {
-                // Fire: red first, then green joins for orange and yellow,
-                // blue last for the white-hot top.
-                r = std::min(1.0, t * 2.2);
-                g = std::clamp((t - 0.25) * 1.6, 0.0, 1.0);
-                b = std::clamp((t - 0.75) * 4.0, 0.0, 1.0);
-            } else {
-                // Up to the hue by two thirds of the ramp, then towards white.
-                double rise = std::min(1.0, t / 0.67);
-                double white = std::clamp((t - 0.67) / 0.33, 0.0, 1.0);
-                r = hue.r * rise + (1.0 - hue.r) * white;
-                g = hue.g * rise + (1.0 - hue.g) * white;
-                b = hue.b * rise + (1.0 - hue.b) * white;
-            }
+            size_t k = 1;
+            while (k + 1 < keys.size() && keys[k].t < t) ++k;
+            const Key& lo = keys[k - 1];
+            const Key& hi = keys[k];
+            double f = (t - lo.t) / (hi.t - lo.t);
             uint8_t* entry = &palette[(bank * 32 + i) * 3];
-            entry[0] = level(r);
-            entry[1] = level(g);
-            entry[2] = level(b);
+            entry[0] = level(lo.r + (hi.r - lo.r) * f);
+            entry[1] = level(lo.g + (hi.g - lo.g) * f);
+            entry[2] = level(lo.b + (hi.b - lo.b) * f);
         }
-        // The ends are exact: effects rely on 0 being black and 31 white.
-        std::fill_n(&palette[bank * 32 * 3], 3, 0);
-        std::fill_n(&palette[(bank * 32 + 31) * 3], 3, 63);
     }
     return palette;
 }

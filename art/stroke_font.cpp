@@ -79,14 +79,14 @@ const Glyph* find_glyph(char c)
 
 }  // namespace
 
-double text_advance(const std::string& text, double x_height, double half_width)
+double text_advance(const std::string& text, double x_height, double half_width, double tracking)
 {
     double units = 0.0;
     bool first = true;
     for (char c : text) {
         const Glyph* g = find_glyph(c);
         if (g == nullptr) continue;
-        if (!first) units += letter_gap + 2.0 * half_width / x_height;
+        if (!first) units += letter_gap + tracking + 2.0 * half_width / x_height;
         units += g->width;
         first = false;
     }
@@ -94,12 +94,12 @@ double text_advance(const std::string& text, double x_height, double half_width)
 }
 
 std::vector<Stroke> lay_text(const std::string& text, double centre_x, double baseline, double x_height,
-                             double half_width)
+                             double half_width, double tracking)
 {
     std::vector<Stroke> out;
     // Glyph x 0 of the first letter sits one half stroke right of the ink's
     // left edge.
-    double pen = centre_x - text_advance(text, x_height, half_width) / 2.0 + half_width;
+    double pen = centre_x - text_advance(text, x_height, half_width, tracking) / 2.0 + half_width;
     for (char c : text) {
         const Glyph* g = find_glyph(c);
         if (g == nullptr) continue;
@@ -123,7 +123,7 @@ std::vector<Stroke> lay_text(const std::string& text, double centre_x, double ba
             }
             out.push_back(p);
         }
-        pen += (g->width + letter_gap) * x_height + 2.0 * half_width;
+        pen += (g->width + letter_gap + tracking) * x_height + 2.0 * half_width;
     }
     return out;
 }

@@ -305,18 +305,30 @@ TEST(TextureAssets, GlowImageIsARadialBlob)
 {
     const uint8_t* t = asset(glow_image_offset);
     EXPECT_EQ(t[127 * 256 + 127], 31);
-    EXPECT_EQ(t[0], 26);  // the top-left texel, which a one-pixel sprite shows
     for (int v = 0; v < 256; ++v) {
         for (int u = 0; u < 256; ++u) {
             ASSERT_LE(t[v * 256 + u], 31);
             // Never brighter than the texel one step nearer the centre.
             int nu = u < 128 ? u + 1 : u - 1;
-            if ((u != 0 || v != 0) && u != 127 && u != 128) {
+            if (u != 127 && u != 128) {
                 ASSERT_LE(t[v * 256 + u], t[v * 256 + nu]) << u << "," << v;
             }
+            // Round: texels at the same distance from the centre agree to
+            // within one level, so a sprite shows no square.
+            ASSERT_LE(std::abs(t[v * 256 + u] - t[u * 256 + (255 - v)]), 1) << u << "," << v;
         }
     }
-    EXPECT_EQ(t[255 * 256 + 255], 0);
+    // The light is gone well inside the edges: every texel a sprite can show
+    // on its rim, and the corner a one-pixel sprite shows, is 0.
+    for (int k = 0; k < 255; ++k) {
+        for (int edge : {0, 254}) {
+            ASSERT_EQ(t[edge * 256 + k], 0) << k;
+            ASSERT_EQ(t[k * 256 + edge], 0) << k;
+        }
+    }
+    int lit_row = 0;
+    for (int u = 0; u < 256; ++u) lit_row += t[127 * 256 + u] != 0;
+    EXPECT_GT(lit_row, 180) << "a broad blob, not a dot";
 }
 
 TEST(TextureAssets, OverlayImageIsADrawingInItsCorner)
