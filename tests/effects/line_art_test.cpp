@@ -48,10 +48,16 @@ protected:
     void SetUp() override
     {
         fresh_heap();
+        allocate_frame();
+        line_colour_base = 16;
+    }
+
+    // A frame in a block of its own size, margins and picture all zero.
+    void allocate_frame()
+    {
         block = mem_alloc(frame_block_size);
         frame = block + frame_offset_in_block;
         clear();
-        line_colour_base = 16;
     }
 
     void clear() { std::memset(block, 0, frame_block_size); }
@@ -273,9 +279,7 @@ protected:
     void SetUp() override
     {
         load_show_assets();
-        block = mem_alloc(frame_block_size);
-        frame = block + frame_offset_in_block;
-        clear();
+        allocate_frame();
     }
     void TearDown() override
     {
