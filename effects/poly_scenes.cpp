@@ -1,0 +1,137 @@
+// The solid object's three looks: rendered with depth test into small_frame,
+// then softened into `frame` as a half-size inset, a quarter window or the
+// whole screen. Reads `music_pos`, `poly_object`; writes `frame` (only where
+// the filtered value is not 0), `small_frame`, `zbuffer` and the viewport.
+#include <cstdint>
+
+#include "assets/assets.h"
+#include "effects/effects.h"
+#include "platform/platform.h"
+#include "render3d/render3d.h"
+#include "show/show.h"
+
+namespace {
+
+// Depth 20000.0 in 16.16: farther than any face of the show.
+constexpr int32_t far_depth = 0x4E200000;
+constexpr uint32_t target_entries = 64000;
+
+constexpr int32_t inset_top = 149;
+constexpr int32_t inset_left = 237;
+constexpr int32_t inset_rows = 48;
+constexpr int32_t inset_columns = 78;
+// The window's frame position is its source position plus this offset.
+constexpr int32_t window_row_offset = 98;
+constexpr int32_t window_column_offset = 156;
+
+// The palette ramps the window and the full screen land in.
+constexpr uint8_t window_ramp = 192;
+constexpr uint8_t full_screen_ramp = 32;
+
+void set_viewport(int32_t width, int32_t height)
+{
+    view_width = width;
+    view_height = height;
+}
+
+void render_object(int32_t width, int32_t height)
+{
+    set_viewport(width, height);
+    int32_t* depths = zbuffer;
+    for (uint32_t i = 0; i < target_entries; ++i) depths[i] = far_depth;
+    draw_poly_object(poly_object);
+}
+
+void clear_target()
+{
+    uint8_t* pixels = small_frame;
+    for (uint32_t i = 0; i < target_entries; ++i) pixels[i] = 0;
+}
+
+// The eight neighbours of a pixel, the pixel itself left out. The sum is
+// kept in 8 bits; faces' colours 0..31 never carry past 248.
+uint8_t neighbour_sum(const uint8_t* p, int32_t stride)
+{
+    return static_cast<uint8_t>(p[-stride - 1] + p[-stride] + p[-stride + 1] + p[-1] + p[1] + p[stride - 1] +
+                                p[stride] + p[stride + 1]);
+}
+
+// Every pixel of the rendering but its outermost ring, each written where
+// its average is not 0, lifted into `ramp`, at `row_offset` / `column_offset`
+// from its source position.
+void blur_ring_inside(int32_t width, int32_t height, int32_t row_offset, int32_t column_offset, uint8_t ramp)
+{
+    const uint8_t* source = small_frame;
+    uint8_t* target = frame;
+    for (int32_t r = 1; r < height - 1; ++r)
+        for (int32_t c = 1; c < width - 1; ++c) {
+            const uint8_t v = static_cast<uint8_t>(neighbour_sum(source + r * width + c, width) >> 3);
+            if (v != 0) target[(row_offset + r) * screen_width + column_offset + c] = static_cast<uint8_t>(v + ramp);
+        }
+}
+
+}  // namespace
+
+void poly_view_blur4()
+{
+    render_object(160, 100);
+    const int32_t width = view_width;
+    const uint8_t* source = small_frame;
+    uint8_t* target = frame;
+    // Source rows 1..96 and columns 1..156, two by two.
+    for (int32_t j = 0; j < inset_rows; ++j)
+        for (int32_t i = 0; i < inset_columns; ++i) {
+            const uint8_t* p = source + (1 + 2 * j) * width + 1 + 2 * i;
+            const uint8_t v = static_cast<uint8_t>(static_cast<uint8_t>(p[0] + p[1] + p[width] + p[width + 1]) >> 2);
+            if (v != 0) target[(inset_top + j) * screen_width + inset_left + i] = v;
+        }
+    clear_target();
+    set_viewport(320, 200);
+}
+
+void poly_view_blur8()
+{
+    render_object(160, 100);
+    blur_ring_inside(160, 100, window_row_offset, window_column_offset, window_ramp);
+    clear_target();
+    set_viewport(320, 200);
+}
+
+void poly_view_full()
+{
+    render_object(320, 200);
+    wait_retrace();
+    blur_ring_inside(320, 200, 0, 0, full_screen_ramp);
+    clear_target();
+}
+
+void draw_poly_scene()
+{
+    const uint16_t position = music_pos;
+    const uint8_t order = static_cast<uint8_t>(position >> 8);
+    const uint8_t row = static_cast<uint8_t>(position & 0xFF);
+    switch (order) {
+    case 4:
+    case 6:
+    case 7:
+        poly_view_blur4();
+        break;
+    case 8:
+        if (row < 50)
+            poly_view_blur4();
+        else
+            poly_view_blur8();
+        break;
+    case 9:
+        poly_view_full();
+        break;
+    case 10:
+        if (row <= 10)
+            poly_view_blur8();
+        else if (row <= 25)
+            poly_view_blur4();
+        break;
+    default:
+        break;
+    }
+}

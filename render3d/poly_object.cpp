@@ -1,0 +1,80 @@
+// The flat-shaded polygon object: transforms its vertices, shades every face
+// by how squarely it faces the viewer, drops near and turned-away faces and
+// hands the rest to fill_polygon. Reads the object record, `view_width`,
+// `view_height`; writes `object_matrix`, the vertex output fields,
+// `face_colour`, and through the rasterizer `small_frame` and `zbuffer`.
+#include <cstddef>
+#include <cstdint>
+
+#include "render3d/render3d.h"
+
+uint8_t face_colour = 0;
+
+namespace {
+
+// Depth 256.0 in 16.16: a face whose first corner is this near or nearer
+// is left out, so no face is ever drawn through the viewer.
+constexpr int32_t near_limit = 16777216;
+
+// The light comes from the viewer: only the rotated normal's depth
+// component counts, and a normal of length 255 pointing straight back at
+// the viewer gives the brightest colour, 31.
+uint8_t shade_of(const uint8_t* face, const Matrix4& matrix)
+{
+    const double nx = object_field<int16_t>(face, offsetof(Face3D, normal_x));
+    const double ny = object_field<int16_t>(face, offsetof(Face3D, normal_y));
+    const double nz = object_field<int16_t>(face, offsetof(Face3D, normal_z));
+    const int32_t n = round_to_int16(nx * matrix.m[2] + ny * matrix.m[6] + nz * matrix.m[10]);
+    const int32_t level = (-n) >> 3;
+    if (level < 0) return 0;
+    if (level > 31) return 31;
+    return static_cast<uint8_t>(level);
+}
+
+// A depth that does not fit 16.16 comes out as -2^31, which the near test
+// of the first corner rejects.
+PolygonVertex corner_of(const uint8_t* vertex)
+{
+    return {object_field<int16_t>(vertex, offsetof(Vertex3D, screen_x)),
+            object_field<int16_t>(vertex, offsetof(Vertex3D, screen_y)),
+            round_to_int32(object_field<float>(vertex, offsetof(Vertex3D, camera_z)) * 65536.0)};
+}
+
+}  // namespace
+
+void draw_poly_object(uint8_t* object)
+{
+    build_object_matrix(object, object_matrix);
+    const int32_t vertex_count = object_field<int32_t>(object, offsetof(Object3D, vertex_count));
+    if (vertex_count <= 0) return;
+    for (int32_t i = 0; i < vertex_count; ++i) transform_vertex(vertex_record(object, i), object_matrix);
+    const int32_t face_count = object_field<int32_t>(object, offsetof(Object3D, face_count));
+    if (face_count <= 0) return;
+
+    // A reference is the vertex index times 8, that is the record's byte
+    // offset in the vertex array divided by 4. A face whose reference points
+    // past the array would take other records' bytes for a corner: left out.
+    uint8_t* const vertices = vertex_record(object, 0);
+    const uint64_t vertex_bytes = uint64_t{sizeof(Vertex3D)} * static_cast<uint32_t>(vertex_count);
+    const uint8_t* face = vertex_record(object, vertex_count);
+    for (int32_t f = 0; f < face_count; ++f, face += sizeof(Face3D)) {
+        face_colour = shade_of(face, object_matrix);
+        const uint64_t offset_a = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_a))} * 4;
+        const uint64_t offset_b = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_b))} * 4;
+        const uint64_t offset_c = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_c))} * 4;
+        if (offset_a + sizeof(Vertex3D) > vertex_bytes || offset_b + sizeof(Vertex3D) > vertex_bytes ||
+            offset_c + sizeof(Vertex3D) > vertex_bytes)
+            continue;
+
+        const PolygonVertex a = corner_of(vertices + offset_a);
+        if (a.depth <= near_limit) continue;
+        const PolygonVertex b = corner_of(vertices + offset_b);
+        const PolygonVertex c = corner_of(vertices + offset_c);
+
+        // Exact in 64 bits for any screen positions, so a large face never
+        // flips its sign; below zero means A, B, C run anticlockwise (y down).
+        const int64_t cross = int64_t{c.y - a.y} * (b.x - a.x) - int64_t{b.y - a.y} * (c.x - a.x);
+        if (cross >= 0) continue;
+        fill_polygon(a, c, b);
+    }
+}

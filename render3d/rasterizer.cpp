@@ -1,0 +1,198 @@
+// The depth-tested triangle filler: splits a clockwise triangle at its middle
+// vertex and fills each half row by row in `face_colour`. Reads `face_colour`,
+// `view_width`, `view_height` and `zbuffer`; writes `small_frame` and `zbuffer`.
+// Every 32-bit sum and product wraps as the hardware's registers do, so it is
+// done on unsigned values and read back as signed.
+#include <cstdint>
+
+#include "assets/assets.h"
+#include "render3d/render3d.h"
+
+namespace {
+
+int32_t wrap_add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+int32_t wrap_sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int32_t wrap_mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+
+// Signed division rounding toward zero. The one quotient that does not fit,
+// -2^31 / -1, would raise a divide error on the hardware; here it wraps to
+// -2^31 like every other overflow, so no triangle can stop the show.
+int32_t divide_toward_zero(int32_t dividend, int32_t divisor)
+{
+    if (divisor == -1) return wrap_sub(0, dividend);
+    return dividend / divisor;
+}
+
+// A 16.16 number's pixel: the high half read as a signed 16-bit value.
+int32_t pixel_of(int32_t fixed) { return static_cast<int16_t>(static_cast<uint32_t>(fixed) >> 16); }
+
+int32_t fixed_of(int16_t pixel) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(pixel)) << 16); }
+
+// Smaller row first, then smaller column read as unsigned 16 bits.
+int32_t sort_key(const PolygonVertex& p)
+{
+    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(p.y)) << 16) | static_cast<uint16_t>(p.x));
+}
+
+struct EdgeSteps {
+    int32_t x_step;      // 16.16 columns per row
+    int32_t depth_step;  // 16.16 depth per row
+};
+
+// An edge with no rows gets zero steps; they are never used.
+EdgeSteps edge_steps(const PolygonVertex& a, const PolygonVertex& b)
+{
+    int32_t dy = static_cast<int16_t>(static_cast<uint16_t>(b.y - a.y));
+    if (dy == 0) return {0, 0};
+    int32_t dx = static_cast<int16_t>(static_cast<uint16_t>(b.x - a.x));
+    return {divide_toward_zero(wrap_mul(dx, 65536), dy), divide_toward_zero(wrap_sub(b.depth, a.depth), dy)};
+}
+
+// The edge walking state of the half being filled.
+int32_t current_row = 0;
+int32_t left_x = 0;
+int32_t left_x_step = 0;
+int32_t right_x = 0;
+int32_t right_x_step = 0;
+int32_t left_depth = 0;
+int32_t left_depth_step = 0;
+int32_t horizontal_depth_step = 0;
+
+void draw_spans(int32_t n);
+
+void (*span_routine)(int32_t n) = draw_spans;
+
+void draw_spans(int32_t n)
+{
+    const int32_t width = view_width;
+    const int32_t height = view_height;
+    int32_t y = current_row;
+    if (n <= 0 || y >= height) return;
+    int32_t lx = left_x;
+    int32_t rx = right_x;
+    int32_t ld = left_depth;
+    const int32_t lx_step = left_x_step;
+    const int32_t rx_step = right_x_step;
+    const int32_t ld_step = left_depth_step;
+    const int32_t step = horizontal_depth_step;
+    if (y < 0) {
+        int32_t skipped = -y;
+        if (skipped >= n) return;
+        lx = wrap_add(lx, wrap_mul(skipped, lx_step));
+        rx = wrap_add(rx, wrap_mul(skipped, rx_step));
+        ld = wrap_add(ld, wrap_mul(skipped, ld_step));
+        n -= skipped;
+        y = 0;
+    }
+    if (n > height - y) n = height - y;
+
+    const uint8_t colour = face_colour;
+    uint8_t* pixels = small_frame;
+    int32_t* depths = zbuffer;
+    for (; n > 0; --n, ++y) {
+        int32_t left = pixel_of(lx);
+        int32_t right = pixel_of(rx);
+        if (right >= 0 && left < width) {
+            if (right > width) right = width;
+            int32_t d = ld;
+            if (left < 0) {
+                d = wrap_add(d, wrap_mul(-left, step));
+                left = 0;
+            }
+            const int32_t row_start = y * width;
+            for (int32_t c = left; c < right; ++c) {
+                if (d <= depths[row_start + c]) {
+                    depths[row_start + c] = d;
+                    pixels[row_start + c] = colour;
+                }
+                d = wrap_add(d, step);
+            }
+        }
+        lx = wrap_add(lx, lx_step);
+        rx = wrap_add(rx, rx_step);
+        ld = wrap_add(ld, ld_step);
+    }
+    current_row = y;
+    left_x = lx;
+    right_x = rx;
+    left_depth = ld;
+}
+
+// The depth step along a row, from the long edge's point on the middle row
+// to the middle vertex. A middle row under one pixel wide leaves it 0: such
+// a triangle covers at most one pixel per row, where the step is not seen.
+int32_t row_depth_step(const PolygonVertex& middle, int32_t x_mid, int32_t d_mid)
+{
+    int32_t w = wrap_sub(fixed_of(middle.x), x_mid) >> 16;
+    if (w == 0 || w == -1) return 0;
+    return divide_toward_zero(wrap_sub(middle.depth, d_mid), w);
+}
+
+void start_half(int32_t row, int32_t lx, int32_t lx_step, int32_t rx, int32_t rx_step, int32_t ld, int32_t ld_step)
+{
+    current_row = row;
+    left_x = lx;
+    left_x_step = lx_step;
+    right_x = rx;
+    right_x_step = rx_step;
+    left_depth = ld;
+    left_depth_step = ld_step;
+}
+
+}  // namespace
+
+void fill_polygon(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
+{
+    span_routine = draw_spans;
+
+    // Rotate the top vertex to the front; the cyclic order, and with it the
+    // winding, stays as given.
+    bool swapped_first = false;
+    bool swapped_second = false;
+    if (sort_key(p0) >= sort_key(p1)) {
+        PolygonVertex t = p0;
+        p0 = p1;
+        p1 = t;
+        swapped_first = true;
+    }
+    if (sort_key(p0) >= sort_key(p2)) {
+        PolygonVertex t = p0;
+        p0 = p2;
+        p2 = t;
+        swapped_second = true;
+    }
+    if (swapped_first != swapped_second) {
+        PolygonVertex t = p1;
+        p1 = p2;
+        p2 = t;
+    }
+
+    if (p0.y >= view_height) return;
+
+    const EdgeSteps e01 = edge_steps(p0, p1);
+    const EdgeSteps e02 = edge_steps(p0, p2);
+    const EdgeSteps e12 = edge_steps(p1, p2);
+    const int32_t x0 = fixed_of(p0.x);
+
+    if (p1.y <= p2.y) {
+        // P1 is the middle vertex; the long edge P0-P2 is on the left.
+        const int32_t rows = p1.y - p0.y;
+        const int32_t x_mid = wrap_add(x0, wrap_mul(e02.x_step, rows));
+        const int32_t d_mid = wrap_add(p0.depth, wrap_mul(e02.depth_step, rows));
+        horizontal_depth_step = row_depth_step(p1, x_mid, d_mid);
+        start_half(p0.y, x0, e02.x_step, x0, e01.x_step, p0.depth, e02.depth_step);
+        span_routine(rows);
+        start_half(p1.y, x_mid, e02.x_step, fixed_of(p1.x), e12.x_step, d_mid, e02.depth_step);
+        span_routine(p2.y - p1.y);
+    } else {
+        // P2 is the middle vertex; the long edge P0-P1 is on the right.
+        const int32_t rows = p2.y - p0.y;
+        const int32_t x_mid = wrap_add(x0, wrap_mul(e01.x_step, rows));
+        const int32_t d_mid = wrap_add(p0.depth, wrap_mul(e01.depth_step, rows));
+        horizontal_depth_step = row_depth_step(p2, x_mid, d_mid);
+        start_half(p0.y, x0, e02.x_step, x0, e01.x_step, p0.depth, e02.depth_step);
+        span_routine(rows);
+        start_half(p2.y, fixed_of(p2.x), e12.x_step, x_mid, e01.x_step, p2.depth, e12.depth_step);
+        span_routine(p1.y - p2.y);
+    }
+}
