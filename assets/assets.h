@@ -40,6 +40,9 @@ bool dlz_is_container(const uint8_t* data, uint32_t size);
 // The unpacked length recorded in a container header (bits 0..1 of byte 14
 // are ignored).
 uint32_t dlz_unpacked_length(const uint8_t* header);
+// The packed length recorded in a container header: how many payload bytes
+// belong to the container.
+uint32_t dlz_packed_length(const uint8_t* header);
 
 // Decodes a payload of `payload_size` bytes into exactly `output_size` bytes
 // at `output`. Reads only inside the payload and writes only inside the

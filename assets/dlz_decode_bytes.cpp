@@ -179,3 +179,8 @@ uint32_t dlz_unpacked_length(const uint8_t* header)
 {
     return (static_cast<uint32_t>(header[14] >> 2) << 16) | header[15] | (static_cast<uint32_t>(header[16]) << 8);
 }
+
+uint32_t dlz_packed_length(const uint8_t* header)
+{
+    return (static_cast<uint32_t>(header[9]) << 16) | header[10] | (static_cast<uint32_t>(header[11]) << 8);
+}

@@ -28,8 +28,14 @@ uint8_t* dlz_decode(uint8_t* destination, uint8_t* source)
     if (mem_size(destination) < unpacked) {
         packed_data_damaged();
     }
-    DlzOutcome outcome = dlz_decode_bytes(destination, unpacked, source + dlz_header_size,
-                                          source_size - dlz_header_size);
+    // The header's packed length says where the container ends: the bytes
+    // after it (the block's rounding, or whatever its last owner left there)
+    // must never decode as if they belonged to it.
+    uint32_t packed = dlz_packed_length(source);
+    if (packed > source_size - dlz_header_size) {
+        packed_data_damaged();
+    }
+    DlzOutcome outcome = dlz_decode_bytes(destination, unpacked, source + dlz_header_size, packed);
     if (outcome.status != dlz_ok) {
         packed_data_damaged();
     }

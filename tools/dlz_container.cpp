@@ -81,7 +81,7 @@ DlzCheck dlz_check(std::span<const uint8_t> container)
     c.is_container = true;
     const uint8_t* h = container.data();
     c.signature_ok = std::equal(signature, signature + 6, h);
-    c.packed_length = (static_cast<uint32_t>(h[9]) << 16) | h[10] | (static_cast<uint32_t>(h[11]) << 8);
+    c.packed_length = dlz_packed_length(h);
     c.payload_size = size - dlz_header_size;
     c.stored_check = static_cast<uint16_t>(h[12] | (h[13] << 8));
     std::span<const uint8_t> payload = container.subspan(dlz_header_size);
