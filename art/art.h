@@ -46,6 +46,22 @@ void face_normal(const ArtPoint& a, const ArtPoint& b, const ArtPoint& c, int16_
 // A LineShape: the count, then x1, y1, x2, y2 of each line.
 Bytes write_line_shape(const std::vector<ArtLine>& lines);
 
+// Line drawing in screen coordinates (y down, angles in degrees clockwise
+// from the +x axis), every end rounded to whole coordinates.
+void add_segment(std::vector<ArtLine>& lines, double x1, double y1, double x2, double y2);
+// An elliptical arc round (cx, cy) from angle `from` to `to` in `segments`
+// straight pieces.
+void add_arc(std::vector<ArtLine>& lines, double cx, double cy, double rx, double ry, double from, double to,
+             int segments);
+// A ray at `angle` from radius r1 to radius r2.
+void add_ray(std::vector<ArtLine>& lines, double cx, double cy, double r1, double r2, double angle);
+// The outline of a star of `points` tips (2 lines each), the first tip at
+// `angle`.
+void add_star(std::vector<ArtLine>& lines, double cx, double cy, double outer, double inner, int points,
+              double angle);
+// A four-line sparkle: a cross and a smaller diagonal cross.
+void add_sparkle(std::vector<ArtLine>& lines, double cx, double cy, double size);
+
 // ---- Pictures ------------------------------------------------------------------
 
 constexpr int picture_width = 320;
