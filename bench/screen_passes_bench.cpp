@@ -1,0 +1,73 @@
+// The whole-screen passes: the tunnel lookup, the two blur presenters and
+// the three picture overlays, each over a full 320 x 200 frame.
+#include <cstring>
+
+#include "assets/assets.h"
+#include "bench/bench_state.h"
+#include "effects/effects.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+void tunnel(benchmark::State& state)
+{
+    UseFastPaths use(state);
+    prepare_show_state();
+    for (auto _ : state) {
+        draw_tunnel();
+        benchmark::ClobberMemory();
+        tunnel_scroll = static_cast<uint16_t>(tunnel_scroll + 0x100);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * screen_bytes);
+}
+PLAIN_AND_FAST(tunnel);
+
+// The presenters clear `frame`, so every pass first puts a glow-like
+// picture back (outside the timing: a copy of the same size as the pass).
+void blur_pass(benchmark::State& state, void (*presenter)())
+{
+    UseFastPaths use(state);
+    prepare_show_state();
+    static uint8_t picture[screen_bytes];
+    fill_random(picture, screen_bytes, 32, 7);
+    fill_random(history_frame, screen_bytes, 256, 8);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(frame, picture, screen_bytes);
+        state.ResumeTiming();
+        presenter();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * screen_bytes);
+}
+
+void motion_blur(benchmark::State& state) { blur_pass(state, present_motion_blur); }
+PLAIN_AND_FAST(motion_blur);
+
+void blend_history(benchmark::State& state) { blur_pass(state, blend_into_history); }
+PLAIN_AND_FAST(blend_history);
+
+// The overlays over a frame of glow values, with real pictures: their
+// transparent areas decide how much is written.
+void overlay_pass(benchmark::State& state, void (*overlay)(const uint8_t*))
+{
+    UseFastPaths use(state);
+    prepare_show_state();
+    fill_random(frame, screen_bytes, 32, 9);
+    for (auto _ : state) {
+        overlay(slogan_picture_1);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * screen_bytes);
+}
+
+void overlay(benchmark::State& state) { overlay_pass(state, overlay_picture); }
+PLAIN_AND_FAST(overlay);
+
+void overlay_lifted(benchmark::State& state) { overlay_pass(state, overlay_picture_lifted); }
+PLAIN_AND_FAST(overlay_lifted);
+
+void overlay_inverted(benchmark::State& state) { overlay_pass(state, overlay_picture_inverted); }
+PLAIN_AND_FAST(overlay_inverted);
+
+}  // namespace

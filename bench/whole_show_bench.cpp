@@ -1,0 +1,139 @@
+// Whole headless runs of the show, timed by the wall clock, with every fast
+// path on and with every one off: the complete show, and its start-up (from
+// process start to the first frame about to be presented). Each run is a
+// fresh process: this program started again with "--show fast|plain" and
+// the show's own options, where it behaves exactly like the executable.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/host.h"
+#include "runtime/runtime.h"
+#include "show/show.h"
+
+namespace {
+
+// The child reports what it showed on this descriptor as it exits.
+constexpr int report_fd = 3;
+
+std::string self_path;
+
+struct RunReport {
+    double wall_seconds = 0;
+    double show_seconds = 0;
+    uint64_t frames = 0;
+    int exit_code = -1;
+};
+
+void report_on_exit(int code)
+{
+    char line[96];
+    int length = std::snprintf(line, sizeof line, "%d %.6f %llu\n", code, seconds_of(host_now()),
+                               static_cast<unsigned long long>(host_frames_shown()));
+    if (length > 0) {
+        ssize_t written = ::write(report_fd, line, static_cast<size_t>(length));
+        (void)written;
+    }
+}
+
+// The child's side: the executable's main with the fast paths chosen first.
+[[noreturn]] void run_show_process(int argc, char** argv)
+{
+    fast_paths_on = std::strcmp(argv[2], "plain") == 0 ? 0 : 1;
+    // parse_options takes "fast" or "plain" for the program name.
+    host_start(parse_options(argc - 2, argv + 2));
+    host_set_exit_observer(report_on_exit);
+    host_watch_show(&music_pos, &tick_count);
+    runtime_start(host_program_base());
+}
+
+RunReport run_once(bool fast, const std::vector<std::string>& show_options)
+{
+    int pipe_fds[2];
+    RunReport report;
+    if (::pipe(pipe_fds) != 0) return report;
+    std::vector<std::string> words = {self_path, "--show", fast ? "fast" : "plain"};
+    words.insert(words.end(), show_options.begin(), show_options.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    auto start = std::chrono::steady_clock::now();
+    int pid = ::fork();
+    if (pid == 0) {
+        // Either end of the pipe may itself be descriptor 3.
+        int writer = ::dup(pipe_fds[1]);
+        ::close(pipe_fds[0]);
+        ::close(pipe_fds[1]);
+        ::dup2(writer, report_fd);
+        if (writer != report_fd) ::close(writer);
+        ::execv(self_path.c_str(), argv.data());
+        std::_Exit(127);
+    }
+    ::close(pipe_fds[1]);
+    std::string text;
+    char buffer[256];
+    ssize_t n = 0;
+    while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    report.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    unsigned long long frames = 0;
+    if (std::sscanf(text.c_str(), "%d %lf %llu", &report.exit_code, &report.show_seconds, &frames) == 3)
+        report.frames = frames;
+    return report;
+}
+
+void time_runs(benchmark::State& state, const std::vector<std::string>& show_options)
+{
+    const bool fast = state.range(0) != 0;
+    state.SetLabel(fast ? "fast" : "plain");
+    RunReport total;
+    for (auto _ : state) {
+        RunReport run = run_once(fast, show_options);
+        if (run.exit_code != 0) {
+            state.SkipWithError("the show did not end normally");
+            return;
+        }
+        state.SetIterationTime(run.wall_seconds);
+        total.wall_seconds += run.wall_seconds;
+        total.show_seconds += run.show_seconds;
+        total.frames += run.frames;
+    }
+    state.counters["show_s"] = total.show_seconds / static_cast<double>(state.iterations());
+    state.counters["frames"] = static_cast<double>(total.frames) / static_cast<double>(state.iterations());
+    state.counters["frames_per_s"] = static_cast<double>(total.frames) / total.wall_seconds;
+    state.counters["x_real_time"] = total.show_seconds / total.wall_seconds;
+}
+
+// The complete show on the virtual clock: set-up, every order, the finale.
+void whole_show(benchmark::State& state) { time_runs(state, {"--headless"}); }
+BENCHMARK(whole_show)->ArgName("fast")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The run ends at the first retrace wait, where the first frame is drawn and
+// about to be presented.
+void start_up(benchmark::State& state) { time_runs(state, {"--headless", "--max-seconds", "0.001"}); }
+BENCHMARK(start_up)->ArgName("fast")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--show") == 0) run_show_process(argc, argv);
+    char path[4096];
+    ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    self_path = length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string(argv[0]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
