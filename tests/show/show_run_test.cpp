@@ -81,6 +81,8 @@ TEST(WholeShow, FollowsTheTuneOrderByOrderAndEndsByItself)
     // About 70 frames a second: one order holds about 506 retraces.
     for (unsigned order : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 10u, 11u, 12u})
         EXPECT_NEAR(frames_in_order[order], order_ms / (1000 / 70.086), 3) << "order " << order;
+    // In order 9 the full-screen polygon scene waits for a retrace of its own.
+    EXPECT_NEAR(frames_in_order[9], order_ms / (1000 / 70.086) / 2, 3);
     // The hold's last frame shows order 13 begins; 64 fade-out frames follow.
     EXPECT_EQ(frames_in_order[13], 1 + 64);
     for (size_t i = frames.size() - 64; i < frames.size(); ++i)
