@@ -26,15 +26,29 @@ constexpr int16_t half_turn = 0x800;
 constexpr int twin_scroll_rows = 50;
 constexpr int triple_cloud_order = 10;
 
+// How a scene's sprites pulse: size = amplitude x cos + offset, the phase
+// advancing phase_per_tick per tick, every vertex or every second one.
+struct Pulse {
+    float amplitude;
+    float offset;
+    uint32_t phase_per_tick;
+    int32_t stride;
+};
+constexpr Pulse twin_pulse{10.0f, 20.0f, 128, 1};          // sizes 10 to 30
+constexpr Pulse emboss_pulse{70.0f, 100.0f, 128, 1};       // 30 to 170
+constexpr Pulse triple_pulse{50.0f, 70.0f, 128, 1};        // 20 to 120
+constexpr Pulse backdrop_a_pulse{25.0f, 34.0f, 64, 1};     // 9 to 59, half as fast
+constexpr Pulse backdrop_b_pulse{180.0f, 200.0f, 128, 2};  // 20 to 380, even vertices only
+
 uint8_t row_of(uint16_t position) { return static_cast<uint8_t>(position & 0xFF); }
 
 // A 16-bit read-modify-write of one angle, so the tick's own turns between
 // two of them are kept.
 void add_to_angle(uint8_t* object, size_t angle, int16_t amount)
 {
-    set_object_field<int16_t>(object, angle,
-                              static_cast<int16_t>(static_cast<uint16_t>(object_field<int16_t>(object, angle)) +
-                                                   static_cast<uint16_t>(amount)));
+    const uint16_t sum = static_cast<uint16_t>(static_cast<uint16_t>(object_field<int16_t>(object, angle)) +
+                                               static_cast<uint16_t>(amount));
+    set_object_field<int16_t>(object, angle, static_cast<int16_t>(sum));
 }
 
 // The frame plus the backdrop as little-endian 32-bit words: a pixel sum
@@ -108,11 +122,33 @@ void wobble_sprite_sizes(uint8_t* object, uint32_t& phase, float amplitude, floa
     phase = p & 4095u;
 }
 
+namespace {
+
+// The pulse's phase for this tick, as the first vertex takes it.
+uint32_t pulse_phase(const Pulse& pulse, uint32_t ticks) { return ticks * pulse.phase_per_tick; }
+
+void wobble(uint8_t* cloud, const Pulse& pulse, uint32_t& phase)
+{
+    wobble_sprite_sizes(cloud, phase, pulse.amplitude, pulse.offset, pulse.stride);
+}
+
+void draw_cloud_over_backdrop(uint8_t* cloud, const Pulse& pulse, const uint8_t* slogan)
+{
+    uint32_t phase = pulse_phase(pulse, tick_count);
+    wobble(cloud, pulse, phase);
+    draw_glow_object(cloud);
+    add_backdrop();
+    if (row_of(music_pos) % 4 == 0) overlay_picture_inverted(slogan);
+}
+
+}  // namespace
+
 void draw_twin_cloud_scene()
 {
-    uint32_t phase = tick_count * 128u;
-    wobble_sprite_sizes(cloud_c, phase, 10.0f, 20.0f, 1);
-    wobble_sprite_sizes(cloud_d, phase, 10.0f, 20.0f, 1);
+    // One phase runs on through both clouds, as if they were one list.
+    uint32_t phase = pulse_phase(twin_pulse, tick_count);
+    wobble(cloud_c, twin_pulse, phase);
+    wobble(cloud_d, twin_pulse, phase);
     draw_glow_object(cloud_c);
     draw_glow_object(cloud_d);
     scroll_frame_up();
@@ -121,8 +157,8 @@ void draw_twin_cloud_scene()
 
 void draw_emboss_cloud_scene()
 {
-    uint32_t phase = tick_count * 128u;
-    wobble_sprite_sizes(cloud_b, phase, 70.0f, 100.0f, 1);
+    uint32_t phase = pulse_phase(emboss_pulse, tick_count);
+    wobble(cloud_b, emboss_pulse, phase);
     draw_glow_object(cloud_b);
     emboss_frame();
 }
@@ -132,8 +168,8 @@ void draw_triple_cloud_scene()
     const uint32_t ticks = tick_count;
     const uint16_t position = music_pos;
     if ((position >> 8) != triple_cloud_order) return;
-    uint32_t phase = ticks * 128u;
-    wobble_sprite_sizes(cloud_b, phase, 50.0f, 70.0f, 1);
+    uint32_t phase = pulse_phase(triple_pulse, ticks);
+    wobble(cloud_b, triple_pulse, phase);
     draw_glow_object(cloud_b);
     add_to_angle(cloud_b, offsetof(Object3D, second_angle), half_turn);
     draw_glow_object(cloud_b);
@@ -144,20 +180,6 @@ void draw_triple_cloud_scene()
     if (const uint8_t* picture = triple_cloud_flash(row_of(position))) overlay_picture(picture);
 }
 
-void draw_cloud_over_backdrop_a()
-{
-    uint32_t phase = tick_count * 64u;
-    wobble_sprite_sizes(cloud_a, phase, 25.0f, 34.0f, 1);
-    draw_glow_object(cloud_a);
-    add_backdrop();
-    if (row_of(music_pos) % 4 == 0) overlay_picture_inverted(slogan_picture_1);
-}
+void draw_cloud_over_backdrop_a() { draw_cloud_over_backdrop(cloud_a, backdrop_a_pulse, slogan_picture_1); }
 
-void draw_cloud_over_backdrop_b()
-{
-    uint32_t phase = tick_count * 128u;
-    wobble_sprite_sizes(cloud_b, phase, 180.0f, 200.0f, 2);
-    draw_glow_object(cloud_b);
-    add_backdrop();
-    if (row_of(music_pos) % 4 == 0) overlay_picture_inverted(slogan_picture_2);
-}
+void draw_cloud_over_backdrop_b() { draw_cloud_over_backdrop(cloud_b, backdrop_b_pulse, slogan_picture_2); }
