@@ -1,5 +1,7 @@
-// cloud_c: the inner cloud of the finale, a lantern of seven rings of 61
-// glow vertices each (427), their radii following a sphere.
+// cloud_c: the finale's lantern, 427 glow vertices in seven rings of 61,
+// every ring a great circle through the spin axis (model x), the seven
+// planes an equal step apart; as the tick spins it the rings sweep round
+// the double helix of cloud_d inside it.
 #include <cmath>
 #include <numbers>
 
@@ -9,17 +11,18 @@ Bytes make_cloud_c()
 {
     constexpr int rings = 7;
     constexpr int per_ring = 61;
-    constexpr double radius = 95.0;
+    constexpr double radius = 112.0;
     std::vector<ArtPoint> vertices;
     for (int k = 0; k < rings; ++k) {
-        double latitude = std::numbers::pi * (k + 1) / (rings + 1) - std::numbers::pi / 2;
-        double ring = radius * std::cos(latitude);
-        double height = radius * std::sin(latitude);
+        double plane = std::numbers::pi * k / rings;
         for (int i = 0; i < per_ring; ++i) {
-            double theta = 2.0 * std::numbers::pi * (i + 0.5 * k) / per_ring;
-            vertices.push_back({static_cast<int32_t>(std::lround(ring * std::cos(theta))),
-                                static_cast<int32_t>(std::lround(height)),
-                                static_cast<int32_t>(std::lround(ring * std::sin(theta)))});
+            // Each ring starts half a step further round than the one
+            // before, so the rings never share a sprite at the poles.
+            double a = 2.0 * std::numbers::pi * (i + 0.5 * (k % 2)) / per_ring;
+            double across = radius * std::sin(a);
+            vertices.push_back({static_cast<int32_t>(std::lround(radius * std::cos(a))),
+                                static_cast<int32_t>(std::lround(across * std::cos(plane))),
+                                static_cast<int32_t>(std::lround(across * std::sin(plane)))});
         }
     }
     return write_cloud_object(vertices, 26);

@@ -145,7 +145,7 @@ TEST(ObjectAssets, PolyObjectFacesFollowTheNormalRuleAndFaceOutwards)
             ++directed[{index[k], index[(k + 1) % 3]}];
         }
     }
-    EXPECT_EQ(degenerate, 1);
+    EXPECT_EQ(degenerate, 0) << "no face on a line: every face is real surface";
     // Consistently turned: no directed edge is used twice, so neighbouring
     // faces agree on which side is their front ...
     for (const auto& [edge, count] : directed) {
