@@ -174,24 +174,22 @@ void fill_polygon(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
     const EdgeSteps e12 = edge_steps(p1, p2);
     const int32_t x0 = fixed_of(p0.x);
 
-    if (p1.y <= p2.y) {
-        // P1 is the middle vertex; the long edge P0-P2 is on the left.
-        const int32_t rows = p1.y - p0.y;
-        const int32_t x_mid = wrap_add(x0, wrap_mul(e02.x_step, rows));
-        const int32_t d_mid = wrap_add(p0.depth, wrap_mul(e02.depth_step, rows));
-        horizontal_depth_step = row_depth_step(p1, x_mid, d_mid);
-        start_half(p0.y, x0, e02.x_step, x0, e01.x_step, p0.depth, e02.depth_step);
-        span_routine(rows);
+    // The middle vertex is P1 when it is not below P2 (the long edge P0-P2
+    // then runs on the left), otherwise P2 (the long edge P0-P1 on the right).
+    const bool middle_is_p1 = p1.y <= p2.y;
+    const PolygonVertex& middle = middle_is_p1 ? p1 : p2;
+    const EdgeSteps& long_edge = middle_is_p1 ? e02 : e01;
+    const int32_t upper_rows = middle.y - p0.y;
+    const int32_t x_mid = wrap_add(x0, wrap_mul(long_edge.x_step, upper_rows));
+    const int32_t d_mid = wrap_add(p0.depth, wrap_mul(long_edge.depth_step, upper_rows));
+    horizontal_depth_step = row_depth_step(middle, x_mid, d_mid);
+
+    start_half(p0.y, x0, e02.x_step, x0, e01.x_step, p0.depth, e02.depth_step);
+    span_routine(upper_rows);
+    if (middle_is_p1) {
         start_half(p1.y, x_mid, e02.x_step, fixed_of(p1.x), e12.x_step, d_mid, e02.depth_step);
         span_routine(p2.y - p1.y);
     } else {
-        // P2 is the middle vertex; the long edge P0-P1 is on the right.
-        const int32_t rows = p2.y - p0.y;
-        const int32_t x_mid = wrap_add(x0, wrap_mul(e01.x_step, rows));
-        const int32_t d_mid = wrap_add(p0.depth, wrap_mul(e01.depth_step, rows));
-        horizontal_depth_step = row_depth_step(p2, x_mid, d_mid);
-        start_half(p0.y, x0, e02.x_step, x0, e01.x_step, p0.depth, e02.depth_step);
-        span_routine(rows);
         start_half(p2.y, fixed_of(p2.x), e12.x_step, x_mid, e01.x_step, p2.depth, e12.depth_step);
         span_routine(p1.y - p2.y);
     }
