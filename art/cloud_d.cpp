@@ -1,6 +1,7 @@
 // cloud_d: the finale's double helix, 973 glow vertices: two strands of
-// 379 winding three and a half times round the spin axis (model x) and 43 rungs of 5
-// dots across it. Spun about that axis the strands seem to run along it.
+// 379 winding three and a half times round the spin axis (model x) and 43
+// rungs of 5 dots across it. Spun about that axis the strands seem to run
+// along it.
 #include <cmath>
 #include <numbers>
 

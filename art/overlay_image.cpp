@@ -1,52 +1,78 @@
-// overlay_image: the emblem stamped on the beat, drawn in the corner
-// u < 92, v < 92 of a 256 x 256 texture: a fire-coloured medallion (bank 1,
-// 32..63) with a near-black rim (1), a bright five-pointed star and a thin
-// green inner ring (64..70). Texels outside the corner stay 0.
+// overlay_image: the emblem stamped on every beat of order 5, drawn in the
+// corner u < 92, v < 92 of a 256 x 256 texture in fire (bank 1): a sun
+// rising striped over a dark horizon with its grid, inside a bevelled ring
+// lit from the top left, every part parted from the next by a near-black
+// line (1). Texels outside the corner stay 0.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "art/art.h"
 
 namespace {
 
-// True inside a five-pointed star of outer radius `outer` centred on the
-// origin, one point straight up.
-bool inside_star(double x, double y, double outer)
+constexpr int emblem_size = 92;
+constexpr double centre = 45.5;
+constexpr double rim = 45.5;        // outline to here
+constexpr double ring_outer = 44.0;
+constexpr double ring_inner = 37.5;
+constexpr double field = 36.5;      // inner outline between ring and field
+constexpr double sun_x = 45.5, horizon = 56.0, sun_radius = 25.0;
+
+uint8_t fire(double level) { return static_cast<uint8_t>(32 + std::clamp(std::lround(level), 0L, 31L)); }
+
+// The ring's section is a half round: its normal tilts from the inner
+// edge to the outer one; the light falls from the top left and the front.
+uint8_t ring_texel(double x, double y, double r)
 {
-    double r = std::hypot(x, y);
-    double a = std::atan2(x, -y);
-    double sector = 2.0 * std::numbers::pi / 5.0;
-    double local = std::fabs(std::remainder(a, sector)) / (sector / 2.0);  // 0 at a point, 1 between
-    double inner = outer * 0.42;
-    double edge = outer + (inner - outer) * local;
-    return r <= edge;
+    double s = (r - (ring_inner + ring_outer) / 2.0) / ((ring_outer - ring_inner) / 2.0);
+    double nz = std::sqrt(std::max(0.0, 1.0 - s * s));
+    double nx = s * x / r, ny = s * y / r;
+    double light = std::max(0.0, -0.5 * nx - 0.6 * ny + 0.62 * nz);
+    return fire(9.0 + 21.0 * light);
+}
+
+uint8_t field_texel(double u, double v)
+{
+    double dx = u - sun_x, dy = v - horizon;
+    if (v < horizon) {
+        double d = std::hypot(dx, dy);
+        // Stripes cut the sun's lower part, thicker towards the horizon.
+        double below = (horizon - v) / sun_radius;
+        bool stripe = (below > 0.05 && below < 0.11) || (below > 0.19 && below < 0.24) || (below > 0.33 && below < 0.37);
+        if (d < sun_radius - 1.0 && !stripe) return fire(30.0 - 15.0 * (1.0 - below));
+        if (d < sun_radius + 0.5 && !stripe) return 1;
+        // The sky glows warmer near the horizon.
+        return fire(4.0 + 6.0 * (1.0 - std::min(1.0, (horizon - v) / 30.0)));
+    }
+    if (v < horizon + 1.0) return fire(26.0);
+    // The ground: dark, crossed by grid rows and by lines running to the
+    // sun's foot.
+    double depth = dy / (centre + field - horizon);
+    bool row = depth > 0.1 && std::fmod(std::sqrt(dy) * 1.6, 1.0) < 0.3;
+    double spread = dx / std::max(dy, 0.5);
+    bool line = depth > 0.12 && std::fabs(spread * 1.5 - std::round(spread * 1.5)) < 0.12;
+    if (row || line) return fire(11.0 + 6.0 * depth);
+    return fire(2.0);
 }
 
 }  // namespace
 
 Bytes make_overlay_image()
 {
-    constexpr int size = 92;
-    constexpr double centre = 45.5;
     Bytes texture(65536, 0);
-    for (int v = 0; v < size; ++v) {
-        for (int u = 0; u < size; ++u) {
+    for (int v = 0; v < emblem_size; ++v) {
+        for (int u = 0; u < emblem_size; ++u) {
             double x = u - centre, y = v - centre;
             double r = std::hypot(x, y);
             uint8_t value = 0;
-            if (r <= 45.5) {
-                if (r > 42.0) {
-                    value = 1;
-                } else if (std::fabs(r - 33.0) < 1.0) {
-                    value = static_cast<uint8_t>(64 + std::clamp(std::lround((v / 91.0) * 6.0), 0L, 6L));
-                } else if (inside_star(x, y, 29.0)) {
-                    value = static_cast<uint8_t>(58 + std::lround(5.0 * (1.0 - r / 29.0)));
-                } else {
-                    // The fire deepens towards the rim and the bottom.
-                    double heat = 1.0 - 0.55 * (r / 42.0) - 0.25 * (v / 91.0);
-                    value = static_cast<uint8_t>(32 + std::clamp(std::lround(heat * 26.0), 0L, 31L));
-                }
+            if (r > rim) {
+                value = 0;
+            } else if (r > ring_outer || (r > field && r <= ring_inner)) {
+                value = 1;
+            } else if (r > ring_inner) {
+                value = ring_texel(x, y, r);
+            } else {
+                value = field_texel(u, v);
             }
             texture[v * 256 + u] = value;
         }

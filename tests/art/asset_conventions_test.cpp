@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "art/art.h"
 #include "art/tune/tune.h"
@@ -91,6 +92,30 @@ TEST(ObjectAssets, HaveCleanHeadersAndVertices)
     }
 }
 
+TEST(ObjectAssets, CloudsStayFarEnoughFromTheViewer)
+{
+    // Turned any way at their distance, no vertex comes nearer than depth
+    // 256, where the glow renderer would drop it.
+    struct Case {
+        const char* name;
+        uint32_t offset;
+        int32_t vertices;
+        double distance;
+    };
+    const Case cases[] = {{"cloud_a", cloud_a_offset, 1313, 500.0},
+                          {"cloud_c", cloud_c_offset, 427, 420.0},
+                          {"cloud_d", cloud_d_offset, 973, 420.0}};
+    for (const Case& c : cases) {
+        double farthest = 0;
+        for (int i = 0; i < c.vertices; ++i) {
+            ArtPoint p = model_point(asset(c.offset), i);
+            farthest = std::max(farthest, std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z));
+        }
+        EXPECT_LT(farthest, c.distance - 256.0) << c.name;
+        EXPECT_GT(farthest, (c.distance - 256.0) * 0.6) << c.name << ": a form of some size";
+    }
+}
+
 TEST(ObjectAssets, CloudBIsTheGridWithItsEdges)
 {
     const uint8_t* o = asset(cloud_b_offset);
@@ -146,6 +171,14 @@ TEST(ObjectAssets, PolyObjectFacesFollowTheNormalRuleAndFaceOutwards)
         }
     }
     EXPECT_EQ(degenerate, 0) << "no face on a line: every face is real surface";
+    // Closed solids: every edge is crossed back by its neighbour face, and
+    // every vertex belongs to some face.
+    std::set<int> used;
+    for (const auto& [edge, count] : directed) {
+        ASSERT_EQ(directed.count({edge.second, edge.first}), 1u) << edge.first << " -> " << edge.second << " is open";
+        used.insert(edge.first);
+    }
+    EXPECT_EQ(used.size(), 921u);
     // Consistently turned: no directed edge is used twice, so neighbouring
     // faces agree on which side is their front ...
     for (const auto& [edge, count] : directed) {
@@ -190,7 +223,8 @@ TEST(LineShapeAssets, HaveTheirLineCounts)
             }
             drawn += i32(l) != i32(l + 8) || i32(l + 4) != i32(l + 12);
         }
-        EXPECT_GT(drawn, c.lines / 2) << c.name;
+        // The line drawer draws nothing for a line whose ends coincide.
+        EXPECT_EQ(drawn, c.lines) << c.name;
     }
 }
 
@@ -245,15 +279,70 @@ TEST(PictureAssets, SloganTwoHasSomethingInEveryRevealPiece)
     }
 }
 
-TEST(PictureAssets, TheBackdropIsAMapOfBanks)
+TEST(PictureAssets, TheBackdropIsAMapOfBanksInAFewCalmRegions)
 {
     const uint8_t* p = asset(backdrop_picture_offset);
     std::set<int> banks;
-    for (int i = 0; i < 64000; ++i) {
-        ASSERT_EQ(p[i] % 32, 0) << i;
-        banks.insert(p[i] / 32);
+    int borders = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            uint8_t v = p[y * 320 + x];
+            ASSERT_EQ(v % 32, 0) << x << "," << y;
+            banks.insert(v / 32);
+            borders += (x + 1 < 320 && p[y * 320 + x + 1] != v) + (y + 1 < 200 && p[(y + 1) * 320 + x] != v);
+        }
     }
-    EXPECT_GE(banks.size(), 7u);
+    EXPECT_GE(banks.size(), 3u) << "a cloud crossing it changes colour";
+    // Large regions with clean edges: a border pixel is rare.
+    EXPECT_LT(borders, 64000 / 25);
+}
+
+TEST(PictureAssets, EveryWordOfSloganTwoIsRevealedWhole)
+{
+    // The reveal's stages in order, and the pixels each one uncovers first.
+    const int stages[][2][4] = {{{0, 0, 168, 82}, {0, 0, 0, 0}},
+                                {{0, 82, 207, 68}, {0, 150, 218, 50}},
+                                {{168, 20, 130, 24}, {0, 0, 0, 0}},
+                                {{204, 45, 88, 104}, {0, 0, 0, 0}},
+                                {{290, 140, 12, 8}, {0, 0, 0, 0}}};
+    std::vector<int> stage_of(64000, -1);
+    for (int s = 4; s >= 0; --s) {
+        for (const auto& r : stages[s]) {
+            for (int y = r[1]; y < r[1] + r[3]; ++y)
+                for (int x = r[0]; x < r[0] + r[2]; ++x) stage_of[y * 320 + x] = s;
+        }
+    }
+    // Each piece of ink (8-connected) appears at one stage, all at once;
+    // nothing waits for the final full picture; every stage shows ink.
+    const uint8_t* p = asset(slogan_picture_2_offset);
+    std::vector<bool> seen(64000, false);
+    std::set<int> stages_with_ink;
+    for (int start = 0; start < 64000; ++start) {
+        if (p[start] == 0 || seen[start]) continue;
+        std::vector<int> todo = {start};
+        seen[start] = true;
+        std::set<int> piece_stages;
+        while (!todo.empty()) {
+            int k = todo.back();
+            todo.pop_back();
+            piece_stages.insert(stage_of[k]);
+            int x = k % 320, y = k / 320;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= 320 || ny >= 200) continue;
+                    int n = ny * 320 + nx;
+                    if (p[n] != 0 && !seen[n]) {
+                        seen[n] = true;
+                        todo.push_back(n);
+                    }
+                }
+        }
+        ASSERT_EQ(piece_stages.size(), 1u) << "ink at " << start % 320 << "," << start / 320 << " straddles stages";
+        ASSERT_NE(*piece_stages.begin(), -1) << "ink at " << start % 320 << "," << start / 320 << " is in no piece";
+        stages_with_ink.insert(*piece_stages.begin());
+    }
+    EXPECT_EQ(stages_with_ink.size(), 5u);
 }
 
 TEST(PaletteAssets, ShowPaletteHasEightBanksFromBlackToWhite)
