@@ -2,10 +2,12 @@
 // the frame being heard is the back end's estimate. On the host's clock
 // (headless, or --silent) the frames are rendered on the main thread: before
 // a tick due at time t runs, every frame up to t has been rendered, so the
-// position the tick reads is exact and the run repeatable.
+// position the tick reads is exact and the run repeatable; a capture gets
+// every frame so rendered.
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/capture.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
@@ -20,6 +22,7 @@ struct Audio {
     bool on_clock = false;
     bool started = false;
     ClockTime start_time = 0;
+    uint64_t start_frame = 0;  // frame of the clock's time 0 at which rendering began
     uint64_t rendered = 0;
     int16_t chunk[chunk_frames * 2] = {};
 };
@@ -32,6 +35,11 @@ uint64_t frames_at(ClockTime t)
     return static_cast<uint64_t>(static_cast<unsigned __int128>(t - audio.start_time) * audio.rate / units_per_second);
 }
 
+uint64_t frames_since_time_zero(ClockTime t)
+{
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(t) * audio.rate / units_per_second);
+}
+
 }  // namespace
 
 bool audio_open(uint32_t rate, AudioRender render)
@@ -42,6 +50,7 @@ bool audio_open(uint32_t rate, AudioRender render)
     audio.render = render;
     audio.rate = rate;
     audio.on_clock = options.headless || options.silent;
+    if (audio.on_clock) capture_audio_rate(rate);
     if (!audio.on_clock) {
         std::string reason;
         if (!host_backend().open_audio(rate, render, reason)) {
@@ -62,6 +71,7 @@ void audio_start()
     audio.started = true;
     audio.rendered = 0;
     audio.start_time = host_now();
+    audio.start_frame = frames_since_time_zero(audio.start_time);
     if (!audio.on_clock) host_backend().start_audio();
 }
 
@@ -87,6 +97,7 @@ void audio_catch_up(ClockTime t)
     while (audio.rendered < target) {
         uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(chunk_frames, target - audio.rendered));
         audio.render(audio.chunk, count);
+        capture_audio(audio.chunk, count, audio.start_frame + audio.rendered);
         audio.rendered += count;
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_scaler.h"
 #include "platform/platform.h"
 
 // ---- Time ---------------------------------------------------------------------
@@ -33,6 +34,8 @@ struct ShotPosition {
     uint16_t music_pos;  // order << 8 | row
 };
 
+enum class VideoCodec { ffv1, h264 };
+
 struct HostOptions {
     bool headless = false;
     std::optional<double> max_seconds;     // then the normal shutdown path
@@ -44,6 +47,13 @@ struct HostOptions {
     uint32_t extended_memory_kb = 16384;   // what the host offers for the heap
     bool no_sound = false;                 // no audio device: as without a sound card
     bool silent = false;                   // the tune runs on the clock, unheard
+    // Capture; --record and --wav run headless.
+    std::string record;                    // video of every retrace with the tune, through ffmpeg
+    VideoCodec codec = VideoCodec::ffv1;
+    std::optional<FrameSize> size;         // of the video (else 1600 x 1200) and the shots (else 320 x 200)
+    ScaleMode scale = ScaleMode::integer;
+    uint32_t fps = 0;                      // video frames a second; 0: one per retrace
+    std::string wav;                       // the tune as heard, 16-bit stereo
 };
 
 // Parses the command line. Prints help, version or one error line and exits
@@ -90,6 +100,10 @@ void host_start_headless(HostOptions options = {});
 
 // Where the frame log finds the show's position and tick count.
 void host_watch_show(const uint16_t* music_pos, const uint32_t* tick_count);
+
+// The music position at which the show is about to end, for the progress
+// line of a record.
+void host_expect_show_end(uint16_t music_pos);
 
 // Back ends report input here.
 void host_push_key(uint8_t scan_code);

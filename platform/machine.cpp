@@ -13,6 +13,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "platform/capture.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/recorder.h"
@@ -149,6 +150,7 @@ ClockTime clock_of_seconds(double seconds)
 
 void host_start(const HostOptions& options)
 {
+    capture_check(options);
     machine.options = options;
     if (options.headless) {
         machine.backend = make_headless_backend(options);
@@ -169,6 +171,7 @@ void host_start(const HostOptions& options)
     install_fault_signals();
     std::signal(SIGINT, on_terminate_signal);
     std::signal(SIGTERM, on_terminate_signal);
+    capture_start(options);
     machine.started = true;
 }
 
@@ -215,7 +218,9 @@ void host_wait_until(ClockTime target)
         interrupt_window();
         ClockTime now = machine.backend->now();
         if (now >= target) return;
-        machine.backend->sleep_until(std::min({machine.next_tick, target, std::max(limit, now)}));
+        ClockTime next = std::min({machine.next_tick, target, std::max(limit, now)});
+        capture_clock_moves(now, next);
+        machine.backend->sleep_until(next);
     }
 }
 
@@ -326,6 +331,7 @@ void host_set_exit_observer(void (*observer)(int code)) { machine.exit_observer 
 
 void host_exit(int code)
 {
+    code = capture_finish(code);
     recorder_finish();
     if (machine.backend) {
         audio_shutdown();

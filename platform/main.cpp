@@ -8,5 +8,7 @@ int main(int argc, char** argv)
 {
     host_start(parse_options(argc, argv));
     host_watch_show(&music_pos, &tick_count);
+    // The show ends as the tune's order 13 begins (then only its fade-out).
+    host_expect_show_end(0x0D00);
     runtime_start(host_program_base());
 }

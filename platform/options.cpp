@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "platform/host.h"
 
@@ -19,6 +20,17 @@ bool parse_position(const std::string& text, uint16_t& position)
     return true;
 }
 
+// "WIDTHxHEIGHT", each 1..16384.
+bool parse_size(const std::string& text, FrameSize& size)
+{
+    unsigned width = 0, height = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%ux%u%c", &width, &height, &tail) != 2) return false;
+    if (width < 1 || width > 16384 || height < 1 || height > 16384) return false;
+    size = FrameSize{static_cast<int>(width), static_cast<int>(height)};
+    return true;
+}
+
 }  // namespace
 
 HostOptions parse_options(int argc, char** argv)
@@ -28,6 +40,7 @@ HostOptions parse_options(int argc, char** argv)
     app.set_version_flag("--version", std::string("afterglow ") + AFTERGLOW_VERSION);
 
     std::vector<std::string> shots;
+    std::string size;
     app.add_flag("--headless", options.headless, "Run with no window and no audio device, on a virtual clock");
     app.add_option("--max-seconds", options.max_seconds, "End the run after this many seconds of show time")
         ->check(CLI::PositiveNumber);
@@ -43,6 +56,19 @@ HostOptions parse_options(int argc, char** argv)
     app.add_option("--extended-memory", options.extended_memory_kb,
                    "Kilobytes of extended memory the machine offers (default 16384)")
         ->check(CLI::Range(0u, 4u * 1024 * 1024 - 64));
+    app.add_option("--record", options.record,
+                   "Run headless and write a video of every retrace with the tune to FILE (through ffmpeg)");
+    app.add_option("--codec", options.codec, "Video codec of --record: ffv1 (lossless, default) or h264")
+        ->transform(CLI::CheckedTransformer(std::map<std::string, VideoCodec>{{"ffv1", VideoCodec::ffv1},
+                                                                               {"h264", VideoCodec::h264}}));
+    app.add_option("--size", size, "WIDTHxHEIGHT of the video (default 1600x1200) and of the shots (default 320x200)");
+    app.add_option("--scale", options.scale,
+                   "integer (default): 320 x 240 times the largest whole number that fits; fit: the largest 4:3 picture")
+        ->transform(CLI::CheckedTransformer(std::map<std::string, ScaleMode>{{"integer", ScaleMode::integer},
+                                                                              {"fit", ScaleMode::fit}}));
+    app.add_option("--fps", options.fps, "Video frames a second, each the screen shown at its instant (default: every retrace)")
+        ->check(CLI::Range(1u, 1000u));
+    app.add_option("--wav", options.wav, "Run headless and write the tune as heard, 16-bit stereo, to FILE");
 
     try {
         app.parse(argc, argv);
@@ -54,6 +80,17 @@ HostOptions parse_options(int argc, char** argv)
         }
         if (!options.shots.empty() && options.shot_dir.empty())
             throw CLI::RequiredError("--shot-dir (needed by --shots)");
+        if (!size.empty()) {
+            FrameSize parsed;
+            if (!parse_size(size, parsed)) throw CLI::ValidationError("--size", "'" + size + "' is not WIDTHxHEIGHT");
+            options.size = parsed;
+        }
+        if (app.count("--codec") && options.record.empty()) throw CLI::RequiredError("--record (needed by --codec)");
+        if (options.fps && options.record.empty() && options.wav.empty())
+            throw CLI::RequiredError("--record or --wav (needed by --fps)");
+        if (!options.record.empty() && options.record == options.wav)
+            throw CLI::ValidationError("--wav", "names the same file as --record");
+        if (!options.record.empty() || !options.wav.empty()) options.headless = true;
     } catch (const CLI::CallForHelp& e) {
         std::exit(app.exit(e));
     } catch (const CLI::CallForVersion& e) {

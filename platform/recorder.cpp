@@ -1,6 +1,6 @@
-// The frame log, the per-frame PNGs and the shots at music positions. Reads
-// each presented frame, its palette and the show's position and tick count;
-// writes the files the options name.
+// The frame log, the per-frame PNGs and the shots at music positions (at
+// the size the options give). Reads each presented frame, its palette and
+// the show's position and tick count; writes the files the options name.
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -17,6 +17,8 @@ struct Recorder {
     std::string frames_dir;
     std::string shot_dir;
     std::set<uint16_t> shots_pending;
+    FrameLayout frame_layout;  // every frame: the screen itself
+    FrameLayout shot_layout;
     uint64_t frame_index = 0;
 };
 
@@ -28,10 +30,10 @@ Recorder recorder;
     host_exit(exit_no_device);
 }
 
-void write_png_or_fail(const std::string& path, const uint8_t* screen, const uint8_t* dac)
+void write_png_or_fail(const std::string& path, const uint8_t* screen, const uint8_t* dac, const FrameLayout& layout)
 {
     std::string error;
-    if (!write_indexed_png(path, screen, dac, error)) fail(error);
+    if (!write_screen_png(path, screen, dac, layout, error)) fail(error);
 }
 
 void make_directory(const std::string& dir)
@@ -67,9 +69,11 @@ void recorder_start(const HostOptions& options)
         }
     }
     recorder.frames_dir = options.frames_dir;
+    recorder.frame_layout = frame_layout(FrameSize{screen_width, screen_height}, ScaleMode::integer);
     if (!recorder.frames_dir.empty()) make_directory(recorder.frames_dir);
     recorder.shot_dir = options.shot_dir;
     recorder.shots_pending.insert(options.shots.begin(), options.shots.end());
+    recorder.shot_layout = frame_layout(options.size.value_or(FrameSize{screen_width, screen_height}), options.scale);
     if (!recorder.shots_pending.empty()) make_directory(recorder.shot_dir);
 }
 
@@ -85,12 +89,12 @@ void recorder_frame(const uint8_t* screen, const uint8_t* dac, ClockTime t)
     if (!recorder.frames_dir.empty()) {
         char name[32];
         std::snprintf(name, sizeof name, "/%06llu.png", static_cast<unsigned long long>(index));
-        write_png_or_fail(recorder.frames_dir + name, screen, dac);
+        write_png_or_fail(recorder.frames_dir + name, screen, dac, recorder.frame_layout);
     }
     if (recorder.shots_pending.erase(position)) {
         char name[32];
         std::snprintf(name, sizeof name, "/o%02ur%02u.png", position >> 8, position & 0xFF);
-        write_png_or_fail(recorder.shot_dir + name, screen, dac);
+        write_png_or_fail(recorder.shot_dir + name, screen, dac, recorder.shot_layout);
     }
 }
 

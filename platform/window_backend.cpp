@@ -1,11 +1,13 @@
 // The window back end on SDL2: the VGA picture in a resizable window at a
 // 4:3 aspect, letterboxed, with crisp pixels; keys become PC scan codes;
-// closing the window asks the host to quit. Wall-clock time.
+// closing the window asks the host to quit; F12 saves a screenshot.
+// Wall-clock time.
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/png_writer.h"
 #include "platform/scan_codes.h"
+#include "platform/screenshot.h"
 
 namespace {
 
@@ -199,11 +202,24 @@ private:
             if (!event.repeat) toggle_fullscreen();
             return;
         }
+        if (event.keysym.scancode == SDL_SCANCODE_F12) {
+            if (event.type == SDL_KEYDOWN && !event.repeat) screenshot();
+            return;
+        }
         uint16_t code = pc_scan_code(event.keysym.scancode);
         if (code == 0) return;
         uint8_t release = event.type == SDL_KEYUP ? 0x80 : 0;
         if (code > 0xFF) host_push_key(0xE0);
         host_push_key(static_cast<uint8_t>((code & 0x7F) | release));
+    }
+
+    // The screen as the show last set it, whatever the window's size.
+    void screenshot()
+    {
+        std::string error;
+        std::string name = save_screenshot(host_screen(), host_dac(), error);
+        if (name.empty()) std::fprintf(stderr, "afterglow: screenshot not saved: %s\n", error.c_str());
+        else std::fprintf(stderr, "afterglow: saved %s\n", name.c_str());
     }
 
     void toggle_fullscreen()

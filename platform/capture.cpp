@@ -1,0 +1,393 @@
+// The record and the WAV capture. Reads the VGA state as the clock passes
+// each retrace and the frames the audio output renders on the clock; writes
+// raw frames into an ffmpeg encoder and the sound into a WAV file, then muxes
+// the two into the record. Temporary files lie next to the output and are
+// removed on every way out.
+#include "platform/capture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <numeric>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/ffmpeg_process.h"
+#include "platform/frame_scaler.h"
+#include "platform/machine.h"
+#include "platform/record_progress.h"
+#include "platform/wav_writer.h"
+
+namespace {
+
+// A record whose show plays without sound still gets a (silent) track.
+constexpr uint32_t silent_rate = 48000;
+
+struct Capture {
+    bool active = false;
+    bool finished = false;
+    std::string record;     // the video, empty for a WAV alone
+    std::string wav;        // the WAV the user asked for, or empty
+    VideoCodec codec = VideoCodec::ffv1;
+    uint32_t fps = 0;
+    std::string ffmpeg;
+    FrameLayout layout;
+
+    std::string video_temp, audio_temp, log_temp, mux_temp, probe_temp;
+    FfmpegProcess encoder;
+    WavWriter audio;
+    uint32_t rate = 0;
+
+    uint64_t native_frames = 0;  // retrace periods ended, then the final frame
+    uint64_t video_frames = 0;   // frames sent to the encoder
+    std::vector<uint8_t> pixels;     // the last frame laid out
+    std::vector<uint8_t> pixels_of;  // the screen and palette it shows
+    bool pixels_valid = false;
+
+    uint16_t show_end = 0;
+    double max_seconds = 0;
+    RecordProgress progress;
+};
+
+Capture capture;
+
+using u128 = unsigned __int128;
+
+std::string extension_of(const std::string& path)
+{
+    std::string ext = std::filesystem::path(path).extension().string();
+    if (!ext.empty()) ext.erase(0, 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+// Lossless sound the container takes without experimental flags.
+std::string audio_codec_for(const std::string& extension)
+{
+    if (extension == "mp4" || extension == "m4v" || extension == "mov") return "alac";
+    if (extension == "avi") return "pcm_s16le";
+    return "flac";
+}
+
+std::string frame_rate_text()
+{
+    if (capture.fps) return std::to_string(capture.fps);
+    uint64_t divisor = std::gcd(units_per_second, retrace_period);
+    return std::to_string(units_per_second / divisor) + "/" + std::to_string(retrace_period / divisor);
+}
+
+std::string size_text()
+{
+    return std::to_string(capture.layout.size.width) + "x" + std::to_string(capture.layout.size.height);
+}
+
+std::vector<std::string> video_codec_args()
+{
+    if (capture.codec == VideoCodec::h264)
+        return {"-c:v", "libx264", "-preset", "medium", "-crf", "16", "-tune", "animation",
+                "-vf", "scale=out_color_matrix=bt709:out_range=tv", "-pix_fmt", "yuv420p",
+                "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
+    // Intra-only with checksummed slices: each frame decodes on its own and
+    // damage stays local, as an archive wants; the slices also let it use
+    // every core.
+    return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "24", "-slicecrc", "1", "-pix_fmt", "bgr0",
+            "-threads", std::to_string(std::max(1u, std::thread::hardware_concurrency()))};
+}
+
+std::vector<std::string> container_args(const std::string& extension)
+{
+    if (extension == "mp4" || extension == "m4v" || extension == "mov") return {"-movflags", "+faststart"};
+    return {};
+}
+
+void remove_file(const std::string& path)
+{
+    if (!path.empty()) ::unlink(path.c_str());
+}
+
+void remove_temporaries()
+{
+    for (const std::string* path :
+         {&capture.video_temp, &capture.audio_temp, &capture.log_temp, &capture.mux_temp, &capture.probe_temp})
+        remove_file(*path);
+}
+
+void abandon()
+{
+    capture.encoder.kill();
+    capture.audio.abandon();
+    remove_temporaries();
+}
+
+// One line, with the progress line (if any) ended first.
+void report(const std::string& message)
+{
+    capture.progress.finish("");
+    std::fprintf(stderr, "afterglow: %s\n", message.c_str());
+}
+
+[[noreturn]] void fail_at_start(const std::string& message)
+{
+    report(message);
+    abandon();
+    std::exit(exit_no_device);
+}
+
+// ffmpeg names the file it was given; the user knows only the record.
+std::string in_terms_of_record(std::string message)
+{
+    for (const std::string* temp : {&capture.probe_temp, &capture.mux_temp, &capture.video_temp}) {
+        if (temp->empty()) continue;
+        for (size_t at; (at = message.find(*temp)) != std::string::npos;) message.replace(at, temp->size(), capture.record);
+    }
+    return message;
+}
+
+// Frames the video holds once `native` retrace frames are in.
+uint64_t video_frames_for(uint64_t native)
+{
+    if (capture.fps == 0) return native;
+    u128 span = u128(native) * retrace_period * capture.fps;
+    return static_cast<uint64_t>((span + units_per_second - 1) / units_per_second);
+}
+
+uint64_t total_audio_frames(uint32_t rate)
+{
+    if (capture.fps == 0) return static_cast<uint64_t>(u128(capture.native_frames) * retrace_period * rate / units_per_second);
+    return static_cast<uint64_t>(u128(capture.video_frames) * rate / capture.fps);
+}
+
+bool frame_changed()
+{
+    if (!capture.pixels_valid) return true;
+    return std::memcmp(capture.pixels_of.data(), host_screen(), screen_bytes) != 0 ||
+           std::memcmp(capture.pixels_of.data() + screen_bytes, host_dac(), palette_bytes) != 0;
+}
+
+void send_frame()
+{
+    if (frame_changed()) {
+        scale_frame(capture.layout, host_screen(), host_dac(), PixelFormat::bgrx, capture.pixels.data());
+        std::memcpy(capture.pixels_of.data(), host_screen(), screen_bytes);
+        std::memcpy(capture.pixels_of.data() + screen_bytes, host_dac(), palette_bytes);
+        capture.pixels_valid = true;
+    }
+    if (!capture.encoder.write(capture.pixels.data(), capture.pixels.size())) {
+        std::string why;
+        capture.encoder.finish(why);
+        report("ffmpeg stopped while recording " + capture.record + ": " + in_terms_of_record(why));
+        host_exit(exit_no_device);
+    }
+    ++capture.video_frames;
+}
+
+// The screen in force now ends one more retrace period.
+void add_native_frame()
+{
+    ++capture.native_frames;
+    if (capture.record.empty()) return;
+    uint64_t wanted = video_frames_for(capture.native_frames);
+    while (capture.video_frames < wanted) send_frame();
+}
+
+bool open_audio_file(uint32_t rate)
+{
+    std::string error;
+    if (capture.audio.open(capture.audio_temp, rate, error)) return true;
+    report(error);
+    return false;
+}
+
+double fraction_done(ClockTime now)
+{
+    double fraction = -1;
+    if (capture.show_end) {
+        uint16_t position = watched_music_pos();
+        double rows = double(position >> 8) * 64 + (position & 0xFF);
+        double end_rows = double(capture.show_end >> 8) * 64 + (capture.show_end & 0xFF);
+        fraction = rows / end_rows;
+    }
+    if (capture.max_seconds > 0) fraction = std::max(fraction, seconds_of(now) / capture.max_seconds);
+    return fraction;
+}
+
+std::string temp_next_to(const std::string& file, const std::string& role)
+{
+    return file + "." + std::to_string(::getpid()) + "." + role;
+}
+
+// One frame and a moment of silence through the real codec into the real
+// container: ffmpeg's verdict on the extension, the codec, the size and the
+// folder, before the show starts.
+void probe_output(const std::string& extension)
+{
+    std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y",
+                                     "-f", "lavfi", "-i", "color=c=black:s=" + size_text() + ":r=" + frame_rate_text(),
+                                     "-f", "lavfi", "-i", "anullsrc=r=" + std::to_string(silent_rate) + ":cl=stereo",
+                                     "-frames:v", "1", "-t", "0.1"};
+    for (const std::string& a : video_codec_args()) args.push_back(a);
+    args.insert(args.end(), {"-c:a", audio_codec_for(extension)});
+    for (const std::string& a : container_args(extension)) args.push_back(a);
+    args.push_back(capture.probe_temp);
+    std::string error;
+    if (!run_ffmpeg(capture.ffmpeg, args, capture.log_temp, error))
+        fail_at_start("ffmpeg cannot write " + capture.record + ": " + in_terms_of_record(error));
+    remove_file(capture.probe_temp);
+}
+
+void start_encoder()
+{
+    std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y",
+                                     "-f", "rawvideo", "-pix_fmt", "bgr0", "-video_size", size_text(),
+                                     "-framerate", frame_rate_text(), "-i", "pipe:3"};
+    for (const std::string& a : video_codec_args()) args.push_back(a);
+    // NUT keeps the exact frame duration for the mux.
+    args.insert(args.end(), {"-f", "nut", capture.video_temp});
+    std::string error;
+    if (!capture.encoder.start(capture.ffmpeg, args, true, capture.log_temp, error)) fail_at_start(error);
+}
+
+bool mux(std::string& error)
+{
+    std::string extension = extension_of(capture.record);
+    std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y",
+                                     "-i", capture.video_temp, "-i", capture.audio_temp,
+                                     "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-c:a", audio_codec_for(extension)};
+    for (const std::string& a : container_args(extension)) args.push_back(a);
+    args.push_back(capture.mux_temp);
+    return run_ffmpeg(capture.ffmpeg, args, capture.log_temp, error);
+}
+
+bool rename_into_place(const std::string& from, const std::string& to)
+{
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    report("cannot write " + to + ": " + std::strerror(errno));
+    return false;
+}
+
+// Completes the files; false (with a line said) when any step failed.
+bool complete()
+{
+    add_native_frame();  // the screen at exit: the last fade-out frame
+    uint32_t rate = capture.audio.is_open() ? capture.audio.rate() : capture.rate ? capture.rate : silent_rate;
+    if (!capture.audio.is_open() && !open_audio_file(rate)) return false;
+    uint64_t total = total_audio_frames(rate);
+    if (capture.audio.frames() < total) capture.audio.write_silence(total - capture.audio.frames());
+    std::string error;
+    if (!capture.audio.close(error)) {
+        report(error);
+        return false;
+    }
+    if (!capture.record.empty()) {
+        capture.progress.note("muxing");
+        if (!capture.encoder.finish(error) || !mux(error)) {
+            report("ffmpeg cannot write " + capture.record + ": " + in_terms_of_record(error));
+            return false;
+        }
+        if (!rename_into_place(capture.mux_temp, capture.record)) return false;
+    }
+    if (!capture.wav.empty() && !rename_into_place(capture.audio_temp, capture.wav)) return false;
+    remove_temporaries();
+    return true;
+}
+
+}  // namespace
+
+void host_expect_show_end(uint16_t music_pos) { capture.show_end = music_pos; }
+
+void capture_check(const HostOptions& options)
+{
+    if (options.record.empty()) return;
+    if (find_ffmpeg().empty()) {
+        std::fprintf(stderr, "afterglow: --record needs ffmpeg, which is not installed (Debian package ffmpeg: apt-get install ffmpeg)\n");
+        std::exit(exit_no_device);
+    }
+}
+
+void capture_start(const HostOptions& options)
+{
+    if (options.record.empty() && options.wav.empty()) return;
+    capture.active = true;
+    capture.record = options.record;
+    capture.wav = options.wav;
+    capture.codec = options.codec;
+    capture.fps = options.fps;
+    capture.max_seconds = options.max_seconds.value_or(0);
+    // A pipe whose reader has gone is a failed write here, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    capture.audio_temp = capture.wav.empty() ? temp_next_to(capture.record, "audio.wav") : temp_next_to(capture.wav, "part.wav");
+    if (!capture.record.empty()) {
+        std::string extension = extension_of(capture.record);
+        if (extension.empty())
+            fail_at_start("--record " + capture.record + ": the name needs an extension that names the container, such as .mkv");
+        capture.ffmpeg = find_ffmpeg();
+        capture.layout = frame_layout(options.size.value_or(capture_default_size), options.scale);
+        capture.pixels.resize(size_t(capture.layout.size.width) * size_t(capture.layout.size.height) *
+                           size_t(bytes_per_pixel(PixelFormat::bgrx)));
+        capture.pixels_of.resize(screen_bytes + palette_bytes);
+        capture.video_temp = temp_next_to(capture.record, "video.nut");
+        capture.log_temp = temp_next_to(capture.record, "ffmpeg.log");
+        capture.mux_temp = temp_next_to(capture.record, "mux." + extension);
+        capture.probe_temp = temp_next_to(capture.record, "probe." + extension);
+        probe_output(extension);
+        start_encoder();
+    }
+    capture.progress.start(capture.record.empty() ? capture.wav : capture.record);
+}
+
+void capture_clock_moves(ClockTime from, ClockTime to)
+{
+    if (!capture.active || capture.finished || to <= from) return;
+    for (uint64_t ended = to / retrace_period - from / retrace_period; ended > 0; --ended) add_native_frame();
+    capture.progress.update(fraction_done(to), capture.record.empty() ? capture.native_frames : capture.video_frames);
+}
+
+void capture_audio_rate(uint32_t rate)
+{
+    if (capture.active && capture.rate == 0) capture.rate = rate;
+}
+
+void capture_audio(const int16_t* frames, uint32_t count, uint64_t first)
+{
+    if (!capture.active || capture.finished) return;
+    if (!capture.audio.is_open() && !open_audio_file(capture.rate ? capture.rate : silent_rate)) host_exit(exit_no_device);
+    uint64_t written = capture.audio.frames();
+    if (first < written) {
+        uint64_t overlap = std::min<uint64_t>(written - first, count);
+        frames += 2 * overlap;
+        count -= static_cast<uint32_t>(overlap);
+    } else if (first > written) {
+        capture.audio.write_silence(first - written);
+    }
+    if (count > 0) capture.audio.write(frames, count);
+}
+
+int capture_finish(int code)
+{
+    if (!capture.active || capture.finished) return code;
+    capture.finished = true;
+    if (code != 0) {
+        abandon();
+        return code;
+    }
+    if (!complete()) {
+        abandon();
+        return exit_no_device;
+    }
+    double seconds = capture.progress.elapsed();
+    double show_seconds = seconds_of(ClockTime(capture.native_frames) * retrace_period);
+    char summary[200];
+    std::snprintf(summary, sizeof summary, "recorded %s: %llu frames, %s of show in %s (%.2f times real time)",
+                  capture.record.empty() ? capture.wav.c_str() : capture.record.c_str(),
+                  static_cast<unsigned long long>(capture.record.empty() ? capture.native_frames : capture.video_frames),
+                  minutes_and_seconds(show_seconds).c_str(), minutes_and_seconds(seconds).c_str(),
+                  seconds > 0 ? show_seconds / seconds : 0.0);
+    capture.progress.finish(summary);
+    return code;
+}

@@ -1,0 +1,28 @@
+// The record: a video of exactly what the screen showed at every retrace of
+// the virtual clock, with the tune rendered in step, encoded by ffmpeg; and
+// the tune alone as a WAV file. The machine calls in as its clock moves, the
+// audio output as it renders, and the way out as the process ends.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host.h"
+
+// Before any work: when the options ask for a record and ffmpeg is not
+// installed, one line says so and which package to install, and the
+// process ends.
+void capture_check(const HostOptions& options);
+// Tries the output once with ffmpeg, then starts the encoder and the sound
+// file. Ends the process with one line when it cannot.
+void capture_start(const HostOptions& options);
+// The clock is about to move from `from` to `to`: the screen and palette in
+// force now are what every retrace period that ends in (from, to] showed.
+void capture_clock_moves(ClockTime from, ClockTime to);
+// The audio output renders on the clock at `rate` frames a second.
+void capture_audio_rate(uint32_t rate);
+// Rendered frames, the first of them due at frame `first` counted from time 0.
+void capture_audio(const int16_t* frames, uint32_t count, uint64_t first);
+// On the way out with exit code `code`: with 0 the final frame is added and
+// the files are completed, with any other code they are removed. Returns
+// the code to exit with (exit_no_device when completing failed).
+int capture_finish(int code);

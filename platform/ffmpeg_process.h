@@ -1,0 +1,42 @@
+// ffmpeg as a child process: found on PATH, started with its messages going
+// to a log file, fed raw data through a pipe on its descriptor 3.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// The ffmpeg executable on PATH; empty when it is not installed.
+std::string find_ffmpeg();
+
+class FfmpegProcess {
+public:
+    FfmpegProcess() = default;
+    FfmpegProcess(const FfmpegProcess&) = delete;
+    FfmpegProcess& operator=(const FfmpegProcess&) = delete;
+    ~FfmpegProcess() { kill(); }
+
+    // Starts `program` with `args`; with `with_input` its "pipe:3" is the
+    // reading end of a pipe that write() feeds. Standard input is empty,
+    // standard output and error go to `log_path`. The child gets a process
+    // group of its own, so that Ctrl-C at the terminal reaches only us and
+    // the capture ends through our own shutdown.
+    bool start(const std::string& program, const std::vector<std::string>& args, bool with_input,
+               const std::string& log_path, std::string& error);
+    // False when ffmpeg has stopped reading.
+    bool write(const void* bytes, size_t count);
+    // Closes the pipe and waits; false with the log's last line when ffmpeg
+    // did not succeed.
+    bool finish(std::string& error);
+    // Ends the child at once, if there is one.
+    void kill();
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    std::string log_path_;
+};
+
+// Runs ffmpeg to completion; false with the log's last line on failure.
+bool run_ffmpeg(const std::string& program, const std::vector<std::string>& args, const std::string& log_path,
+                std::string& error);

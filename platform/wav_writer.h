@@ -1,0 +1,37 @@
+// A 16-bit stereo WAV file written as the frames arrive; its sizes are filled
+// in when it is closed.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class WavWriter {
+public:
+    WavWriter() = default;
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+    ~WavWriter();
+
+    // False with `error` set when the file cannot be created.
+    bool open(const std::string& path, uint32_t rate, std::string& error);
+    bool is_open() const { return file_ != nullptr; }
+    uint32_t rate() const { return rate_; }
+    // Frames written so far.
+    uint64_t frames() const { return frames_; }
+    // `count` interleaved stereo frames.
+    bool write(const int16_t* frames, uint64_t count);
+    bool write_silence(uint64_t count);
+    // Fills in the sizes and closes; false when anything failed to reach
+    // the file or it would exceed the format's 4 GB.
+    bool close(std::string& error);
+    // Closes without completing the file (the caller removes it).
+    void abandon();
+
+private:
+    FILE* file_ = nullptr;
+    std::string path_;
+    uint32_t rate_ = 0;
+    uint64_t frames_ = 0;
+    bool failed_ = false;
+};
