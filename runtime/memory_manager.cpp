@@ -96,12 +96,20 @@ void mem_shutdown()
 void mem_check_chain()
 {
     uint32_t offset = mem_heap_start;
+    uint32_t came_from = 0;
     // A list can hold at most one header per 16 bytes; a longer walk is a loop.
+    // The previous links are checked too: mem_alloc_top walks them and
+    // mem_free and mem_resize follow them, so a damaged one must stop the
+    // program here rather than lead a write out of the heap.
     for (uint32_t steps = heap_size / header_size + 1; steps > 0; --steps) {
         if (!inside_heap(offset)) break;
         const BlockHeader* h = header_at(offset);
-        if (std::memcmp(h->marker, "QZV", 3) != 0) break;
-        if (h->next == 0) return;
+        if (std::memcmp(h->marker, "QZV", 3) != 0 || h->previous != came_from) break;
+        if (h->next == 0) {
+            if (offset == mem_last_header) return;
+            break;
+        }
+        came_from = offset;
         offset = h->next;
     }
     fault_from_call("Memory control block list is corrupted.\n\r$", exit_block_list_corrupted);

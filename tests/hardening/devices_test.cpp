@@ -1,0 +1,110 @@
+// Missing and failing devices: no display, an audio device that cannot be
+// opened, and one that is lost while the show plays.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "platform/host.h"
+#include "tests/hardening/program_runs.h"
+
+namespace {
+
+struct LoggedFrame {
+    double ms;
+    unsigned position;
+};
+
+std::vector<LoggedFrame> read_frame_log(const std::string& path)
+{
+    std::vector<LoggedFrame> frames;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        unsigned long long index = 0;
+        std::string position;
+        LoggedFrame f{};
+        fields >> index >> f.ms >> position;
+        f.position = static_cast<unsigned>(std::stoul(position, nullptr, 16));
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+long file_size(const std::string& path)
+{
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+}
+
+}  // namespace
+
+TEST(NoDisplay, GivesOneClearLineAndTheNoDeviceExitCode)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        const char* reason;  // what the line must say after "no display: "
+    };
+    const Case cases[] = {
+        {"no display server named", {"-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER"},
+         "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"a display server that is not there", {"DISPLAY=:97", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER"}, ""},
+        {"video initialisation failing", {"SDL_VIDEODRIVER=no_such_driver"}, ""},
+    };
+    for (const Case& c : cases) {
+        RunSetup setup;
+        setup.environment = c.environment;
+        ProgramRun run = run_program_with(AFTERGLOW_EXE, {}, setup);
+        EXPECT_EQ(run.exit_code, exit_no_device) << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
+        std::string prefix = std::string("afterglow: no display: ") + c.reason;
+        EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.name << ": one line, " << run.err;
+    }
+}
+
+TEST(AudioDeviceThatCannotBeOpened, GivesTheShowWithoutASoundCard)
+{
+    std::string log = scratch_path("frames.log");
+    RunSetup setup;
+    setup.environment = {"-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no_such_driver"};
+    ProgramRun run = run_program_with(AFTERGLOW_EXE, {"--max-seconds", "2", "--frame-log", log}, setup);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("afterglow: no audio device (", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("); the show runs as without a sound card\n"), std::string::npos) << run.err;
+    std::vector<LoggedFrame> frames = read_frame_log(log);
+    ASSERT_GT(frames.size(), 70u) << "pictures for the whole two seconds";
+    for (const LoggedFrame& f : frames) ASSERT_EQ(f.position, 0u) << "without a sound card the show waits in order 0";
+}
+
+TEST(AudioDeviceLostMidShow, NeitherStopsThePicturesNorTheTuneNorHangs)
+{
+    // The audio output writes to a file that may not grow past about one
+    // second of sound; after that every write fails and the output reports
+    // the device lost.
+    std::string audio = scratch_path("audio.raw");
+    std::string log = scratch_path("frames.log");
+    bool ended = false;
+    RunSetup setup;
+    setup.environment = window_without_hardware(audio);
+    setup.shell_prefix = "ulimit -f 400; trap '' XFSZ";
+    setup.while_running = [&](int pid) { ended = ends_within(pid, 60); };
+    ProgramRun run = run_program_with(AFTERGLOW_EXE, {"--max-seconds", "9", "--frame-log", log}, setup);
+    ASSERT_TRUE(ended) << "the show hung after losing its audio device";
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_LT(file_size(audio), 600000) << "the device was never lost";
+
+    std::vector<LoggedFrame> frames = read_frame_log(log);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_GT(frames.back().ms, 8800.0) << "pictures until the end of the run";
+    double longest_gap = 0;
+    for (size_t i = 1; i < frames.size(); ++i) longest_gap = std::max(longest_gap, frames[i].ms - frames[i - 1].ms);
+    EXPECT_LT(longest_gap, 250.0) << "the pictures stalled";
+    EXPECT_GE(frames.back().position >> 8, 1u) << "the tune went on into order 1";
+}
