@@ -1,7 +1,7 @@
 // cloud_c: the finale's lantern, 427 glow vertices in seven rings of 61,
 // every ring a great circle through the spin axis (model x), the seven
 // planes an equal step apart; as the tick spins it the rings sweep round
-// the double helix of cloud_d inside it.
+// inside the shell of sparks of cloud_d.
 #include <cmath>
 #include <numbers>
 

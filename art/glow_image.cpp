@@ -10,17 +10,17 @@ Bytes make_glow_image()
 {
     Bytes texture(65536, 0);
     // Sprites sample texels 0..254 in each direction, so the blob is
-    // centred between texels 127 and 128. The light is gone by 92% of the
+    // centred between texels 127 and 128. The light is gone by 78% of the
     // way to the edge, and its fall has no kink: a bright core held by a
     // long soft skirt.
-    constexpr double reach = 0.92 * 127.5;
+    constexpr double reach = 0.78 * 127.5;
     for (int v = 0; v < 256; ++v) {
         for (int u = 0; u < 256; ++u) {
             double s = std::hypot(u - 127.5, v - 127.5) / reach;
             double light = 0.0;
             if (s < 1.0) {
                 double skirt = 1.0 - s * s;
-                light = 0.55 * std::pow(skirt, 6.0) + 0.45 * skirt * skirt;
+                light = 0.5 * std::pow(skirt, 4.0) + 0.5 * std::pow(skirt, 1.5);
             }
             texture[v * 256 + u] = static_cast<uint8_t>(std::lround(31.0 * light));
         }

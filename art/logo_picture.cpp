@@ -2,8 +2,9 @@
 // in finale_palette's colours: each pixel of a letter reflects a cool grey
 // sky (entries 1..63) above the horizon and the warm ground of the fire
 // (64..110) below it, by the tube's surface normal, with a dark outline
-// that parts the letters from the burning clouds. A line of thanks sits
-// under it in plain grey, and 0 everywhere else lets the clouds through.
+// that parts the letters from the burning clouds. A dark floor with a
+// line of thanks in grey closes the bottom of the screen, and 0 everywhere
+// else lets the clouds through.
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +15,10 @@ namespace {
 constexpr double logo_x_height = 25.0;
 constexpr double logo_tracking = -0.16;
 constexpr double logo_weight = 0.32;
-constexpr double logo_baseline = 92.0;
+constexpr double logo_baseline = 74.0;
+// The finale repeats its rows 100..149 in rows 150..199; the logo covers
+// them with a dark floor under a warm horizon line.
+constexpr int floor_top = 150;
 constexpr double outline_width = 1.6;
 
 // The chrome: the view ray reflected off a tube of round section. Its
@@ -52,7 +56,7 @@ Bytes make_logo_picture()
 {
     StrokeField logo = measure_strokes(
         lay_text("afterglow", 160, logo_baseline, logo_x_height, logo_weight * logo_x_height / 2.0, logo_tracking), outline_width + 1.0);
-    StrokeField thanks = measure_strokes(lay_lines({{"thank you for watching", 160, 188, 8, 0.18}}), 1.0);
+    StrokeField thanks = measure_strokes(lay_lines({{"thank you for watching", 160, 182, 9, 0.18}}), 1.0);
     Bytes picture(picture_width * picture_height, 0);
     for (int y = 0; y < picture_height; ++y) {
         for (int x = 0; x < picture_width; ++x) {
@@ -62,8 +66,18 @@ Bytes make_logo_picture()
                 p = chrome(s);
             } else if (s.edge < outline_width) {
                 p = 2;
-            } else if (thanks.at(x, y).coverage() > 0.0) {
-                p = static_cast<uint8_t>(std::lround(14.0 + 36.0 * thanks.at(x, y).coverage()));
+            } else if (y >= floor_top) {
+                double c = thanks.at(x, y).coverage();
+                if (y < floor_top + 2) {
+                    p = static_cast<uint8_t>(y == floor_top ? 96 : 84);
+                } else if (c > 0.0) {
+                    p = static_cast<uint8_t>(std::lround(8.0 + 46.0 * c));
+                } else {
+                    // The floor fades from a warm glow under the horizon to
+                    // near black at the bottom.
+                    double t = (y - floor_top - 2.0) / (picture_height - floor_top - 2.0);
+                    p = static_cast<uint8_t>(t < 0.25 ? 70 - std::lround(20.0 * t) : 1 + std::lround(6.0 * (1.0 - t)));
+                }
             }
         }
     }

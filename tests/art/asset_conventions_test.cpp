@@ -417,7 +417,7 @@ TEST(TextureAssets, GlowImageIsARadialBlob)
     }
     int lit_row = 0;
     for (int u = 0; u < 256; ++u) lit_row += t[127 * 256 + u] != 0;
-    EXPECT_GT(lit_row, 180) << "a broad blob, not a dot";
+    EXPECT_GT(lit_row, 160) << "a broad blob, not a dot";
 }
 
 TEST(TextureAssets, OverlayImageIsADrawingInItsCorner)
