@@ -62,6 +62,18 @@ void add_star(std::vector<ArtLine>& lines, double cx, double cy, double outer, d
 // A four-line sparkle: a cross and a smaller diagonal cross.
 void add_sparkle(std::vector<ArtLine>& lines, double cx, double cy, double size);
 
+// ---- Palettes ------------------------------------------------------------------
+
+// A colour on a ramp: its place t (0 first entry, 1 last) and its red, green
+// and blue as 0..1.
+struct RampKey {
+    double t, r, g, b;
+};
+
+// Entries first..first + count - 1 of a 768-byte palette, interpolated
+// linearly between the keys (sorted by t, the first at 0, the last at 1).
+void write_ramp(Bytes& palette, int first, int count, const std::vector<RampKey>& keys);
+
 // ---- Pictures ------------------------------------------------------------------
 
 constexpr int picture_width = 320;

@@ -2,47 +2,19 @@
 // sky, 64..110 the warm ground it reflects (deep red through orange to
 // gold) and 111..127 on up to white, 128..159 the band from black through
 // red and yellow to white in which the lifted clouds burn, 160..255 white.
-#include <algorithm>
-#include <cmath>
-
 #include "art/art.h"
-
-namespace {
-
-uint8_t level(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v * 63.0), 0L, 63L)); }
-
-struct Key {
-    double t, r, g, b;
-};
-
-// Piecewise-linear ramp through the keys, written to `count` entries.
-void ramp(Bytes& palette, int first, int count, const std::vector<Key>& keys)
-{
-    for (int i = 0; i < count; ++i) {
-        double t = count == 1 ? 0.0 : i / double(count - 1);
-        size_t k = 1;
-        while (k + 1 < keys.size() && keys[k].t < t) ++k;
-        const Key& lo = keys[k - 1];
-        const Key& hi = keys[k];
-        double f = std::clamp((t - lo.t) / (hi.t - lo.t), 0.0, 1.0);
-        uint8_t* entry = &palette[(first + i) * 3];
-        entry[0] = level(lo.r + (hi.r - lo.r) * f);
-        entry[1] = level(lo.g + (hi.g - lo.g) * f);
-        entry[2] = level(lo.b + (hi.b - lo.b) * f);
-    }
-}
-
-}  // namespace
 
 Bytes make_finale_palette()
 {
     Bytes palette(768, 0);
-    ramp(palette, 1, 63, {{0.0, 0.04, 0.04, 0.07}, {0.45, 0.40, 0.42, 0.52}, {0.8, 0.80, 0.82, 0.90}, {1.0, 1.0, 1.0, 1.0}});
-    ramp(palette, 64, 47, {{0.0, 0.10, 0.02, 0.01}, {0.35, 0.46, 0.09, 0.02}, {0.7, 0.92, 0.46, 0.08}, {1.0, 1.0, 0.84, 0.42}});
-    ramp(palette, 111, 17, {{0.0, 1.0, 0.88, 0.52}, {1.0, 1.0, 1.0, 1.0}});
-    ramp(palette, 128, 32,
-         {{0.0, 0.0, 0.0, 0.0}, {0.22, 0.40, 0.02, 0.0}, {0.45, 0.88, 0.16, 0.02}, {0.65, 1.0, 0.52, 0.05},
-          {0.85, 1.0, 0.86, 0.32}, {1.0, 1.0, 1.0, 1.0}});
-    ramp(palette, 160, 96, {{0.0, 1.0, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0}});
+    write_ramp(palette, 1, 63,
+               {{0.0, 0.04, 0.04, 0.07}, {0.45, 0.40, 0.42, 0.52}, {0.8, 0.80, 0.82, 0.90}, {1.0, 1.0, 1.0, 1.0}});
+    write_ramp(palette, 64, 47,
+               {{0.0, 0.10, 0.02, 0.01}, {0.35, 0.46, 0.09, 0.02}, {0.7, 0.92, 0.46, 0.08}, {1.0, 1.0, 0.84, 0.42}});
+    write_ramp(palette, 111, 17, {{0.0, 1.0, 0.88, 0.52}, {1.0, 1.0, 1.0, 1.0}});
+    write_ramp(palette, 128, 32,
+               {{0.0, 0.0, 0.0, 0.0}, {0.22, 0.40, 0.02, 0.0}, {0.45, 0.88, 0.16, 0.02}, {0.65, 1.0, 0.52, 0.05},
+                {0.85, 1.0, 0.86, 0.32}, {1.0, 1.0, 1.0, 1.0}});
+    write_ramp(palette, 160, 96, {{0.0, 1.0, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0}});
     return palette;
 }

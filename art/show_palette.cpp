@@ -3,21 +3,13 @@
 // the polygon inset), bank 1 fire (the emblem, the full-screen polygon),
 // then rose, azure, green, amber, ice (the polygon window) and coral. The
 // emboss relief climbs banks 0 to 3 in turn: violet, fire, rose, azure.
-#include <algorithm>
-#include <cmath>
-
 #include "art/art.h"
 
 namespace {
 
-struct Key {
-    double t;        // place on the ramp, 0..1
-    double r, g, b;  // colour there, 0..1
-};
-
 // Every ramp starts black and ends white; the keys between set its hue.
 // Each key is brighter than the one before, so the ramps never darken.
-const std::vector<Key> bank_keys[8] = {
+const std::vector<RampKey> bank_keys[8] = {
     {{0.25, 0.15, 0.11, 0.28}, {0.55, 0.47, 0.41, 0.62}, {0.80, 0.75, 0.71, 0.88}},  // grey-violet
     {{0.20, 0.42, 0.03, 0.00}, {0.40, 0.86, 0.16, 0.02}, {0.60, 1.00, 0.50, 0.06}, {0.80, 1.00, 0.84, 0.30}},  // fire
     {{0.25, 0.34, 0.05, 0.22}, {0.50, 0.76, 0.20, 0.52}, {0.75, 0.98, 0.56, 0.80}},  // rose
@@ -28,29 +20,16 @@ const std::vector<Key> bank_keys[8] = {
     {{0.25, 0.36, 0.07, 0.05}, {0.50, 0.86, 0.32, 0.24}, {0.75, 1.00, 0.66, 0.56}},  // coral
 };
 
-uint8_t level(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v * 63.0), 0L, 63L)); }
-
 }  // namespace
 
 Bytes make_show_palette()
 {
     Bytes palette(768, 0);
     for (int bank = 0; bank < 8; ++bank) {
-        std::vector<Key> keys = {{0.0, 0.0, 0.0, 0.0}};
+        std::vector<RampKey> keys = {{0.0, 0.0, 0.0, 0.0}};
         keys.insert(keys.end(), bank_keys[bank].begin(), bank_keys[bank].end());
         keys.push_back({1.0, 1.0, 1.0, 1.0});
-        for (int i = 0; i < 32; ++i) {
-            double t = i / 31.0;
-            size_t k = 1;
-            while (k + 1 < keys.size() && keys[k].t < t) ++k;
-            const Key& lo = keys[k - 1];
-            const Key& hi = keys[k];
-            double f = (t - lo.t) / (hi.t - lo.t);
-            uint8_t* entry = &palette[(bank * 32 + i) * 3];
-            entry[0] = level(lo.r + (hi.r - lo.r) * f);
-            entry[1] = level(lo.g + (hi.g - lo.g) * f);
-            entry[2] = level(lo.b + (hi.b - lo.b) * f);
-        }
+        write_ramp(palette, bank * 32, 32, keys);
     }
     return palette;
 }
