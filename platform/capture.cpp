@@ -159,7 +159,7 @@ uint64_t video_frames_for(uint64_t native)
 uint64_t total_audio_frames(uint32_t rate)
 {
     if (capture.fps == 0) return static_cast<uint64_t>(u128(capture.native_frames) * retrace_period * rate / units_per_second);
-    return static_cast<uint64_t>(u128(capture.video_frames) * rate / capture.fps);
+    return static_cast<uint64_t>(u128(video_frames_for(capture.native_frames)) * rate / capture.fps);
 }
 
 bool frame_changed()
@@ -179,7 +179,7 @@ void send_frame()
     }
     if (!capture.encoder.write(capture.pixels.data(), capture.pixels.size())) {
         std::string why;
-        capture.encoder.finish(why);
+        if (capture.encoder.finish(why)) why = "it ended before the last frame";
         report("ffmpeg stopped while recording " + capture.record + ": " + in_terms_of_record(why));
         host_exit(exit_no_device);
     }
