@@ -36,9 +36,9 @@ const char* const score_text = R"SCORE(
 # A-2 is A 440); bell C5; pad, padmaj root C3 (minor and major chords);
 # stab, stabmaj root C4 at C-3. Drums sound right at x.
 #
-# Channel stereo: kick L, snare R, bass R, hats L, lead L, pad R, arp R, fx L.
+# Channel stereo: kick L, snare R, bass R, arp L, lead L, pad R, hats R, fx L.
 
-channels: kick=kick snare=clap bass=bass hats=hat lead=lead pad=pad arp=pluck fx=crash
+channels: kick=kick snare=clap bass=bass arp=pluck lead=lead pad=pad hats=hat fx=crash
 
 phrase four:     x . . . x . . . x . . . x . . .
 phrase back:     . . . . x@clap . . x@snare~C16 . . . . x@clap . . .
