@@ -22,15 +22,22 @@ void tunnel(benchmark::State& state)
 }
 PLAIN_AND_FAST(tunnel);
 
-// The presenters clear `frame`, so every pass first puts a glow-like
-// picture back (outside the timing: a copy of the same size as the pass).
-void blur_pass(benchmark::State& state, void (*presenter)())
+// The presenters clear `frame`, so every pass first puts a picture back
+// (outside the timing). On random pictures every pixel needs its lookup; on
+// the star tunnel, as in the show, most of the screen is black on black.
+void blur_pass(benchmark::State& state, void (*presenter)(), bool random_picture)
 {
     UseFastPaths use(state);
     prepare_show_state();
     static uint8_t picture[screen_bytes];
-    fill_random(picture, screen_bytes, 32, 7);
-    fill_random(history_frame, screen_bytes, 256, 8);
+    if (random_picture) {
+        fill_random(picture, screen_bytes, 32, 7);
+        fill_random(history_frame, screen_bytes, 256, 8);
+    } else {
+        draw_tunnel();
+        std::memcpy(picture, frame, screen_bytes);
+        std::memset(history_frame, 0, screen_bytes);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(frame, picture, screen_bytes);
@@ -41,11 +48,17 @@ void blur_pass(benchmark::State& state, void (*presenter)())
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * screen_bytes);
 }
 
-void motion_blur(benchmark::State& state) { blur_pass(state, present_motion_blur); }
-PLAIN_AND_FAST(motion_blur);
+void motion_blur_random(benchmark::State& state) { blur_pass(state, present_motion_blur, true); }
+PLAIN_AND_FAST(motion_blur_random);
 
-void blend_history(benchmark::State& state) { blur_pass(state, blend_into_history); }
-PLAIN_AND_FAST(blend_history);
+void motion_blur_tunnel(benchmark::State& state) { blur_pass(state, present_motion_blur, false); }
+PLAIN_AND_FAST(motion_blur_tunnel);
+
+void blend_history_random(benchmark::State& state) { blur_pass(state, blend_into_history, true); }
+PLAIN_AND_FAST(blend_history_random);
+
+void blend_history_tunnel(benchmark::State& state) { blur_pass(state, blend_into_history, false); }
+PLAIN_AND_FAST(blend_history_tunnel);
 
 // The overlays over a frame of glow values, with real pictures: their
 // transparent areas decide how much is written.

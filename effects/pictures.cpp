@@ -8,6 +8,7 @@
 #include "assets/assets.h"
 #include "effects/effects.h"
 #include "platform/platform.h"
+#include "runtime/runtime.h"
 #include "show/show.h"
 
 uint8_t* reveal_buffer = nullptr;
@@ -37,6 +38,28 @@ constexpr int32_t reveal_complete = 25;
 
 bool on_the_beat(uint16_t position) { return (position & 0xFF) % 4 == 0; }
 
+// The two overlays that keep frame pixels under some picture values, sixteen
+// pixels at a time: each lane takes the picture's value or keeps the
+// frame's, exactly as the pixel-by-pixel test decides.
+void overlay_picture_fast(const uint8_t* picture)
+{
+    uint8_t* f = frame;
+    for (int k = 0; k < screen_bytes; k += 16) {
+        const Bytes16 p = load_bytes16(picture + k);
+        store_bytes16(f + k, p != 0 ? p : load_bytes16(f + k));
+    }
+}
+
+void overlay_picture_inverted_fast(const uint8_t* picture)
+{
+    uint8_t* f = frame;
+    const Bytes16 white = splat_bytes16(31);
+    for (int k = 0; k < screen_bytes; k += 16) {
+        const Bytes16 v = white - load_bytes16(picture + k);
+        store_bytes16(f + k, v != 0 ? v : load_bytes16(f + k));
+    }
+}
+
 void copy_rectangle(const uint8_t* from, uint8_t* to, const Rectangle& r)
 {
     for (int y = r.y; y < r.y + r.height; ++y)
@@ -47,6 +70,10 @@ void copy_rectangle(const uint8_t* from, uint8_t* to, const Rectangle& r)
 
 void overlay_picture(const uint8_t* picture)
 {
+    if (fast_paths_on) {
+        overlay_picture_fast(picture);
+        return;
+    }
     uint8_t* f = frame;
     for (int k = 0; k < screen_bytes; ++k)
         if (picture[k] != 0) f[k] = picture[k];
@@ -60,6 +87,10 @@ void overlay_picture_lifted(const uint8_t* picture)
 
 void overlay_picture_inverted(const uint8_t* picture)
 {
+    if (fast_paths_on) {
+        overlay_picture_inverted_fast(picture);
+        return;
+    }
     uint8_t* f = frame;
     for (int k = 0; k < screen_bytes; ++k) {
         uint8_t v = static_cast<uint8_t>(31 - picture[k]);

@@ -13,6 +13,31 @@ uint8_t* frame = nullptr;
 uint8_t* history_frame = nullptr;
 uint8_t motion_blur_on = 0;
 
+namespace {
+
+// The plain mix sixteen pixels at a time: most of a frame is black on
+// black, and where sixteen history and frame pixels are all 0 each mix is
+// the table's first entry, so such a group needs no lookup at all.
+void blend_into_history_fast()
+{
+    const uint8_t* blend = blend_table;
+    uint8_t* history = history_frame;
+    uint8_t* picture = frame;
+    const Bytes16 black_on_black = splat_bytes16(blend[0]);
+    for (int k = 0; k < screen_bytes; k += 16) {
+        const Bytes16 old = load_bytes16(history + k);
+        const Bytes16 drawn = load_bytes16(picture + k);
+        if (all_zero_bytes16(old | drawn)) {
+            store_bytes16(history + k, black_on_black);
+            continue;
+        }
+        for (int i = k; i < k + 16; ++i) history[i] = blend[history[i] << 8 | picture[i]];
+        store_bytes16(picture + k, Bytes16{});
+    }
+}
+
+}  // namespace
+
 void present_frame()
 {
     display_show(frame);
@@ -27,6 +52,10 @@ void alloc_history()
 
 void blend_into_history()
 {
+    if (fast_paths_on) {
+        blend_into_history_fast();
+        return;
+    }
     const uint8_t* blend = blend_table;
     uint8_t* history = history_frame;
     uint8_t* picture = frame;

@@ -3,11 +3,13 @@
 // brightness that saturates at 31. Reads the object, `glow_texture` and
 // `add_table`; writes the vertex records, `object_matrix` and `frame`.
 #include <cstddef>
+#include <cstring>
 
 #include "assets/assets.h"
 #include "effects/effects.h"
 #include "platform/platform.h"
 #include "render3d/render3d.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -17,6 +19,75 @@ constexpr int32_t nearest_sprite_depth = 256;
 
 // 255 x 256: a sprite's walk stops short of texel 255 whatever its size.
 constexpr uint32_t texture_span = 65280;
+
+// The fast path keeps, for every sprite size up to this one, the texels of
+// the whole unclipped sprite, row after row, made the first time a sprite
+// of that size is drawn. The show's sprites are at most 381 pixels (sizes
+// up to 380 at depths of 255.5 or more), so with 383 every size it draws is
+// kept; sizes 1..383 take 18,800,704 bytes, and the 16 after them let the
+// last row be read sixteen bytes at a time.
+constexpr int32_t largest_kept_size = 383;
+constexpr uint32_t kept_sprites_bytes =
+    largest_kept_size * (largest_kept_size + 1) * (2 * largest_kept_size + 1) / 6;
+
+uint8_t kept_texture[table_size];    // the glow_texture the kept sprites come from
+uint8_t capped_texture[table_size];  // the same, every texel at most 31
+uint8_t kept_sprites[kept_sprites_bytes + 16];
+bool sprite_kept[largest_kept_size + 1];
+
+// A kept sprite's texels are those of the plain walk, and already at most
+// 31: add_table's sum saturates at 31, so min(p + t, 31) equals
+// min(min(p, 31) + min(t, 31), 31), whose terms never wrap a byte.
+constexpr uint8_t brightest = 31;
+
+uint8_t capped(uint8_t texel) { return texel < brightest ? texel : brightest; }
+
+// The kept sizes follow each other: size s starts after the s' x s' bytes of
+// every smaller size s'.
+uint8_t* kept_sprite(int32_t size)
+{
+    const uint32_t s = static_cast<uint32_t>(size);
+    uint8_t* texels = kept_sprites + (s - 1) * s * (2 * s - 1) / 6;
+    if (sprite_kept[size]) return texels;
+    const uint32_t step = texture_span / s;
+    uint8_t* out = texels;
+    for (uint32_t row = 0; row < s; ++row) {
+        const uint8_t* source = capped_texture + ((row * step) & 0xFF00u);
+        for (uint32_t column = 0; column < s; ++column) *out++ = source[((column * step) >> 8) & 0xFFu];
+    }
+    sprite_kept[size] = true;
+    return texels;
+}
+
+// The width of a sprite's rows as the fast path adds them: whole groups of
+// sixteen pixels, then a last group of which only the lanes set in
+// `last_lanes` change. The last group reads and writes all sixteen bytes,
+// writing the others back as they were read; every row of the frame has
+// bytes after it to take that (the next row, or the frame's margin).
+struct RowShape {
+    int32_t groups;
+    bool partial;
+    Bytes16 last_lanes;
+};
+
+RowShape row_shape(int32_t count)
+{
+    const Bytes16 lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const uint8_t rest = static_cast<uint8_t>(count % 16);
+    return {count / 16, rest != 0, reinterpret_cast<Bytes16>(lane < splat_bytes16(rest))};
+}
+
+// A row of texels (each at most 31) added onto `pixels`, saturating at 31.
+void add_row(uint8_t* pixels, const uint8_t* texels, const RowShape& shape)
+{
+    const Bytes16 ceiling = splat_bytes16(brightest);
+    for (int32_t k = 0; k < shape.groups; ++k, pixels += 16, texels += 16)
+        store_bytes16(pixels, min_bytes16(min_bytes16(load_bytes16(pixels), ceiling) + load_bytes16(texels), ceiling));
+    if (!shape.partial) return;
+    const Bytes16 old = load_bytes16(pixels);
+    const Bytes16 sum = min_bytes16(min_bytes16(old, ceiling) + load_bytes16(texels), ceiling);
+    store_bytes16(pixels, (sum & shape.last_lanes) | (old & ~shape.last_lanes));
+}
 
 }  // namespace
 
@@ -69,6 +140,65 @@ void draw_glow_sprite(int32_t x, int32_t y, int32_t width, int32_t height, uint8
     }
 }
 
+void prepare_glow_sprite_fast()
+{
+    if (std::memcmp(kept_texture, glow_texture, table_size) == 0) return;
+    std::memcpy(kept_texture, glow_texture, table_size);
+    for (uint32_t i = 0; i < table_size; ++i) capped_texture[i] = capped(glow_texture[i]);
+    std::memset(sprite_kept, 0, sizeof sprite_kept);
+}
+
+void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size)
+{
+    // The plain routine's steps and clips, for a square sprite.
+    if (size <= 0) return;
+    const uint32_t step = (texture_span / static_cast<uint32_t>(size)) & 0xFFFFu;
+    if (x >= screen_width || y >= screen_height) return;
+    int64_t left = x, top = y, w = size, h = size;
+    if (left + w <= 0) return;
+    if (left + w >= screen_width) w = screen_width - 1 - left;
+    if (top + h <= 0) return;
+    if (top + h >= screen_height) h = screen_height - 1 - top;
+    // A left or top clip only moves the start inside the unclipped sprite.
+    uint32_t first_column = 0, first_row = 0;
+    if (left < 0) {
+        w += left;
+        first_column = static_cast<uint32_t>(-left);
+        left = 0;
+    }
+    if (top < 0) {
+        h += top;
+        first_row = static_cast<uint32_t>(-top);
+        top = 0;
+    }
+    if (w <= 0 || h <= 0) return;
+
+    const int32_t columns = static_cast<int32_t>(w);
+    const int32_t rows = static_cast<int32_t>(h);
+    uint8_t* line = frame + top * screen_width + left;
+    const RowShape shape = row_shape(columns);
+    if (size <= largest_kept_size) {
+        const uint8_t* texels = kept_sprite(size) + first_row * static_cast<uint32_t>(size) + first_column;
+        for (int32_t row = 0; row < rows; ++row, line += screen_width, texels += size) add_row(line, texels, shape);
+        return;
+    }
+    // Larger sprites walk the texture row by row as the plain routine does;
+    // a row's texels are gathered once and serve every following row that
+    // shows the same texture row.
+    uint8_t texels[screen_width + 16];
+    uint32_t gathered_row = 0x10000u;
+    for (int32_t row = 0; row < rows; ++row, line += screen_width) {
+        const uint32_t v = ((first_row + static_cast<uint32_t>(row)) * step) & 0xFF00u;
+        if (v != gathered_row) {
+            const uint8_t* source = capped_texture + v;
+            uint32_t u = first_column * step;
+            for (int32_t c = 0; c < columns; ++c, u += step) texels[c] = source[(u >> 8) & 0xFFu];
+            gathered_row = v;
+        }
+        add_row(line, texels, shape);
+    }
+}
+
 void draw_glow_object(uint8_t* object)
 {
     build_object_matrix(object, object_matrix);
@@ -78,6 +208,8 @@ void draw_glow_object(uint8_t* object)
 
     uint8_t* const target = frame;
     const uint8_t* const texture = glow_texture;
+    const bool fast = fast_paths_on != 0;
+    if (fast) prepare_glow_sprite_fast();
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* vertex = vertex_record(object, i);
         // No depth sorting: the saturating addition gives the same picture
@@ -86,6 +218,9 @@ void draw_glow_object(uint8_t* object)
         const int32_t size = static_cast<uint16_t>(object_field<int16_t>(vertex, offsetof(Vertex3D, screen_size)));
         const int32_t x = object_field<int16_t>(vertex, offsetof(Vertex3D, screen_x)) - size / 2;
         const int32_t y = object_field<int16_t>(vertex, offsetof(Vertex3D, screen_y)) - size / 2;
-        draw_glow_sprite(x, y, size, size, target, texture);
+        if (fast)
+            draw_glow_sprite_fast(x, y, size);
+        else
+            draw_glow_sprite(x, y, size, size, target, texture);
     }
 }

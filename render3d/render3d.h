@@ -188,3 +188,13 @@ void fill_polygon(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2);
 // first vertex is at depth 256 or nearer and faces turned away, and fills
 // the rest in record order. The caller sets the viewport and zbuffer.
 void draw_poly_object(uint8_t* object);
+
+// ---- Glow sprites, fast path ----------------------------------------------------------
+
+// draw_glow_sprite(x, y, size, size, frame, glow_texture), byte for byte,
+// from scaled copies of glow_texture kept per size and added sixteen pixels
+// at a time. Relies on add_table as build_add_table fills it. Call
+// prepare_glow_sprite_fast before, whenever glow_texture may have changed
+// (draw_glow_object does on every call while fast_paths_on).
+void prepare_glow_sprite_fast();
+void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size);

@@ -186,3 +186,9 @@ inline Bytes16 splat_bytes16(uint8_t byte) { return Bytes16{} + byte; }
 inline Bytes16 min_bytes16(Bytes16 a, Bytes16 b) { return a < b ? a : b; }
 inline Bytes16 max_bytes16(Bytes16 a, Bytes16 b) { return a > b ? a : b; }
 inline Bytes16 distance_bytes16(Bytes16 a, Bytes16 b) { return max_bytes16(a, b) - min_bytes16(a, b); }
+inline bool all_zero_bytes16(Bytes16 value)
+{
+    uint64_t halves[2];
+    __builtin_memcpy(halves, &value, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
+}

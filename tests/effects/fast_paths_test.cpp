@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "assets/assets.h"
 #include "effects/effects.h"
+#include "platform/host.h"
 #include "runtime/runtime.h"
 #include "tests/support/test_host.h"
 
@@ -77,4 +79,97 @@ TEST_F(EffectsFastPaths, BlendTableOfRandomPalettes)
     lonely[3 * 200 + 2] = 17;
     auto [plain, fast] = plain_then_fast([&] { return blend_table_of(lonely); });
     EXPECT_EQ(plain, fast);
+}
+
+namespace {
+
+// Random bytes below `limit`, with runs of zeros: a run starts at about one
+// byte in `zero_runs` and lasts up to 40 bytes, so that whole groups of
+// sixteen are black and others are black in part.
+std::vector<uint8_t> random_picture(uint32_t seed, uint32_t limit, uint32_t zero_runs)
+{
+    std::mt19937 random(seed);
+    std::vector<uint8_t> picture(64000);
+    for (size_t k = 0; k < picture.size(); ++k) {
+        if (zero_runs != 0 && random() % zero_runs == 0) {
+            for (size_t end = std::min(picture.size(), k + random() % 40); k < end; ++k) picture[k] = 0;
+            if (k == picture.size()) break;
+        }
+        picture[k] = static_cast<uint8_t>(random() % limit);
+    }
+    return picture;
+}
+
+class EffectsFastPathsOnFrames : public EffectsFastPaths {
+protected:
+    void SetUp() override
+    {
+        EffectsFastPaths::SetUp();
+        frame = mem_alloc(frame_block_size) + frame_offset_in_block;
+        alloc_history();
+        build_blend_table(show_palette);
+    }
+};
+
+}  // namespace
+
+TEST_F(EffectsFastPathsOnFrames, MotionBlurAndTheMixIntoHistory)
+{
+    struct Case {
+        uint32_t seed;
+        uint32_t limit;
+        uint32_t zero_runs;
+        bool random_table;  // a table whose black-on-black entry is not 0
+    };
+    const Case cases[] = {{1, 256, 0, false}, {2, 32, 3, false}, {3, 32, 40, false}, {4, 2, 2, false},
+                          {5, 256, 3, true},  {6, 32, 40, true}};
+    for (const Case& c : cases) {
+        if (c.random_table) {
+            std::vector<uint8_t> table = random_picture(c.seed + 100, 256, 0);
+            for (uint32_t i = 0; i < table_size; ++i) blend_table[i] = table[i % table.size()] ^ static_cast<uint8_t>(i >> 8);
+        }
+        const std::vector<uint8_t> drawn = random_picture(c.seed, c.limit, c.zero_runs);
+        const std::vector<uint8_t> before = random_picture(c.seed + 50, 256, c.zero_runs);
+        for (void (*presenter)() : {present_motion_blur, blend_into_history}) {
+            auto [plain, fast] = plain_then_fast([&] {
+                std::memcpy(frame, drawn.data(), 64000);
+                std::memcpy(history_frame, before.data(), 64000);
+                presenter();
+                std::vector<uint8_t> result(history_frame, history_frame + 64000);
+                result.insert(result.end(), frame, frame + 64000);
+                if (presenter == present_motion_blur) result.insert(result.end(), host_screen(), host_screen() + 64000);
+                return result;
+            });
+            EXPECT_EQ(plain, fast) << "seed " << c.seed;
+        }
+    }
+}
+
+TEST_F(EffectsFastPathsOnFrames, PictureOverlays)
+{
+    // Pictures of glow values with transparent areas, of only 0 and 31, and
+    // of any byte; frames of any byte.
+    struct Case {
+        uint32_t seed;
+        uint32_t limit;
+        uint32_t zero_runs;
+    };
+    const Case cases[] = {{1, 32, 3}, {2, 32, 40}, {3, 256, 0}, {4, 256, 5}};
+    std::vector<std::vector<uint8_t>> pictures;
+    for (const Case& c : cases) pictures.push_back(random_picture(c.seed, c.limit, c.zero_runs));
+    std::vector<uint8_t> black_and_white = random_picture(9, 2, 4);
+    for (uint8_t& p : black_and_white) p = static_cast<uint8_t>(p * 31);
+    pictures.push_back(black_and_white);
+    pictures.push_back(std::vector<uint8_t>(slogan_picture_1, slogan_picture_1 + 64000));
+
+    const std::vector<uint8_t> underneath = random_picture(20, 256, 7);
+    for (void (*overlay)(const uint8_t*) : {overlay_picture, overlay_picture_lifted, overlay_picture_inverted})
+        for (const std::vector<uint8_t>& picture : pictures) {
+            auto [plain, fast] = plain_then_fast([&] {
+                std::memcpy(frame, underneath.data(), 64000);
+                overlay(picture.data());
+                return std::vector<uint8_t>(frame - frame_offset_in_block, frame - frame_offset_in_block + frame_block_size);
+            });
+            EXPECT_EQ(plain, fast);
+        }
 }

@@ -1,0 +1,83 @@
+// draw_glow_object for each cloud at the sprite sizes of each scene that
+// draws it. Every iteration is one frame of the scene: the cloud turned and
+// its sizes pulsed as the tick and the scene would leave them at the next
+// tick, then drawn onto a cleared frame.
+#include <cstddef>
+#include <cstring>
+
+#include "assets/assets.h"
+#include "bench/bench_state.h"
+#include "effects/effects.h"
+#include "platform/platform.h"
+#include "render3d/render3d.h"
+
+namespace {
+
+struct GlowScene {
+    uint8_t* const* cloud;
+    int16_t turn_first, turn_second, turn_third;  // per tick, as the tick turns the cloud
+    float distance;
+    float amplitude, offset;  // the scene's sprite-size pulse
+    uint32_t phase_per_tick;
+    int32_t stride;
+};
+
+// The clouds' turning rates and distances are the tick's; the pulses are
+// the scenes'. The twin clouds also sit 50 units right of the centre.
+const GlowScene twin_c = {&cloud_c, 5, 0, 0, 420.0f, 10.0f, 20.0f, 128, 1};
+const GlowScene twin_d = {&cloud_d, 7, 0, 0, 420.0f, 10.0f, 20.0f, 128, 1};
+const GlowScene emboss = {&cloud_b, 1, 8, 1, 500.0f, 70.0f, 100.0f, 128, 1};
+const GlowScene triple = {&cloud_b, 1, 8, 1, 500.0f, 50.0f, 70.0f, 128, 1};
+const GlowScene backdrop_a = {&cloud_a, 1, 5, 2, 500.0f, 25.0f, 34.0f, 64, 1};
+const GlowScene backdrop_b = {&cloud_b, 1, 8, 1, 500.0f, 180.0f, 200.0f, 128, 2};
+
+void pose_for_tick(const GlowScene& scene, uint32_t tick)
+{
+    uint8_t* cloud = *scene.cloud;
+    const bool twin = scene.cloud == &cloud_c || scene.cloud == &cloud_d;
+    set_object_field<int16_t>(cloud, offsetof(Object3D, first_angle), static_cast<int16_t>(scene.turn_first * tick));
+    set_object_field<int16_t>(cloud, offsetof(Object3D, second_angle), static_cast<int16_t>(scene.turn_second * tick));
+    set_object_field<int16_t>(cloud, offsetof(Object3D, third_angle),
+                              static_cast<int16_t>(twin ? 512 : scene.turn_third * tick));
+    set_object_field<float>(cloud, offsetof(Object3D, position_z), scene.distance);
+    set_object_field<float>(cloud, offsetof(Object3D, position_x), twin ? 50.0f : 0.0f);
+    uint32_t phase = tick * scene.phase_per_tick;
+    wobble_sprite_sizes(cloud, phase, scene.amplitude, scene.offset, scene.stride);
+}
+
+void glow_cloud(benchmark::State& state, const GlowScene& scene)
+{
+    UseFastPaths use(state);
+    prepare_show_state();
+    // Under stride 2 the odd vertices keep the sizes an earlier scene gave them.
+    pose_for_tick(emboss, 0);
+    uint32_t tick = 1000;
+    int64_t sprites = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memset(frame, 0, screen_bytes);
+        pose_for_tick(scene, tick++);
+        state.ResumeTiming();
+        draw_glow_object(*scene.cloud);
+        benchmark::ClobberMemory();
+        sprites += object_field<int32_t>(*scene.cloud, offsetof(Object3D, vertex_count));
+    }
+    state.SetItemsProcessed(sprites);
+}
+
+void glow_twin_c(benchmark::State& state) { glow_cloud(state, twin_c); }
+PLAIN_AND_FAST(glow_twin_c);
+void glow_twin_d(benchmark::State& state) { glow_cloud(state, twin_d); }
+PLAIN_AND_FAST(glow_twin_d);
+void glow_emboss_b(benchmark::State& state) { glow_cloud(state, emboss); }
+PLAIN_AND_FAST(glow_emboss_b);
+// Also the size pulse of the grid cloud in order 5.
+void glow_triple_b(benchmark::State& state) { glow_cloud(state, triple); }
+PLAIN_AND_FAST(glow_triple_b);
+void glow_backdrop_a(benchmark::State& state) { glow_cloud(state, backdrop_a); }
+PLAIN_AND_FAST(glow_backdrop_a);
+// Orders 7 and 8.
+void glow_backdrop_b(benchmark::State& state) { glow_cloud(state, backdrop_b); }
+PLAIN_AND_FAST(glow_backdrop_b);
+
+}  // namespace

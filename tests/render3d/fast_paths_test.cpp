@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "assets/assets.h"
+#include "effects/effects.h"
+#include "render3d/render3d.h"
+#include "runtime/runtime.h"
+#include "tests/support/test_host.h"
+
+// Every fast path of the 3D code gives exactly the results of its plain
+// version, on the show's clouds and on random inputs.
+
+namespace {
+
+class RenderFastPaths : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        load_show_assets();
+        view_width = 320;
+        view_height = 200;
+        block = mem_alloc(frame_block_size);
+        frame = block + frame_offset_in_block;
+    }
+    void TearDown() override { fast_paths_on = 1; }
+
+    // The whole frame block, margins included.
+    std::vector<uint8_t> frame_block() const { return std::vector<uint8_t>(block, block + frame_block_size); }
+    void fill_frame_block(uint32_t seed, uint32_t limit)
+    {
+        std::mt19937 random(seed);
+        for (uint32_t i = 0; i < frame_block_size; ++i) block[i] = static_cast<uint8_t>(random() % limit);
+    }
+
+    uint8_t* block = nullptr;
+};
+
+std::vector<double> awkward_values()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                                  32767.0, 32767.5, 32766.5, 32768.0, -32768.0, -32768.5, -32767.5, -32769.0,
+                                  2147483647.0, 2147483647.5, 2147483646.5, 2147483648.0, -2147483648.0, -2147483648.5,
+                                  -2147483647.5, 0x1p51, 0x1p51 + 0.5, -0x1p51 - 0.5, 0x1p51 - 0.5, 0x1p52, 0x1p52 + 1.0,
+                                  0x1p63, -0x1p63, 1e300, -1e300, 4.9e-324, -4.9e-324, inf, -inf,
+                                  std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> wide(-70000.0, 70000.0), huge(-5e9, 5e9);
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(wide(random));
+        values.push_back(huge(random));
+        values.push_back(static_cast<double>(static_cast<int64_t>(wide(random))) + 0.5);  // ties
+        uint64_t bits = random();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        values.push_back(any);
+    }
+    return values;
+}
+
+}  // namespace
+
+TEST_F(RenderFastPaths, RoundingToNearestEven)
+{
+    for (double value : awkward_values()) {
+        fast_paths_on = 0;
+        const int16_t plain16 = round_to_int16(value);
+        const int32_t plain32 = round_to_int32(value);
+        fast_paths_on = 1;
+        ASSERT_EQ(round_to_int16(value), plain16) << value;
+        ASSERT_EQ(round_to_int32(value), plain32) << value;
+    }
+}
+
+TEST_F(RenderFastPaths, SquareSpritesAnywhereOfAnySize)
+{
+    // Sizes kept whole (up to 383) and walked row by row (above), placed
+    // on, across and off every edge, onto frames of any byte values.
+    std::mt19937 random(11);
+    std::vector<uint8_t> texture(glow_texture, glow_texture + table_size);
+    for (int round = 0; round < 3; ++round) {
+        if (round == 2)
+            for (uint32_t i = 0; i < table_size; ++i) glow_texture[i] = static_cast<uint8_t>(random());
+        fill_frame_block(100 + static_cast<uint32_t>(round), round == 0 ? 32 : 256);
+        const std::vector<uint8_t> start = frame_block();
+        struct Sprite {
+            int32_t x, y, size;
+        };
+        std::vector<Sprite> sprites;
+        for (int i = 0; i < 400; ++i) {
+            int32_t size = static_cast<int32_t>(random() % 420);
+            if (i % 20 == 0) size = static_cast<int32_t>(random() % 70000) - 1000;
+            if (i % 37 == 0) size = 1;
+            const int32_t x = static_cast<int32_t>(random() % 800) - 400;
+            const int32_t y = static_cast<int32_t>(random() % 600) - 300;
+            sprites.push_back({x, y, size});
+        }
+        sprites.push_back({-10, 5, 30});
+        sprites.push_back({300, 180, 40});
+        sprites.push_back({0, 0, 319});
+        sprites.push_back({0, 0, 320});
+        sprites.push_back({318, 198, 2});
+        sprites.push_back({319, 0, 5});
+
+        std::memcpy(block, start.data(), frame_block_size);
+        for (const Sprite& s : sprites) draw_glow_sprite(s.x, s.y, s.size, s.size, frame, glow_texture);
+        const std::vector<uint8_t> plain = frame_block();
+        std::memcpy(block, start.data(), frame_block_size);
+        prepare_glow_sprite_fast();
+        for (const Sprite& s : sprites) draw_glow_sprite_fast(s.x, s.y, s.size);
+        EXPECT_EQ(frame_block(), plain) << "round " << round;
+    }
+    std::memcpy(glow_texture, texture.data(), table_size);
+}
+
+TEST_F(RenderFastPaths, CloudsInTheirScenesAndAfterTheTextureChanges)
+{
+    struct Pose {
+        uint8_t* cloud;
+        float amplitude, offset;
+        int32_t stride;
+        float distance;
+    };
+    const Pose poses[] = {{cloud_a, 25.0f, 34.0f, 1, 500.0f},  {cloud_b, 70.0f, 100.0f, 1, 500.0f},
+                          {cloud_b, 180.0f, 200.0f, 2, 500.0f}, {cloud_b, 180.0f, 200.0f, 1, 300.0f},
+                          {cloud_c, 10.0f, 20.0f, 1, 420.0f},  {cloud_d, 10.0f, 20.0f, 1, 420.0f}};
+    std::mt19937 random(3);
+    std::vector<uint8_t> texture(glow_texture, glow_texture + table_size);
+    for (int tick = 0; tick < 40; ++tick) {
+        if (tick == 30)
+            for (uint32_t i = 0; i < table_size; ++i) glow_texture[i] = static_cast<uint8_t>(random() % 40);
+        for (const Pose& pose : poses) {
+            uint8_t* cloud = pose.cloud;
+            set_object_field<int16_t>(cloud, offsetof(Object3D, first_angle), static_cast<int16_t>(random()));
+            set_object_field<int16_t>(cloud, offsetof(Object3D, second_angle), static_cast<int16_t>(random()));
+            set_object_field<int16_t>(cloud, offsetof(Object3D, third_angle), static_cast<int16_t>(random()));
+            set_object_field<float>(cloud, offsetof(Object3D, position_z), pose.distance);
+            uint32_t phase = static_cast<uint32_t>(tick) * 128u;
+            wobble_sprite_sizes(cloud, phase, pose.amplitude, pose.offset, pose.stride);
+            fill_frame_block(static_cast<uint32_t>(tick), tick % 2 == 0 ? 32 : 128);
+            const std::vector<uint8_t> start = frame_block();
+            fast_paths_on = 0;
+            draw_glow_object(cloud);
+            const std::vector<uint8_t> plain = frame_block();
+            std::memcpy(block, start.data(), frame_block_size);
+            fast_paths_on = 1;
+            draw_glow_object(cloud);
+            ASSERT_EQ(frame_block(), plain) << "tick " << tick;
+        }
+    }
+    std::memcpy(glow_texture, texture.data(), table_size);
+}
