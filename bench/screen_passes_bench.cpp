@@ -1,5 +1,6 @@
-// The whole-screen passes: the tunnel lookup, the two blur presenters and
-// the three picture overlays, each over a full 320 x 200 frame.
+// The whole-screen passes: the tunnel lookup, the two blur presenters, the
+// three picture overlays and the glow scenes' filters, each over a full
+// 320 x 200 frame. Those without a fast path run once, as the show runs them.
 #include <cstring>
 
 #include "assets/assets.h"
@@ -11,7 +12,6 @@ namespace {
 
 void tunnel(benchmark::State& state)
 {
-    UseFastPaths use(state);
     prepare_show_state();
     for (auto _ : state) {
         draw_tunnel();
@@ -20,7 +20,7 @@ void tunnel(benchmark::State& state)
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * screen_bytes);
 }
-PLAIN_AND_FAST(tunnel);
+BENCHMARK(tunnel);
 
 // The presenters clear `frame`, so every pass first puts a picture back
 // (outside the timing). On random pictures every pixel needs its lookup; on
@@ -64,7 +64,6 @@ PLAIN_AND_FAST(blend_history_tunnel);
 // transparent areas decide how much is written.
 void overlay_pass(benchmark::State& state, void (*overlay)(const uint8_t*))
 {
-    UseFastPaths use(state);
     prepare_show_state();
     fill_random(frame, screen_bytes, 32, 9);
     for (auto _ : state) {
@@ -74,13 +73,44 @@ void overlay_pass(benchmark::State& state, void (*overlay)(const uint8_t*))
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * screen_bytes);
 }
 
-void overlay(benchmark::State& state) { overlay_pass(state, overlay_picture); }
+void overlay(benchmark::State& state)
+{
+    UseFastPaths use(state);
+    overlay_pass(state, overlay_picture);
+}
 PLAIN_AND_FAST(overlay);
 
 void overlay_lifted(benchmark::State& state) { overlay_pass(state, overlay_picture_lifted); }
-PLAIN_AND_FAST(overlay_lifted);
+BENCHMARK(overlay_lifted);
 
-void overlay_inverted(benchmark::State& state) { overlay_pass(state, overlay_picture_inverted); }
+void overlay_inverted(benchmark::State& state)
+{
+    UseFastPaths use(state);
+    overlay_pass(state, overlay_picture_inverted);
+}
 PLAIN_AND_FAST(overlay_inverted);
+
+// The glow scenes' passes over a frame of glow values: the emboss filter
+// and the backdrop addition.
+void glow_filter(benchmark::State& state, void (*filter)())
+{
+    prepare_show_state();
+    static uint8_t picture[screen_bytes];
+    fill_random(picture, screen_bytes, 32, 12);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(frame, picture, screen_bytes);
+        state.ResumeTiming();
+        filter();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * screen_bytes);
+}
+
+void emboss(benchmark::State& state) { glow_filter(state, emboss_frame); }
+BENCHMARK(emboss);
+
+void backdrop(benchmark::State& state) { glow_filter(state, add_backdrop); }
+BENCHMARK(backdrop);
 
 }  // namespace

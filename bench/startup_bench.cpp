@@ -17,18 +17,16 @@ constexpr uint32_t show_heap_size = 0x2BC000;
 // 2,867,200 bytes.
 void memory_test(benchmark::State& state)
 {
-    UseFastPaths use(state);
     discard_show_state();
     for (auto _ : state) fresh_heap(show_heap_size);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * show_heap_size);
 }
-PLAIN_AND_FAST(memory_test);
+BENCHMARK(memory_test);
 
 // The real container: copied into a fresh heap as set-up does, unpacked,
 // freed.
 void unpack_show_container(benchmark::State& state)
 {
-    UseFastPaths use(state);
     discard_show_state();
     fresh_heap(show_heap_size);
     for (auto _ : state) {
@@ -40,7 +38,7 @@ void unpack_show_container(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * asset_blob_size);
 }
-PLAIN_AND_FAST(unpack_show_container);
+BENCHMARK(unpack_show_container);
 
 void blend_table_build(benchmark::State& state)
 {
@@ -55,34 +53,31 @@ PLAIN_AND_FAST(blend_table_build);
 
 void tunnel_map_build(benchmark::State& state)
 {
-    UseFastPaths use(state);
     prepare_show_state();
     for (auto _ : state) {
         build_tunnel_map();
         benchmark::ClobberMemory();
     }
 }
-PLAIN_AND_FAST(tunnel_map_build);
+BENCHMARK(tunnel_map_build);
 
 void add_table_build(benchmark::State& state)
 {
-    UseFastPaths use(state);
     prepare_show_state();
     for (auto _ : state) {
         build_add_table();
         benchmark::ClobberMemory();
     }
 }
-PLAIN_AND_FAST(add_table_build);
+BENCHMARK(add_table_build);
 
 void sine_table_build(benchmark::State& state)
 {
-    UseFastPaths use(state);
     for (auto _ : state) {
         build_sine_table();
         benchmark::ClobberMemory();
     }
 }
-PLAIN_AND_FAST(sine_table_build);
+BENCHMARK(sine_table_build);
 
 }  // namespace

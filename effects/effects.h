@@ -177,3 +177,12 @@ void poly_view_full();
 // draw only where the average is not 0, leave small_frame all zero and the
 // viewport 320 x 200.
 void draw_poly_scene();
+
+// ---- Glow scene filters -------------------------------------------------------------
+
+// The two whole-frame passes of the glow scenes, for the benchmarks and
+// their tests: the backdrop added as 32-bit words (carries run into the
+// next pixel of a group of four), and the emboss filter through
+// emboss_buffer.
+void add_backdrop();
+void emboss_frame();

@@ -51,6 +51,8 @@ void add_to_angle(uint8_t* object, size_t angle, int16_t amount)
     set_object_field<int16_t>(object, angle, static_cast<int16_t>(sum));
 }
 
+}  // namespace
+
 // The frame plus the backdrop as little-endian 32-bit words: a pixel sum
 // above 255 carries into the next pixel of its group of four, and a carry
 // out of the group's last pixel is lost.
@@ -86,6 +88,8 @@ void emboss_frame()
         f[y * screen_width + screen_width - 1] = 0;
     }
 }
+
+namespace {
 
 // Rows 50 to 199 move up to rows 0 to 149 in one forward move; the bottom
 // 50 rows keep what they held.
