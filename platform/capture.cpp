@@ -89,7 +89,7 @@ std::string size_text()
 std::vector<std::string> video_codec_args()
 {
     if (capture.codec == VideoCodec::h264)
-        return {"-c:v", "libx264", "-preset", "medium", "-crf", "16", "-tune", "animation",
+        return {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-tune", "animation",
                 "-vf", "scale=out_color_matrix=bt709:out_range=tv", "-pix_fmt", "yuv420p",
                 "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
     // Intra-only with checksummed slices: each frame decodes on its own and
