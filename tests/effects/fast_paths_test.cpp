@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "assets/assets.h"
 #include "effects/effects.h"
 #include "platform/host.h"
+#include "render3d/render3d.h"
 #include "runtime/runtime.h"
 #include "tests/support/test_host.h"
 
@@ -172,4 +174,34 @@ TEST_F(EffectsFastPathsOnFrames, PictureOverlays)
             });
             EXPECT_EQ(plain, fast);
         }
+}
+
+TEST_F(EffectsFastPathsOnFrames, PolygonScenesOverAnyRendering)
+{
+    // Whatever small_frame holds under the object (values of faces, or any
+    // byte) is filtered alike, and the object is drawn alike in any pose.
+    zbuffer = reinterpret_cast<int32_t*>(mem_alloc(zbuffer_block_size));
+    small_frame = mem_alloc(small_frame_block_size);
+    std::mt19937 random(17);
+    for (int round = 0; round < 8; ++round) {
+        set_object_field<int16_t>(poly_object, offsetof(Object3D, first_angle), static_cast<int16_t>(random()));
+        set_object_field<int16_t>(poly_object, offsetof(Object3D, second_angle), static_cast<int16_t>(random()));
+        set_object_field<int16_t>(poly_object, offsetof(Object3D, third_angle), static_cast<int16_t>(random()));
+        set_object_field<float>(poly_object, offsetof(Object3D, position_z), 1000.0f + static_cast<float>(random() % 1000));
+        const std::vector<uint8_t> rendering = random_picture(40 + static_cast<uint32_t>(round), round % 2 ? 256 : 32, 4);
+        const std::vector<uint8_t> underneath = random_picture(60 + static_cast<uint32_t>(round), 256, 9);
+        for (void (*scene)() : {poly_view_blur4, poly_view_blur8, poly_view_full}) {
+            auto [plain, fast] = plain_then_fast([&] {
+                std::memcpy(small_frame, rendering.data(), 64000);
+                std::memcpy(frame, underneath.data(), 64000);
+                scene();
+                std::vector<uint8_t> result(frame - frame_offset_in_block, frame - frame_offset_in_block + frame_block_size);
+                const uint8_t* depths = reinterpret_cast<const uint8_t*>(zbuffer);
+                result.insert(result.end(), depths, depths + 64000 * 4);
+                result.insert(result.end(), small_frame, small_frame + 64000);
+                return result;
+            });
+            EXPECT_EQ(plain, fast) << "round " << round;
+        }
+    }
 }
