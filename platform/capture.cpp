@@ -41,7 +41,6 @@ struct Capture {
     std::string video_temp, audio_temp, log_temp, mux_temp, probe_temp;
     FfmpegProcess encoder;
     WavWriter audio;
-    uint32_t rate = 0;
 
     uint64_t native_frames = 0;  // retrace periods ended, then the final frame
     uint64_t video_frames = 0;   // frames sent to the encoder
@@ -66,10 +65,12 @@ std::string extension_of(const std::string& path)
     return ext;
 }
 
+bool is_quicktime(const std::string& extension) { return extension == "mp4" || extension == "m4v" || extension == "mov"; }
+
 // Lossless sound the container takes without experimental flags.
 std::string audio_codec_for(const std::string& extension)
 {
-    if (extension == "mp4" || extension == "m4v" || extension == "mov") return "alac";
+    if (is_quicktime(extension)) return "alac";
     if (extension == "avi") return "pcm_s16le";
     return "flac";
 }
@@ -101,7 +102,7 @@ std::vector<std::string> video_codec_args()
 
 std::vector<std::string> container_args(const std::string& extension)
 {
-    if (extension == "mp4" || extension == "m4v" || extension == "mov") return {"-movflags", "+faststart"};
+    if (is_quicktime(extension)) return {"-movflags", "+faststart"};
     return {};
 }
 
@@ -124,10 +125,10 @@ void abandon()
     remove_temporaries();
 }
 
-// One line, with the progress line (if any) ended first.
+// One line, in place of the progress line if there is one.
 void report(const std::string& message)
 {
-    capture.progress.finish("");
+    capture.progress.clear();
     std::fprintf(stderr, "afterglow: %s\n", message.c_str());
 }
 
@@ -193,14 +194,6 @@ void add_native_frame()
     if (capture.record.empty()) return;
     uint64_t wanted = video_frames_for(capture.native_frames);
     while (capture.video_frames < wanted) send_frame();
-}
-
-bool open_audio_file(uint32_t rate)
-{
-    std::string error;
-    if (capture.audio.open(capture.audio_temp, rate, error)) return true;
-    report(error);
-    return false;
 }
 
 double fraction_done(ClockTime now)
@@ -274,9 +267,8 @@ bool rename_into_place(const std::string& from, const std::string& to)
 bool complete()
 {
     add_native_frame();  // the screen at exit: the last fade-out frame
-    uint32_t rate = capture.audio.is_open() ? capture.audio.rate() : capture.rate ? capture.rate : silent_rate;
-    if (!capture.audio.is_open() && !open_audio_file(rate)) return false;
-    uint64_t total = total_audio_frames(rate);
+    if (capture.audio.rate() == 0) capture.audio.set_rate(silent_rate);
+    uint64_t total = total_audio_frames(capture.audio.rate());
     if (capture.audio.frames() < total) capture.audio.write_silence(total - capture.audio.frames());
     std::string error;
     if (!capture.audio.close(error)) {
@@ -321,7 +313,6 @@ void capture_start(const HostOptions& options)
     // A pipe whose reader has gone is a failed write here, not a signal.
     std::signal(SIGPIPE, SIG_IGN);
 
-    capture.audio_temp = capture.wav.empty() ? temp_next_to(capture.record, "audio.wav") : temp_next_to(capture.wav, "part.wav");
     if (!capture.record.empty()) {
         std::string extension = extension_of(capture.record);
         if (extension.empty())
@@ -329,13 +320,24 @@ void capture_start(const HostOptions& options)
         capture.ffmpeg = find_ffmpeg();
         capture.layout = frame_layout(options.size.value_or(capture_default_size), options.scale);
         capture.pixels.resize(size_t(capture.layout.size.width) * size_t(capture.layout.size.height) *
-                           size_t(bytes_per_pixel(PixelFormat::bgrx)));
+                              size_t(bytes_per_pixel(PixelFormat::bgrx)));
         capture.pixels_of.resize(screen_bytes + palette_bytes);
         capture.video_temp = temp_next_to(capture.record, "video.nut");
-        capture.log_temp = temp_next_to(capture.record, "ffmpeg.log");
         capture.mux_temp = temp_next_to(capture.record, "mux." + extension);
         capture.probe_temp = temp_next_to(capture.record, "probe." + extension);
-        probe_output(extension);
+        // The log is the first file next to the record: if the folder cannot
+        // take it, say so in the record's name rather than ffmpeg's.
+        capture.log_temp = temp_next_to(capture.record, "ffmpeg.log");
+        FILE* log = std::fopen(capture.log_temp.c_str(), "w");
+        if (!log) fail_at_start("cannot write " + capture.record + ": " + std::strerror(errno));
+        std::fclose(log);
+    }
+    const std::string& sound = capture.wav.empty() ? capture.record : capture.wav;
+    capture.audio_temp = temp_next_to(sound, capture.wav.empty() ? "audio.wav" : "part.wav");
+    std::string error;
+    if (!capture.audio.open(capture.audio_temp, error)) fail_at_start("cannot write " + sound + ": " + std::strerror(errno));
+    if (!capture.record.empty()) {
+        probe_output(extension_of(capture.record));
         start_encoder();
     }
     capture.progress.start(capture.record.empty() ? capture.wav : capture.record);
@@ -350,13 +352,13 @@ void capture_clock_moves(ClockTime from, ClockTime to)
 
 void capture_audio_rate(uint32_t rate)
 {
-    if (capture.active && capture.rate == 0) capture.rate = rate;
+    // The file keeps the first rate; the show opens its output once.
+    if (capture.active && capture.audio.rate() == 0) capture.audio.set_rate(rate);
 }
 
 void capture_audio(const int16_t* frames, uint32_t count, uint64_t first)
 {
     if (!capture.active || capture.finished) return;
-    if (!capture.audio.is_open() && !open_audio_file(capture.rate ? capture.rate : silent_rate)) host_exit(exit_no_device);
     uint64_t written = capture.audio.frames();
     if (first < written) {
         uint64_t overlap = std::min<uint64_t>(written - first, count);

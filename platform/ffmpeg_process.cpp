@@ -1,5 +1,5 @@
 // Starts ffmpeg with posix_spawn, feeds it through a pipe and reads its
-// verdict: the exit status, and the last line of its log when it failed.
+// verdict: the exit status, and the first line of its log when it failed.
 #include "platform/ffmpeg_process.h"
 
 #include <cerrno>
@@ -17,22 +17,28 @@ extern char** environ;
 
 namespace {
 
-// The last non-empty line ffmpeg wrote, which names what went wrong.
-std::string last_log_line(const std::string& log_path)
+// The first line ffmpeg wrote, which names the cause (later lines tell what
+// failed because of it), without the "[muxer @ 0x...] " it may begin with.
+std::string first_log_line(const std::string& log_path)
 {
     std::ifstream in(log_path);
-    std::string line, last;
+    std::string line;
     while (std::getline(in, line)) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (!line.empty()) last = line;
+        if (line.empty()) continue;
+        if (line.front() == '[') {
+            size_t end = line.find("] ");
+            if (end != std::string::npos && line.find(" @ ") < end) line.erase(0, end + 2);
+        }
+        return line;
     }
-    return last.empty() ? "no message" : last;
+    return "no message";
 }
 
 std::string describe_status(int status, const std::string& log_path)
 {
     if (WIFSIGNALED(status)) return std::string("ffmpeg was killed by signal ") + std::to_string(WTERMSIG(status));
-    return last_log_line(log_path);
+    return first_log_line(log_path);
 }
 
 }  // namespace

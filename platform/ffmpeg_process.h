@@ -25,7 +25,7 @@ public:
                const std::string& log_path, std::string& error);
     // False when ffmpeg has stopped reading.
     bool write(const void* bytes, size_t count);
-    // Closes the pipe and waits; false with the log's last line when ffmpeg
+    // Closes the pipe and waits; false with the log's first line when ffmpeg
     // did not succeed.
     bool finish(std::string& error);
     // Ends the child at once, if there is one.
@@ -37,6 +37,6 @@ private:
     std::string log_path_;
 };
 
-// Runs ffmpeg to completion; false with the log's last line on failure.
+// Runs ffmpeg to completion; false with the log's first line on failure.
 bool run_ffmpeg(const std::string& program, const std::vector<std::string>& args, const std::string& log_path,
                 std::string& error);

@@ -84,6 +84,9 @@ HostOptions parse_options(int argc, char** argv)
             FrameSize parsed;
             if (!parse_size(size, parsed)) throw CLI::ValidationError("--size", "'" + size + "' is not WIDTHxHEIGHT");
             options.size = parsed;
+            // 4:2:0 colour comes in pairs of pixels both ways.
+            if (options.codec == VideoCodec::h264 && (parsed.width % 2 || parsed.height % 2))
+                throw CLI::ValidationError("--size", "h264 needs an even width and height");
         }
         if (app.count("--codec") && options.record.empty()) throw CLI::RequiredError("--record (needed by --codec)");
         if (options.fps && options.record.empty() && options.wav.empty())

@@ -31,7 +31,7 @@ double RecordProgress::elapsed() const
 
 void RecordProgress::update(double fraction, uint64_t frames)
 {
-    if (!terminal_) return;
+    if (!terminal_ || !started_) return;
     auto now = std::chrono::steady_clock::now();
     if (now - last_ < std::chrono::milliseconds(250)) return;
     last_ = now;
@@ -50,7 +50,7 @@ void RecordProgress::update(double fraction, uint64_t frames)
 
 void RecordProgress::note(const std::string& text)
 {
-    if (terminal_) show("recording " + name_ + ": " + text);
+    if (terminal_ && started_) show("recording " + name_ + ": " + text);
 }
 
 void RecordProgress::finish(const std::string& text)
@@ -59,6 +59,13 @@ void RecordProgress::finish(const std::string& text)
     show(text);
     std::fputc('\n', stderr);
     std::fflush(stderr);
+    started_ = false;
+}
+
+void RecordProgress::clear()
+{
+    if (!terminal_ || !started_) return;
+    show("");
     started_ = false;
 }
 

@@ -17,6 +17,8 @@ public:
     void note(const std::string& text);
     // Replaces the line with `text` and ends it.
     void finish(const std::string& text);
+    // Takes the line away, so that a message can stand in its place.
+    void clear();
     // Wall-clock seconds since start.
     double elapsed() const;
 

@@ -49,7 +49,7 @@ std::array<uint8_t, header_bytes> header(uint32_t rate, uint32_t data_bytes)
 
 WavWriter::~WavWriter() { abandon(); }
 
-bool WavWriter::open(const std::string& path, uint32_t rate, std::string& error)
+bool WavWriter::open(const std::string& path, std::string& error)
 {
     abandon();
     file_ = std::fopen(path.c_str(), "wb");
@@ -58,10 +58,10 @@ bool WavWriter::open(const std::string& path, uint32_t rate, std::string& error)
         return false;
     }
     path_ = path;
-    rate_ = rate;
+    rate_ = 0;
     frames_ = 0;
     failed_ = false;
-    auto h = header(rate, 0);
+    auto h = header(0, 0);
     failed_ = std::fwrite(h.data(), 1, h.size(), file_) != h.size();
     return true;
 }

@@ -13,9 +13,11 @@ public:
     WavWriter& operator=(const WavWriter&) = delete;
     ~WavWriter();
 
-    // False with `error` set when the file cannot be created.
-    bool open(const std::string& path, uint32_t rate, std::string& error);
+    // False with `error` set when the file cannot be created. The rate may
+    // be set later, until close.
+    bool open(const std::string& path, std::string& error);
     bool is_open() const { return file_ != nullptr; }
+    void set_rate(uint32_t rate) { rate_ = rate; }
     uint32_t rate() const { return rate_; }
     // Frames written so far.
     uint64_t frames() const { return frames_; }

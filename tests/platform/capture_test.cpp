@@ -267,6 +267,21 @@ TEST(Shots, AShotIsTheFrameTheLogHashedAndScalesToFiveBySixBlocks)
     }
 }
 
+TEST(CaptureOptions, ThoseThatDescribeNoRecordAreRefusedWithOneLine)
+{
+    std::string folder = fresh_folder("capture-options");
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--codec", "h264"}, {"--fps", "60"}, {"--record", "a.mkv", "--codec", "vp9"},
+          {"--record", "a.mkv", "--size", "1600"}, {"--record", "a.mkv", "--size", "0x200"},
+          {"--record", "a.mkv", "--codec", "h264", "--size", "321x200"}, {"--record", "a.mkv", "--scale", "round"},
+          {"--record", "a.mkv", "--fps", "0"}, {"--record", "same", "--wav", "same"}}) {
+        RunResult run = run_afterglow(folder, args);
+        EXPECT_EQ(run.exit_code, exit_usage) << args.back();
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    }
+    EXPECT_TRUE(files_in(folder).empty());
+}
+
 TEST(Record, WithoutFfmpegOneLineNamesThePackageBeforeAnyWork)
 {
     std::string folder = fresh_folder("no-ffmpeg");
