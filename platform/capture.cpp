@@ -139,12 +139,17 @@ void report(const std::string& message)
     std::exit(exit_no_device);
 }
 
-// ffmpeg names the file it was given; the user knows only the record.
-std::string in_terms_of_record(std::string message)
+// Messages name the files they were given; the user knows only the record
+// and the WAV.
+std::string in_users_terms(std::string message)
 {
-    for (const std::string* temp : {&capture.probe_temp, &capture.mux_temp, &capture.video_temp}) {
-        if (temp->empty()) continue;
-        for (size_t at; (at = message.find(*temp)) != std::string::npos;) message.replace(at, temp->size(), capture.record);
+    const std::string& sound = capture.wav.empty() ? capture.record : capture.wav;
+    using Naming = std::pair<const std::string*, const std::string*>;
+    for (Naming naming : {Naming{&capture.probe_temp, &capture.record}, Naming{&capture.mux_temp, &capture.record},
+                          Naming{&capture.video_temp, &capture.record}, Naming{&capture.audio_temp, &sound}}) {
+        const std::string& temp = *naming.first;
+        if (temp.empty()) continue;
+        for (size_t at; (at = message.find(temp)) != std::string::npos;) message.replace(at, temp.size(), *naming.second);
     }
     return message;
 }
@@ -181,7 +186,7 @@ void send_frame()
     if (!capture.encoder.write(capture.pixels.data(), capture.pixels.size())) {
         std::string why;
         if (capture.encoder.finish(why)) why = "it ended before the last frame";
-        report("ffmpeg stopped while recording " + capture.record + ": " + in_terms_of_record(why));
+        report("ffmpeg stopped while recording " + capture.record + ": " + in_users_terms(why));
         host_exit(exit_no_device);
     }
     ++capture.video_frames;
@@ -229,7 +234,7 @@ void probe_output(const std::string& extension)
     args.push_back(capture.probe_temp);
     std::string error;
     if (!run_ffmpeg(capture.ffmpeg, args, capture.log_temp, error))
-        fail_at_start("ffmpeg cannot write " + capture.record + ": " + in_terms_of_record(error));
+        fail_at_start("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
     remove_file(capture.probe_temp);
 }
 
@@ -272,13 +277,13 @@ bool complete()
     if (capture.audio.frames() < total) capture.audio.write_silence(total - capture.audio.frames());
     std::string error;
     if (!capture.audio.close(error)) {
-        report(error);
+        report(in_users_terms(error));
         return false;
     }
     if (!capture.record.empty()) {
         capture.progress.note("muxing");
         if (!capture.encoder.finish(error) || !mux(error)) {
-            report("ffmpeg cannot write " + capture.record + ": " + in_terms_of_record(error));
+            report("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
             return false;
         }
         if (!rename_into_place(capture.mux_temp, capture.record)) return false;
