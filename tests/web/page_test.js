@@ -1,0 +1,182 @@
+// The page plays the show in headless Chromium: frames come at the retrace
+// rate, the tune's position moves with the audio output's own clock (each
+// row begins as long after the tune's start as it does in the native
+// headless run), Esc ends the show, the page says so and plays it again.
+// Prints the frame rate and Chromium's CPU share while the show plays.
+// node page_test.js SITE_DIR NATIVE_AFTERGLOW SOURCE_ROOT
+'use strict';
+const {execFileSync, spawn} = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const {skip, siteOrSkip} = require('./web_build');
+
+const [siteArg, native, root] = process.argv.slice(2);
+const site = siteOrSkip(siteArg, root);
+
+const retraceHz = 25175000 / (800 * 449);
+const measureSeconds = 8;
+
+function findChromium() {
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', 'command -v ' + name], {encoding: 'utf8'}).trim();
+    } catch (e) {
+      // try the next name
+    }
+  }
+  return null;
+}
+
+const chromium = findChromium();
+if (!chromium) skip('no Chromium installed (apt-get install chromium)');
+
+// When each music position is first shown in the native headless run, in
+// seconds of show time.
+function nativeFirstShown() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'afterglow-page-'));
+  const log = path.join(dir, 'native.log');
+  execFileSync(native, ['--headless', '--max-seconds', String(measureSeconds + 30), '--frame-log', log]);
+  const first = new Map();
+  for (const line of fs.readFileSync(log, 'utf8').split('\n')) {
+    const fields = line.split(' ');
+    if (fields.length < 5) continue;
+    const pos = parseInt(fields[2], 16);
+    if (!first.has(pos)) first.set(pos, Number(fields[1]) / 1000);
+  }
+  fs.rmSync(dir, {recursive: true});
+  return first;
+}
+
+// CPU seconds used so far by a process and all its descendants.
+const clockTicks = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}));
+function treeCpuSeconds(rootPid) {
+  const children = new Map();
+  const ticks = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync('/proc/' + name + '/stat', 'utf8');
+    } catch (e) {
+      continue;
+    }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const pid = Number(name);
+    const ppid = Number(fields[1]);
+    ticks.set(pid, Number(fields[11]) + Number(fields[12]));
+    if (!children.has(ppid)) children.set(ppid, []);
+    children.get(ppid).push(pid);
+  }
+  let total = 0;
+  const stack = [rootPid];
+  while (stack.length) {
+    const pid = stack.pop();
+    total += ticks.get(pid) || 0;
+    stack.push(...(children.get(pid) || []));
+  }
+  return total / clockTicks;
+}
+
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm'};
+const probeFiles = new Set(['/probe.html', '/probe.js']);
+
+let browser = null;
+const marks = [];
+let finish;
+const reported = new Promise((resolve) => { finish = resolve; });
+
+const server = http.createServer((request, response) => {
+  const url = new URL(request.url, 'http://127.0.0.1');
+  if (request.method === 'POST') {
+    let body = '';
+    request.on('data', (chunk) => { body += chunk; });
+    request.on('end', () => {
+      if (url.pathname === '/mark') marks.push({wall: process.hrtime.bigint(), cpu: treeCpuSeconds(browser.pid)});
+      if (url.pathname === '/report') finish(JSON.parse(body));
+      response.end();
+    });
+    return;
+  }
+  const dir = probeFiles.has(url.pathname) ? __dirname : site;
+  const file = path.join(dir, path.normalize(url.pathname === '/' ? '/index.html' : url.pathname));
+  fs.readFile(file, (error, data) => {
+    if (error) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    response.end(data);
+  });
+});
+
+function fail(message) {
+  console.log('FAILED: ' + message);
+  process.exitCode = 1;
+}
+
+async function main() {
+  const firstShown = nativeFirstShown();
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'afterglow-chromium-'));
+  const args = ['--headless=new', '--autoplay-policy=no-user-gesture-required', '--user-data-dir=' + profile,
+                '--no-first-run', '--no-default-browser-check', '--disable-extensions', '--window-size=1024,768'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  args.push('http://127.0.0.1:' + server.address().port + '/probe.html?seconds=' + measureSeconds);
+  browser = spawn(chromium, args, {stdio: 'ignore'});
+  const timeout = setTimeout(() => finish({failure: 'no report from the page within 120 s'}), 120000);
+  const report = await reported;
+  clearTimeout(timeout);
+  const exited = new Promise((resolve) => browser.once('exit', resolve));
+  browser.kill();
+  await exited;
+  server.close();
+  fs.rmSync(profile, {recursive: true, force: true});
+
+  if (report.failure) return fail(report.failure);
+
+  const samples = report.samples;
+  if (samples.length < 2) return fail('no frames were presented while measured');
+  const first = samples[0];
+  const last = samples[samples.length - 1];
+  const fps = (last.frames - first.frames) / ((last.t - first.t) / 1000);
+
+  // Each row's first frame, on the audio output's clock, against the same
+  // row's first frame in the native run: the difference must not drift.
+  const offsets = [];
+  let previous = null;
+  for (const sample of samples) {
+    if (sample.pos === previous || sample.audio === null || !firstShown.has(sample.pos)) {
+      previous = sample.pos;
+      continue;
+    }
+    if (previous !== null) offsets.push(sample.audio - firstShown.get(sample.pos));
+    previous = sample.pos;
+  }
+  const spread = offsets.length ? Math.max(...offsets) - Math.min(...offsets) : Infinity;
+
+  const wall = Number(marks[1].wall - marks[0].wall) / 1e9;
+  const cpu = (marks[1].cpu - marks[0].cpu) / wall;
+  console.log('frames presented: ' + fps.toFixed(2) + ' a second (the retrace: ' + retraceHz.toFixed(3) + ')');
+  console.log('rows seen: ' + offsets.length + ', each begun within ' + (spread * 1000).toFixed(1) +
+              ' ms of the others against the audio clock');
+  console.log('Chromium CPU while playing: ' + (cpu * 100).toFixed(1) + '% of one core');
+  console.log('end: ' + JSON.stringify(report.ended) + ', played again: ' + report.replayed);
+
+  if (Math.abs(fps - retraceHz) > retraceHz * 0.05) fail('frame rate ' + fps.toFixed(2) + ' is not about ' + retraceHz.toFixed(2));
+  const rowsExpected = measureSeconds / 0.2;
+  if (offsets.length < rowsExpected) fail('only ' + offsets.length + ' rows began in ' + measureSeconds + ' s');
+  if (spread > 0.09) fail('rows drift against the audio clock by ' + (spread * 1000).toFixed(1) + ' ms');
+  const ended = report.ended || {};
+  if (ended.state !== 'ended' || ended.exitCode !== 0 || ended.message !== 'The show has ended.' || !ended.offered)
+    fail('the page did not end the show as it should: ' + JSON.stringify(ended));
+  if (!report.replayed) fail('the show did not play again');
+}
+
+main().catch((error) => {
+  if (browser) browser.kill();
+  fail(String(error && error.stack || error));
+  process.exit(1);
+});
