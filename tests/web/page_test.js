@@ -1,7 +1,8 @@
-// The page plays the show in headless Chromium: frames come at the retrace
-// rate, the tune's position moves with the audio output's own clock (each
-// row begins as long after the tune's start as it does in the native
-// headless run), Esc ends the show, the page says so and plays it again.
+// The page plays the show in headless Chromium: frames come as often as in
+// the native headless run (about 70 a second, the retrace rate), the tune's
+// position moves with the audio output's own clock (each row begins as long
+// after the tune's start as in the native run), Esc ends the show, and the
+// page says so and plays it again.
 // Prints the frame rate and Chromium's CPU share while the show plays.
 // node page_test.js SITE_DIR NATIVE_AFTERGLOW SOURCE_ROOT
 'use strict';
@@ -32,21 +33,24 @@ function findChromium() {
 const chromium = findChromium();
 if (!chromium) skip('no Chromium installed (apt-get install chromium)');
 
-// When each music position is first shown in the native headless run, in
-// seconds of show time.
-function nativeFirstShown() {
+// The native headless run: the show time of every presented frame and of
+// the first frame at each music position, in seconds.
+function nativeRun() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'afterglow-page-'));
   const log = path.join(dir, 'native.log');
   execFileSync(native, ['--headless', '--max-seconds', String(measureSeconds + 30), '--frame-log', log]);
-  const first = new Map();
+  const frames = [];
+  const firstShown = new Map();
   for (const line of fs.readFileSync(log, 'utf8').split('\n')) {
     const fields = line.split(' ');
     if (fields.length < 5) continue;
+    const time = Number(fields[1]) / 1000;
     const pos = parseInt(fields[2], 16);
-    if (!first.has(pos)) first.set(pos, Number(fields[1]) / 1000);
+    frames.push(time);
+    if (!firstShown.has(pos)) firstShown.set(pos, time);
   }
   fs.rmSync(dir, {recursive: true});
-  return first;
+  return {frames, firstShown};
 }
 
 // CPU seconds used so far by a process and all its descendants.
@@ -118,22 +122,23 @@ function fail(message) {
 }
 
 async function main() {
-  const firstShown = nativeFirstShown();
+  const {frames: nativeFrames, firstShown} = nativeRun();
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'afterglow-chromium-'));
   const args = ['--headless=new', '--autoplay-policy=no-user-gesture-required', '--user-data-dir=' + profile,
                 '--no-first-run', '--no-default-browser-check', '--disable-extensions', '--window-size=1024,768'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   args.push('http://127.0.0.1:' + server.address().port + '/probe.html?seconds=' + measureSeconds);
-  browser = spawn(chromium, args, {stdio: 'ignore'});
+  // A process group of its own, so that ending it ends all of Chromium.
+  browser = spawn(chromium, args, {stdio: 'ignore', detached: true});
   const timeout = setTimeout(() => finish({failure: 'no report from the page within 120 s'}), 120000);
   const report = await reported;
   clearTimeout(timeout);
   const exited = new Promise((resolve) => browser.once('exit', resolve));
-  browser.kill();
+  process.kill(-browser.pid);
   await exited;
   server.close();
-  fs.rmSync(profile, {recursive: true, force: true});
+  fs.rmSync(profile, {recursive: true, force: true, maxRetries: 20, retryDelay: 100});
 
   if (report.failure) return fail(report.failure);
 
@@ -157,15 +162,27 @@ async function main() {
   }
   const spread = offsets.length ? Math.max(...offsets) - Math.min(...offsets) : Infinity;
 
+  // The same stretch of the show in the native run, found through the
+  // audio clock, and how many frames it presented there.
+  let expectedFps = retraceHz;
+  if (offsets.length && first.audio !== null && last.audio !== null) {
+    const offset = offsets.reduce((sum, value) => sum + value, 0) / offsets.length;
+    const from = first.audio - offset;
+    const to = last.audio - offset;
+    expectedFps = nativeFrames.filter((time) => time >= from && time < to).length / (to - from);
+  }
+
   const wall = Number(marks[1].wall - marks[0].wall) / 1e9;
   const cpu = (marks[1].cpu - marks[0].cpu) / wall;
-  console.log('frames presented: ' + fps.toFixed(2) + ' a second (the retrace: ' + retraceHz.toFixed(3) + ')');
+  console.log('frames presented: ' + fps.toFixed(2) + ' a second (native run: ' + expectedFps.toFixed(2) +
+              ', the retrace: ' + retraceHz.toFixed(3) + ')');
   console.log('rows seen: ' + offsets.length + ', each begun within ' + (spread * 1000).toFixed(1) +
               ' ms of the others against the audio clock');
   console.log('Chromium CPU while playing: ' + (cpu * 100).toFixed(1) + '% of one core');
   console.log('end: ' + JSON.stringify(report.ended) + ', played again: ' + report.replayed);
 
-  if (Math.abs(fps - retraceHz) > retraceHz * 0.05) fail('frame rate ' + fps.toFixed(2) + ' is not about ' + retraceHz.toFixed(2));
+  if (Math.abs(fps - expectedFps) > expectedFps * 0.05)
+    fail('frame rate ' + fps.toFixed(2) + ' is not about ' + expectedFps.toFixed(2));
   const rowsExpected = measureSeconds / 0.2;
   if (offsets.length < rowsExpected) fail('only ' + offsets.length + ' rows began in ' + measureSeconds + ' s');
   if (spread > 0.09) fail('rows drift against the audio clock by ' + (spread * 1000).toFixed(1) + ' ms');
@@ -176,7 +193,7 @@ async function main() {
 }
 
 main().catch((error) => {
-  if (browser) browser.kill();
+  if (browser) process.kill(-browser.pid);
   fail(String(error && error.stack || error));
   process.exit(1);
 });
