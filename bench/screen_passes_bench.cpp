@@ -22,9 +22,22 @@ void tunnel(benchmark::State& state)
 }
 BENCHMARK(tunnel);
 
-// The presenters clear `frame`, so every pass first puts a picture back
-// (outside the timing). On random pictures every pixel needs its lookup; on
-// the star tunnel, as in the show, most of the screen is black on black.
+// On random pictures every pixel of the blur needs its lookup; on the star
+// tunnel, as in the show, most of the screen is black on black.
+// A pass over `frame` that changes it: each iteration first puts `picture`
+// back, outside the timing.
+void pass_over_picture(benchmark::State& state, const uint8_t* picture, void (*pass)())
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(frame, picture, screen_bytes);
+        state.ResumeTiming();
+        pass();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * screen_bytes);
+}
+
 void blur_pass(benchmark::State& state, void (*presenter)(), bool random_picture)
 {
     UseFastPaths use(state);
@@ -38,14 +51,7 @@ void blur_pass(benchmark::State& state, void (*presenter)(), bool random_picture
         std::memcpy(picture, frame, screen_bytes);
         std::memset(history_frame, 0, screen_bytes);
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::memcpy(frame, picture, screen_bytes);
-        state.ResumeTiming();
-        presenter();
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * screen_bytes);
+    pass_over_picture(state, picture, presenter);
 }
 
 void motion_blur_random(benchmark::State& state) { blur_pass(state, present_motion_blur, true); }
@@ -97,14 +103,7 @@ void glow_filter(benchmark::State& state, void (*filter)())
     prepare_show_state();
     static uint8_t picture[screen_bytes];
     fill_random(picture, screen_bytes, 32, 12);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::memcpy(frame, picture, screen_bytes);
-        state.ResumeTiming();
-        filter();
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * screen_bytes);
+    pass_over_picture(state, picture, filter);
 }
 
 void emboss(benchmark::State& state) { glow_filter(state, emboss_frame); }

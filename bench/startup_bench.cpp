@@ -40,44 +40,30 @@ void unpack_show_container(benchmark::State& state)
 }
 BENCHMARK(unpack_show_container);
 
+// One start-up table built again and again over the set-up state.
+void table_build(benchmark::State& state, void (*build)())
+{
+    prepare_show_state();
+    for (auto _ : state) {
+        build();
+        benchmark::ClobberMemory();
+    }
+}
+
 void blend_table_build(benchmark::State& state)
 {
     UseFastPaths use(state);
-    prepare_show_state();
-    for (auto _ : state) {
-        build_blend_table(show_palette);
-        benchmark::ClobberMemory();
-    }
+    table_build(state, [] { build_blend_table(show_palette); });
 }
 PLAIN_AND_FAST(blend_table_build);
 
-void tunnel_map_build(benchmark::State& state)
-{
-    prepare_show_state();
-    for (auto _ : state) {
-        build_tunnel_map();
-        benchmark::ClobberMemory();
-    }
-}
+void tunnel_map_build(benchmark::State& state) { table_build(state, build_tunnel_map); }
 BENCHMARK(tunnel_map_build);
 
-void add_table_build(benchmark::State& state)
-{
-    prepare_show_state();
-    for (auto _ : state) {
-        build_add_table();
-        benchmark::ClobberMemory();
-    }
-}
+void add_table_build(benchmark::State& state) { table_build(state, build_add_table); }
 BENCHMARK(add_table_build);
 
-void sine_table_build(benchmark::State& state)
-{
-    for (auto _ : state) {
-        build_sine_table();
-        benchmark::ClobberMemory();
-    }
-}
+void sine_table_build(benchmark::State& state) { table_build(state, build_sine_table); }
 BENCHMARK(sine_table_build);
 
 }  // namespace

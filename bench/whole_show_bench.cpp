@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -92,36 +93,49 @@ RunReport run_once(bool fast, const std::vector<std::string>& show_options)
     return report;
 }
 
+// Each iteration runs the show once with every fast path off and once with
+// all on, alternating which goes first, so that both see the same load of
+// a shared machine; the counters give both and their ratio.
 void time_runs(benchmark::State& state, const std::vector<std::string>& show_options)
 {
-    const bool fast = state.range(0) != 0;
-    state.SetLabel(fast ? "fast" : "plain");
-    RunReport total;
+    RunReport plain, fast;
+    bool plain_first = true;
     for (auto _ : state) {
-        RunReport run = run_once(fast, show_options);
-        if (run.exit_code != 0) {
+        RunReport first = run_once(!plain_first, show_options);
+        RunReport second = run_once(plain_first, show_options);
+        const RunReport& p = plain_first ? first : second;
+        const RunReport& f = plain_first ? second : first;
+        if (p.exit_code != 0 || f.exit_code != 0) {
             state.SkipWithError("the show did not end normally");
             return;
         }
-        state.SetIterationTime(run.wall_seconds);
-        total.wall_seconds += run.wall_seconds;
-        total.show_seconds += run.show_seconds;
-        total.frames += run.frames;
+        state.SetIterationTime(p.wall_seconds + f.wall_seconds);
+        for (auto [total, run] : {std::pair{&plain, &p}, std::pair{&fast, &f}}) {
+            total->wall_seconds += run->wall_seconds;
+            total->show_seconds += run->show_seconds;
+            total->frames += run->frames;
+        }
+        plain_first = !plain_first;
     }
-    state.counters["show_s"] = total.show_seconds / static_cast<double>(state.iterations());
-    state.counters["frames"] = static_cast<double>(total.frames) / static_cast<double>(state.iterations());
-    state.counters["frames_per_s"] = static_cast<double>(total.frames) / total.wall_seconds;
-    state.counters["x_real_time"] = total.show_seconds / total.wall_seconds;
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["plain_ms"] = 1000.0 * plain.wall_seconds / runs;
+    state.counters["fast_ms"] = 1000.0 * fast.wall_seconds / runs;
+    state.counters["plain/fast"] = plain.wall_seconds / fast.wall_seconds;
+    state.counters["show_s"] = fast.show_seconds / runs;
+    state.counters["frames"] = static_cast<double>(fast.frames) / runs;
+    state.counters["plain_x_real_time"] = plain.show_seconds / plain.wall_seconds;
+    state.counters["fast_x_real_time"] = fast.show_seconds / fast.wall_seconds;
+    state.counters["fast_frames_per_s"] = static_cast<double>(fast.frames) / fast.wall_seconds;
 }
 
 // The complete show on the virtual clock: set-up, every order, the finale.
 void whole_show(benchmark::State& state) { time_runs(state, {"--headless"}); }
-BENCHMARK(whole_show)->ArgName("fast")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(whole_show)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(8);
 
 // The run ends at the first retrace wait, where the first frame is drawn and
 // about to be presented.
 void start_up(benchmark::State& state) { time_runs(state, {"--headless", "--max-seconds", "0.001"}); }
-BENCHMARK(start_up)->ArgName("fast")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(start_up)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 
