@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "render3d/render3d.h"
+#include "runtime/runtime.h"
 
 uint8_t face_colour = 0;
 
@@ -40,6 +41,49 @@ PolygonVertex corner_of(const uint8_t* vertex)
             round_to_int32(object_field<float>(vertex, offsetof(Vertex3D, camera_z)) * 65536.0)};
 }
 
+// The fast path's corners: every vertex converted once, not once for every
+// face that uses it. A reference (16 bits, the index times 8) reaches
+// vertex 8191 at most; one that is not a multiple of 8 points into the
+// middle of a record and is converted on the spot, as the plain loop does.
+constexpr int32_t reachable_vertices = 8192;
+PolygonVertex vertex_corners[reachable_vertices];
+
+const PolygonVertex& corner_by_reference(const uint8_t* vertices, uint64_t offset, PolygonVertex& odd)
+{
+    if (offset % sizeof(Vertex3D) == 0) return vertex_corners[offset / sizeof(Vertex3D)];
+    odd = corner_of(vertices + offset);
+    return odd;
+}
+
+// The plain face loop with the corners taken from vertex_corners and the
+// shade worked out only for the faces that are filled; face_colour is left
+// with the last face's shade, as the plain loop leaves it.
+void draw_faces_fast(uint8_t* vertices, int32_t vertex_count, const uint8_t* faces, int32_t face_count)
+{
+    const int32_t converted = vertex_count < reachable_vertices ? vertex_count : reachable_vertices;
+    for (int32_t i = 0; i < converted; ++i) vertex_corners[i] = corner_of(vertices + sizeof(Vertex3D) * static_cast<size_t>(i));
+    const uint64_t vertex_bytes = uint64_t{sizeof(Vertex3D)} * static_cast<uint32_t>(vertex_count);
+    const uint8_t* face = faces;
+    for (int32_t f = 0; f < face_count; ++f, face += sizeof(Face3D)) {
+        const uint64_t offset_a = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_a))} * 4;
+        const uint64_t offset_b = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_b))} * 4;
+        const uint64_t offset_c = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_c))} * 4;
+        if (offset_a + sizeof(Vertex3D) > vertex_bytes || offset_b + sizeof(Vertex3D) > vertex_bytes ||
+            offset_c + sizeof(Vertex3D) > vertex_bytes)
+            continue;
+        PolygonVertex odd_a, odd_b, odd_c;
+        const PolygonVertex& a = corner_by_reference(vertices, offset_a, odd_a);
+        if (a.depth <= near_limit) continue;
+        const PolygonVertex& b = corner_by_reference(vertices, offset_b, odd_b);
+        const PolygonVertex& c = corner_by_reference(vertices, offset_c, odd_c);
+        const int64_t cross = int64_t{c.y - a.y} * (b.x - a.x) - int64_t{b.y - a.y} * (c.x - a.x);
+        if (cross >= 0) continue;
+        face_colour = shade_of(face, object_matrix);
+        fill_polygon(a, c, b);
+    }
+    face_colour = shade_of(faces + sizeof(Face3D) * static_cast<size_t>(face_count - 1), object_matrix);
+}
+
 }  // namespace
 
 void draw_poly_object(uint8_t* object)
@@ -55,6 +99,10 @@ void draw_poly_object(uint8_t* object)
     // offset in the vertex array divided by 4. A face whose reference points
     // past the array would take other records' bytes for a corner: left out.
     uint8_t* const vertices = vertex_record(object, 0);
+    if (fast_paths_on) {
+        draw_faces_fast(vertices, vertex_count, vertex_record(object, vertex_count), face_count);
+        return;
+    }
     const uint64_t vertex_bytes = uint64_t{sizeof(Vertex3D)} * static_cast<uint32_t>(vertex_count);
     const uint8_t* face = vertex_record(object, vertex_count);
     for (int32_t f = 0; f < face_count; ++f, face += sizeof(Face3D)) {

@@ -156,3 +156,72 @@ TEST_F(RenderFastPaths, CloudsInTheirScenesAndAfterTheTextureChanges)
     }
     std::memcpy(glow_texture, texture.data(), table_size);
 }
+
+namespace {
+
+// An object of `vertices` random vertices and `faces` faces whose corner
+// references are mostly proper (index times 8) and sometimes not: pointing
+// into the middle of a record, or past the vertex array.
+std::vector<uint8_t> random_solid(uint32_t seed, int32_t vertices, int32_t faces)
+{
+    std::mt19937 random(seed);
+    std::vector<uint8_t> o(sizeof(Object3D) + sizeof(Vertex3D) * vertices + sizeof(Face3D) * faces, 0);
+    set_object_field<float>(o.data(), offsetof(Object3D, position_z), 600.0f + static_cast<float>(random() % 1500));
+    set_object_field<int16_t>(o.data(), offsetof(Object3D, first_angle), static_cast<int16_t>(random()));
+    set_object_field<int16_t>(o.data(), offsetof(Object3D, second_angle), static_cast<int16_t>(random()));
+    set_object_field<int32_t>(o.data(), offsetof(Object3D, vertex_count), vertices);
+    set_object_field<int32_t>(o.data(), offsetof(Object3D, face_count), faces);
+    for (int32_t i = 0; i < vertices; ++i) {
+        uint8_t* v = vertex_record(o.data(), i);
+        for (size_t field : {offsetof(Vertex3D, model_x), offsetof(Vertex3D, model_y), offsetof(Vertex3D, model_z)})
+            set_object_field<int32_t>(v, field, static_cast<int32_t>(random() % 1400) - 700);
+    }
+    uint8_t* face = vertex_record(o.data(), vertices);
+    for (int32_t f = 0; f < faces; ++f, face += sizeof(Face3D)) {
+        for (size_t field : {offsetof(Face3D, vertex_a), offsetof(Face3D, vertex_b), offsetof(Face3D, vertex_c)}) {
+            uint16_t reference = static_cast<uint16_t>(8 * (random() % vertices));
+            if (random() % 40 == 0) reference = static_cast<uint16_t>(random() % (8 * vertices));
+            if (random() % 80 == 0) reference = static_cast<uint16_t>(8 * vertices + random() % 16);
+            set_object_field<uint16_t>(face, field, reference);
+        }
+        for (size_t field : {offsetof(Face3D, normal_x), offsetof(Face3D, normal_y), offsetof(Face3D, normal_z)})
+            set_object_field<int16_t>(face, field, static_cast<int16_t>(random() % 511) - 255);
+    }
+    return o;
+}
+
+}  // namespace
+
+TEST_F(RenderFastPaths, SolidObjectsInAnyPoseAndWithOddReferences)
+{
+    zbuffer = reinterpret_cast<int32_t*>(mem_alloc(zbuffer_block_size));
+    small_frame = mem_alloc(small_frame_block_size);
+    std::mt19937 random(23);
+    std::vector<std::vector<uint8_t>> solids;
+    for (uint32_t seed = 1; seed <= 6; ++seed) solids.push_back(random_solid(seed, 40 + 30 * seed, 300));
+    for (int round = 0; round < 16; ++round) {
+        const bool show_object = round < 8;
+        uint8_t* object = show_object ? poly_object : solids[static_cast<size_t>(round) % solids.size()].data();
+        if (show_object) {
+            set_object_field<int16_t>(object, offsetof(Object3D, first_angle), static_cast<int16_t>(random()));
+            set_object_field<int16_t>(object, offsetof(Object3D, third_angle), static_cast<int16_t>(random()));
+            set_object_field<float>(object, offsetof(Object3D, position_z), 700.0f + static_cast<float>(random() % 1500));
+        }
+        view_width = round % 2 ? 160 : 320;
+        view_height = round % 2 ? 100 : 200;
+        auto draw = [&](uint8_t switch_to) {
+            fast_paths_on = switch_to;
+            for (uint32_t i = 0; i < 64000; ++i) zbuffer[i] = 0x4E200000;
+            std::memset(small_frame, 0, 64000);
+            face_colour = 77;
+            draw_poly_object(object);
+            std::vector<uint8_t> result(small_frame, small_frame + 64000);
+            const uint8_t* depths = reinterpret_cast<const uint8_t*>(zbuffer);
+            result.insert(result.end(), depths, depths + 4 * 64000);
+            result.push_back(face_colour);
+            return result;
+        };
+        const std::vector<uint8_t> plain = draw(0);
+        EXPECT_EQ(draw(1), plain) << "round " << round;
+    }
+}
