@@ -1,12 +1,8 @@
-// A trial build of the program for the hardening tests: the show exactly as
-// shipped, plus, on request, a processor fault raised from inside the
-// running show, and a journal of the state the program leaves the machine
-// in on its way out. Never installed.
-//   afterglow_trial [--raise divide|access tick|frame N] [--journal FILE] [show options...]
-// The fault comes at the N-th call of the tick (`on_tick`) or of the main
-// loop's retrace wait. The journal gets the address of the faulting code at
-// start, the machine state when the program begins to exit, every window
-// and audio device the back end closes, and the exit code.
+// A trial build of the program for the hardening tests: the show as shipped,
+// plus a processor fault raised at the N-th call of the tick (`on_tick`) or
+// of the main loop's retrace wait, and a journal (written to a file) of the
+// faulting code's address, the machine as the program leaves it, each window
+// and audio device the back end closes, and the exit code. Never installed.
 #include <SDL2/SDL.h>
 #include <csignal>
 #include <cstdint>
