@@ -91,7 +91,8 @@ TEST_P(ShortRecord, HoldsEveryRetraceWithTheTuneInStepAndNothingElse)
 {
     const RecordCase& c = GetParam();
     const double seconds = 2;
-    std::string folder = fresh_folder(std::string("record-") + c.name);
+    ScratchFolder scratch(std::string("record-") + c.name);
+    const std::string& folder = scratch.path;
     std::vector<std::string> args = {"--record", c.file, "--max-seconds", "2"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     RunResult run = run_afterglow(folder, args);
@@ -135,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Record, EachVideoFrameIsTheScreenShownWhenItsRetracePeriodEnded)
 {
-    std::string folder = fresh_folder("record-frames");
+    ScratchFolder scratch("record-frames");
+    const std::string& folder = scratch.path;
     RunResult run = run_afterglow(folder, {"--record", "show.mkv", "--size", "320x200", "--max-seconds", "1.5",
                                            "--frames", "frames", "--frame-log", "frames.log"});
     ASSERT_EQ(run.exit_code, 0) << run.errors;
@@ -163,7 +165,8 @@ TEST(Record, EachVideoFrameIsTheScreenShownWhenItsRetracePeriodEnded)
 
 TEST(Record, RecordingTwiceGivesTheSameFramesAndSamplesAndLeavesTheFrameLogAsItWas)
 {
-    std::string folder = fresh_folder("record-twice");
+    ScratchFolder scratch("record-twice");
+    const std::string& folder = scratch.path;
     RunResult plain = run_afterglow(folder, {"--headless", "--max-seconds", "1", "--frame-log", "plain.log"});
     ASSERT_EQ(plain.exit_code, 0);
     for (const char* n : {"1", "2"}) {
@@ -197,7 +200,8 @@ class WavCapture : public ::testing::TestWithParam<WavCase> {};
 TEST_P(WavCapture, HoldsTheTuneSampleExactWithTheVideoItAccompanies)
 {
     const WavCase& c = GetParam();
-    std::string folder = fresh_folder(std::string("wav-") + c.name);
+    ScratchFolder scratch(std::string("wav-") + c.name);
+    const std::string& folder = scratch.path;
     std::vector<std::string> args = {"--wav", "tune.wav", "--max-seconds", "3"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     RunResult run = run_afterglow(folder, args);
@@ -234,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, WavCapture,
 
 TEST(Shots, AShotIsTheFrameTheLogHashedAndScalesToFiveBySixBlocks)
 {
-    std::string folder = fresh_folder("shots");
+    ScratchFolder scratch("shots");
+    const std::string& folder = scratch.path;
     RunResult small = run_afterglow(folder, {"--headless", "--max-seconds", "2", "--shots", "0:8,0:13", "--shot-dir",
                                              "small", "--frame-log", "frames.log"});
     ASSERT_EQ(small.exit_code, 0);
@@ -269,7 +274,8 @@ TEST(Shots, AShotIsTheFrameTheLogHashedAndScalesToFiveBySixBlocks)
 
 TEST(CaptureOptions, ThoseThatDescribeNoRecordAreRefusedWithOneLine)
 {
-    std::string folder = fresh_folder("capture-options");
+    ScratchFolder scratch("capture-options");
+    const std::string& folder = scratch.path;
     for (std::vector<std::string> args :
          {std::vector<std::string>{"--codec", "h264"}, {"--fps", "60"}, {"--record", "a.mkv", "--codec", "vp9"},
           {"--record", "a.mkv", "--size", "1600"}, {"--record", "a.mkv", "--size", "0x200"},
@@ -284,7 +290,8 @@ TEST(CaptureOptions, ThoseThatDescribeNoRecordAreRefusedWithOneLine)
 
 TEST(Record, WithoutFfmpegOneLineNamesThePackageBeforeAnyWork)
 {
-    std::string folder = fresh_folder("no-ffmpeg");
+    ScratchFolder scratch("no-ffmpeg");
+    const std::string& folder = scratch.path;
     fs::create_directories(folder + "/empty-bin");
     RunResult run = run_afterglow(folder, {"--record", "show.mkv", "--frame-log", "frames.log"}, folder + "/empty-bin");
     EXPECT_EQ(run.exit_code, exit_no_device);
@@ -298,7 +305,8 @@ TEST(Record, WithoutFfmpegOneLineNamesThePackageBeforeAnyWork)
 TEST(Record, AnOutputFfmpegCannotWriteIsOneLineAndLeavesNothing)
 {
     for (const char* file : {"show.unknown", "show.webm", "show", "absent/show.mkv"}) {
-        std::string folder = fresh_folder("bad-output");
+        ScratchFolder scratch("bad-output");
+    const std::string& folder = scratch.path;
         RunResult run = run_afterglow(folder, {"--record", file, "--max-seconds", "1"});
         EXPECT_EQ(run.exit_code, exit_no_device) << file;
         EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << file << ": " << run.errors;
@@ -324,8 +332,10 @@ TEST(Record, AnEncoderThatFailsEndsTheRunAndLeavesNothing)
                                                   "echo 'mux gave up' >&2; exit 1\n"},
     };
     for (const Fake& fake : fakes) {
-        std::string folder = fresh_folder("fake-ffmpeg");
-        std::string bin = fresh_folder("fake-ffmpeg-bin");
+        ScratchFolder scratch("fake-ffmpeg");
+    const std::string& folder = scratch.path;
+        ScratchFolder bin_folder("fake-ffmpeg-bin");
+    const std::string& bin = bin_folder.path;
         write_script(bin + "/ffmpeg", fake.script);
         RunResult run = run_afterglow(folder, {"--record", "show.mkv", "--max-seconds", "1", "--size", "320x200"}, bin);
         EXPECT_EQ(run.exit_code, exit_no_device) << fake.name;

@@ -34,12 +34,25 @@ std::string read_text(const std::string& path)
 
 }  // namespace
 
-std::string fresh_folder(const std::string& name)
+namespace {
+
+std::string scratch_path(const std::string& name)
 {
-    fs::path folder = fs::path(::testing::TempDir()) / ("afterglow-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder.string();
+    return (fs::path(::testing::TempDir()) / ("afterglow-" + name + "-" + std::to_string(::getpid()))).string();
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder(const std::string& name) : path(scratch_path(name))
+{
+    fs::remove_all(path);
+    fs::create_directories(path);
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
 }
 
 std::vector<std::string> files_in(const std::string& folder)

@@ -9,8 +9,16 @@
 
 #include "tests/support/test_host.h"
 
-// A fresh empty folder for one test.
-std::string fresh_folder(const std::string& name);
+// A fresh empty folder for one test, removed with everything in it when
+// the test is done.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& name);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string path;
+};
 // The names of the files in `folder`, sorted.
 std::vector<std::string> files_in(const std::string& folder);
 

@@ -14,7 +14,8 @@ TEST(Screenshot, SavesTheScreenAt1600x1200UnderATimeStampedNameThatNeverOverwrit
     std::vector<uint8_t> screen(screen_bytes), dac(palette_bytes);
     for (int i = 0; i < screen_bytes; ++i) screen[size_t(i)] = static_cast<uint8_t>(i % 251);
     for (int i = 0; i < palette_bytes; ++i) dac[size_t(i)] = static_cast<uint8_t>(i % 64);
-    std::string folder = fresh_folder("screenshot");
+    ScratchFolder scratch("screenshot");
+    const std::string& folder = scratch.path;
     std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     std::string error;
