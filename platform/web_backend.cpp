@@ -123,7 +123,10 @@ public:
             if (!node) return;
             var fill = node.onaudioprocess;
             node.onaudioprocess = function(e) {
-                sdl.playbackTime = e.playbackTime;
+                // Without the event's time, the buffer follows the one
+                // playing now.
+                sdl.playbackTime = typeof e.playbackTime == 'number' ? e.playbackTime
+                                 : sdl.audioContext.currentTime + e.outputBuffer.duration;
                 fill(e);
             };
         });
@@ -164,6 +167,7 @@ public:
         });
         if (out < 0) return heard_;
         double frames = static_cast<double>(anchor_frame_) + (out - anchor_time_) * rate_;
+        if (!std::isfinite(frames)) return heard_;
         double clamped = std::clamp(frames, static_cast<double>(heard_), static_cast<double>(frames_done_));
         heard_ = static_cast<uint64_t>(clamped);
         return heard_;
@@ -255,6 +259,11 @@ private:
 
 std::unique_ptr<Backend> make_window_backend(const HostOptions&, std::string& reason)
 {
+    // Under node the module has no page; only headless runs work there.
+    if (!EM_ASM_INT({ return typeof document != 'undefined' && !!Module['canvas']; })) {
+        reason = "no page with a canvas to show the picture in";
+        return nullptr;
+    }
     SDL_LogSetOutputFunction(discard_log, nullptr);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The back end yields in its own waits; SDL must not sleep on its own.
