@@ -9,10 +9,12 @@ uint16_t data_selector = 0;
 
 namespace {
 
-// The host's way out when the window is closed or the run's time is up:
-// the same shutdown as the end of the show.
+// The host's way out when the window is closed, the run's time is up or a
+// termination signal arrives: the same shutdown as the end of the show,
+// text mode first.
 void quit_from_host()
 {
+    display_close();
     show_cleanup();
     mem_shutdown();
     host_exit(exit_normal);

@@ -135,6 +135,7 @@ TEST(TerminationSignals, EndTheShowThroughTheNormalShutdownSilently)
         ProgramRun run = signalled_show(signal);
         EXPECT_EQ(run.out, "") << name;
         EXPECT_EQ(run.err, "") << name;
+        EXPECT_NE(std::find(run.journal.begin(), run.journal.end(), "display closed"), run.journal.end()) << name;
         expect_restored(run, exit_normal, name);
     }
 }
