@@ -59,6 +59,12 @@ uint8_t* kept_sprite(int32_t size)
     return texels;
 }
 
+// The depth test without the rounding: a depth rounds to 256 or more from
+// 255.5 up (the tie goes to the even 256), and stops fitting 32 bits, which
+// rounding reports as the lowest value, from 2^31 - 0.5 up; the floats in
+// between are those from 255.5 to below 2^31. Not a number fails both.
+bool in_sprite_range(float depth) { return depth >= 255.5f && depth < 2147483648.0f; }
+
 // The width of a sprite's rows as the fast path adds them: whole groups of
 // sixteen pixels, then a last group of which only the lanes set in
 // `last_lanes` change. The last group reads and writes all sixteen bytes,
@@ -214,7 +220,8 @@ void draw_glow_object(uint8_t* object)
         const uint8_t* vertex = vertex_record(object, i);
         // No depth sorting: the saturating addition gives the same picture
         // in any order.
-        if (round_to_int32(object_field<float>(vertex, offsetof(Vertex3D, camera_z))) < nearest_sprite_depth) continue;
+        const float depth = object_field<float>(vertex, offsetof(Vertex3D, camera_z));
+        if (fast ? !in_sprite_range(depth) : round_to_int32(depth) < nearest_sprite_depth) continue;
         const int32_t size = static_cast<uint16_t>(object_field<int16_t>(vertex, offsetof(Vertex3D, screen_size)));
         const int32_t x = object_field<int16_t>(vertex, offsetof(Vertex3D, screen_x)) - size / 2;
         const int32_t y = object_field<int16_t>(vertex, offsetof(Vertex3D, screen_y)) - size / 2;

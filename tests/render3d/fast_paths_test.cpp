@@ -215,13 +215,35 @@ TEST_F(RenderFastPaths, SolidObjectsInAnyPoseAndWithOddReferences)
             std::memset(small_frame, 0, 64000);
             face_colour = 77;
             draw_poly_object(object);
-            std::vector<uint8_t> result(small_frame, small_frame + 64000);
-            const uint8_t* depths = reinterpret_cast<const uint8_t*>(zbuffer);
-            result.insert(result.end(), depths, depths + 4 * 64000);
-            result.push_back(face_colour);
+            std::vector<uint8_t> result(64000 + 4 * 64000 + 1);
+            std::memcpy(result.data(), small_frame, 64000);
+            std::memcpy(result.data() + 64000, zbuffer, 4 * 64000);
+            result.back() = face_colour;
             return result;
         };
         const std::vector<uint8_t> plain = draw(0);
         EXPECT_EQ(draw(1), plain) << "round " << round;
+    }
+}
+
+TEST_F(RenderFastPaths, SpritesAtTheEdgesOfTheDepthTest)
+{
+    // One vertex straight ahead at each depth, drawn or not alike.
+    const float depths[] = {255.0f, 255.49998f, 255.5f, 255.50002f, 256.0f, 1e9f, 2147483520.0f, 2147483648.0f,
+                            4e9f, -1.0f, 0.0f, std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    for (float depth : depths) {
+        std::vector<uint8_t> o(sizeof(Object3D) + sizeof(Vertex3D), 0);
+        set_object_field<float>(o.data(), offsetof(Object3D, position_z), depth);
+        set_object_field<int32_t>(o.data(), offsetof(Object3D, vertex_count), 1);
+        set_object_field<int16_t>(vertex_record(o.data(), 0), offsetof(Vertex3D, sprite_size), 40);
+        std::vector<uint8_t> results[2];
+        for (uint8_t fast : {0, 1}) {
+            fast_paths_on = fast;
+            std::memset(block, 0, frame_block_size);
+            draw_glow_object(o.data());
+            results[fast] = frame_block();
+        }
+        EXPECT_EQ(results[1], results[0]) << depth;
     }
 }
