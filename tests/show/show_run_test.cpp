@@ -112,3 +112,27 @@ TEST(WholeShow, WithoutASoundCardStaysInOrderZeroUntilEscThenHoldsTheFinaleUntil
     EXPECT_LT(frames.back().ms, 8000);
     EXPECT_GT(frames.back().ticks, 400u) << "the tick still runs";
 }
+
+TEST(WholeShow, EscInTheMainLoopStartsTheFinaleWhichHoldsUntilOrderThirteenOrAnotherEsc)
+{
+    // Esc pressed and released (0.1 s later) during order 1: the fade-in's 64
+    // frames outlast the key, so the hold runs on until order 13 begins.
+    int exit_code = -1;
+    auto frames = run_show_logged({"--esc-at", "10"}, "esc_once.log", &exit_code);
+    EXPECT_EQ(exit_code, 0);
+    ASSERT_FALSE(frames.empty());
+    size_t finale_start = 0;
+    while (finale_start < frames.size() && frames[finale_start].ms < 10000) ++finale_start;
+    EXPECT_EQ(frames[finale_start].position >> 8, 1u);
+    for (size_t i = finale_start; i < frames.size(); ++i)
+        EXPECT_LE(frames[i].position >> 8, 13u);
+    EXPECT_EQ(frames.back().position >> 8, 13u) << "the hold ended as order 13 began";
+
+    // A second Esc during the hold ends it: 64 fade-out frames follow.
+    auto held = run_show_logged({"--esc-at", "10,20"}, "esc_twice.log", &exit_code);
+    EXPECT_EQ(exit_code, 0);
+    ASSERT_FALSE(held.empty());
+    EXPECT_GT(held.back().ms, 20000);
+    EXPECT_LT(held.back().ms, 20000 + 64 * (1000 / 70.086) + 50);
+    EXPECT_EQ(held.back().position >> 8, 2u) << "the music stopped in order 2";
+}
