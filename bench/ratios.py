@@ -68,9 +68,12 @@ def main():
     print()
     print("%-14s %10s %10s %8s %14s %14s" % ("run", "plain ms", "fast ms", "ratio", "plain x real", "fast x real"))
     for entry in report["benchmarks"]:
-        print("%-14s %10.1f %10.1f %7.2fx %14.1f %14.1f" % (
-            entry["run_name"].split("/")[0], entry["plain_ms"], entry["fast_ms"], entry["plain/fast"],
-            entry["plain_x_real_time"], entry["fast_x_real_time"]))
+        line = "%-14s %10.1f %10.1f %7.2fx" % (entry["run_name"].split("/")[0], entry["plain_ms"], entry["fast_ms"],
+                                               entry["plain/fast"])
+        # Show time over wall time means something for whole runs only.
+        if entry["show_s"] >= 1.0:
+            line += " %14.1f %14.1f" % (entry["plain_x_real_time"], entry["fast_x_real_time"])
+        print(line)
 
 
 if __name__ == "__main__":
