@@ -20,6 +20,46 @@ constexpr int32_t nearest_sprite_depth = 256;
 // 255 x 256: a sprite's walk stops short of texel 255 whatever its size.
 constexpr uint32_t texture_span = 65280;
 
+// The part of a sprite that lands in the frame: its first pixel, its size
+// there, and how many of its columns and rows the left and top clips cut
+// off. False when no pixel lands.
+struct SpriteClip {
+    int32_t left, top, columns, rows;
+    uint32_t skipped_columns, skipped_rows;
+};
+
+bool clip_sprite(int32_t x, int32_t y, int32_t width, int32_t height, SpriteClip& clip)
+{
+    if (width <= 0 || height <= 0) return false;
+    if (x >= screen_width || y >= screen_height) return false;
+    // Sums in 64 bits: the arguments may lie anywhere in 32 bits.
+    int64_t left = x, top = y, w = width, h = height;
+    if (left + w <= 0) return false;
+    // One column and one row short of the edge: a sprite never reaches
+    // column 319 or row 199.
+    if (left + w >= screen_width) w = screen_width - 1 - left;
+    if (top + h <= 0) return false;
+    if (top + h >= screen_height) h = screen_height - 1 - top;
+    clip.skipped_columns = 0;
+    clip.skipped_rows = 0;
+    if (left < 0) {
+        w += left;
+        clip.skipped_columns = static_cast<uint32_t>(-left);
+        left = 0;
+    }
+    if (top < 0) {
+        h += top;
+        clip.skipped_rows = static_cast<uint32_t>(-top);
+        top = 0;
+    }
+    if (w <= 0 || h <= 0) return false;
+    clip.left = static_cast<int32_t>(left);
+    clip.top = static_cast<int32_t>(top);
+    clip.columns = static_cast<int32_t>(w);
+    clip.rows = static_cast<int32_t>(h);
+    return true;
+}
+
 // The fast path keeps, for every sprite size up to this one, the texels of
 // the whole unclipped sprite, row after row, made the first time a sprite
 // of that size is drawn. The show's sprites are at most 381 pixels (sizes
@@ -103,36 +143,19 @@ void draw_glow_sprite(int32_t x, int32_t y, int32_t width, int32_t height, uint8
     if (width <= 0 || height <= 0) return;
     const uint32_t u_step = (texture_span / static_cast<uint32_t>(width)) & 0xFFFFu;
     const uint32_t v_step = (texture_span / static_cast<uint32_t>(height)) & 0xFFFFu;
-    uint32_t u_start = 0;
-    uint32_t v_start = 0;
-    if (x >= screen_width || y >= screen_height) return;
-
-    // Sums in 64 bits: the arguments may lie anywhere in 32 bits.
-    int64_t left = x, top = y, w = width, h = height;
-    if (left + w <= 0) return;
-    // One column and one row short of the edge: a sprite never reaches
-    // column 319 or row 199.
-    if (left + w >= screen_width) w = screen_width - 1 - left;
-    if (top + h <= 0) return;
-    if (top + h >= screen_height) h = screen_height - 1 - top;
-    if (left < 0) {
-        w += left;
-        u_start = static_cast<uint32_t>(static_cast<uint64_t>(-left) * u_step) & 0xFFFFu;
-        left = 0;
-    }
-    if (top < 0) {
-        h += top;
-        v_start = static_cast<uint32_t>(static_cast<uint64_t>(-top) * v_step) & 0xFFFFu;
-        top = 0;
-    }
-    if (w <= 0 || h <= 0) return;
+    SpriteClip clip;
+    if (!clip_sprite(x, y, width, height, clip)) return;
+    // The left and top clips start the walk where the unclipped sprite
+    // would have reached.
+    const uint32_t u_start = static_cast<uint32_t>(uint64_t{clip.skipped_columns} * u_step) & 0xFFFFu;
+    const uint32_t v_start = static_cast<uint32_t>(uint64_t{clip.skipped_rows} * v_step) & 0xFFFFu;
 
     // Only the low 16 bits of u and v are the texture coordinates: the high
     // byte of each picks the texel, so the walks wrap as 16-bit values.
     const uint8_t* const add = add_table;
-    const int32_t columns = static_cast<int32_t>(w);
-    const int32_t rows = static_cast<int32_t>(h);
-    uint8_t* line = destination + top * screen_width + left;
+    const int32_t columns = clip.columns;
+    const int32_t rows = clip.rows;
+    uint8_t* line = destination + clip.top * screen_width + clip.left;
     uint32_t v = v_start;
     for (int32_t row = 0; row < rows; ++row) {
         const uint8_t* texels = texture + (v & 0xFF00u);
@@ -156,32 +179,15 @@ void prepare_glow_sprite_fast()
 
 void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size)
 {
-    // The plain routine's steps and clips, for a square sprite.
+    // The plain routine's step and clip, for a square sprite.
     if (size <= 0) return;
     const uint32_t step = (texture_span / static_cast<uint32_t>(size)) & 0xFFFFu;
-    if (x >= screen_width || y >= screen_height) return;
-    int64_t left = x, top = y, w = size, h = size;
-    if (left + w <= 0) return;
-    if (left + w >= screen_width) w = screen_width - 1 - left;
-    if (top + h <= 0) return;
-    if (top + h >= screen_height) h = screen_height - 1 - top;
-    // A left or top clip only moves the start inside the unclipped sprite.
-    uint32_t first_column = 0, first_row = 0;
-    if (left < 0) {
-        w += left;
-        first_column = static_cast<uint32_t>(-left);
-        left = 0;
-    }
-    if (top < 0) {
-        h += top;
-        first_row = static_cast<uint32_t>(-top);
-        top = 0;
-    }
-    if (w <= 0 || h <= 0) return;
-
-    const int32_t columns = static_cast<int32_t>(w);
-    const int32_t rows = static_cast<int32_t>(h);
-    uint8_t* line = frame + top * screen_width + left;
+    SpriteClip clip;
+    if (!clip_sprite(x, y, size, size, clip)) return;
+    const uint32_t first_column = clip.skipped_columns, first_row = clip.skipped_rows;
+    const int32_t columns = clip.columns;
+    const int32_t rows = clip.rows;
+    uint8_t* line = frame + clip.top * screen_width + clip.left;
     const RowShape shape = row_shape(columns);
     if (size <= largest_kept_size) {
         const uint8_t* texels = kept_sprite(size) + first_row * static_cast<uint32_t>(size) + first_column;

@@ -41,6 +41,17 @@ PolygonVertex corner_of(const uint8_t* vertex)
             round_to_int32(object_field<float>(vertex, offsetof(Vertex3D, camera_z)) * 65536.0)};
 }
 
+// A face's three corner references as byte offsets into the vertex array
+// (a reference is the vertex index times 8, the offset divided by 4); false
+// when one of them points past the array.
+bool corner_offsets(const uint8_t* face, uint64_t vertex_bytes, uint64_t& a, uint64_t& b, uint64_t& c)
+{
+    a = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_a))} * 4;
+    b = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_b))} * 4;
+    c = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_c))} * 4;
+    return a + sizeof(Vertex3D) <= vertex_bytes && b + sizeof(Vertex3D) <= vertex_bytes && c + sizeof(Vertex3D) <= vertex_bytes;
+}
+
 // The fast path's corners: every vertex converted once, not once for every
 // face that uses it. A reference (16 bits, the index times 8) reaches
 // vertex 8191 at most; one that is not a multiple of 8 points into the
@@ -65,12 +76,8 @@ void draw_faces_fast(uint8_t* vertices, int32_t vertex_count, const uint8_t* fac
     const uint64_t vertex_bytes = uint64_t{sizeof(Vertex3D)} * static_cast<uint32_t>(vertex_count);
     const uint8_t* face = faces;
     for (int32_t f = 0; f < face_count; ++f, face += sizeof(Face3D)) {
-        const uint64_t offset_a = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_a))} * 4;
-        const uint64_t offset_b = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_b))} * 4;
-        const uint64_t offset_c = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_c))} * 4;
-        if (offset_a + sizeof(Vertex3D) > vertex_bytes || offset_b + sizeof(Vertex3D) > vertex_bytes ||
-            offset_c + sizeof(Vertex3D) > vertex_bytes)
-            continue;
+        uint64_t offset_a, offset_b, offset_c;
+        if (!corner_offsets(face, vertex_bytes, offset_a, offset_b, offset_c)) continue;
         PolygonVertex odd_a, odd_b, odd_c;
         const PolygonVertex& a = corner_by_reference(vertices, offset_a, odd_a);
         if (a.depth <= near_limit) continue;
@@ -107,12 +114,8 @@ void draw_poly_object(uint8_t* object)
     const uint8_t* face = vertex_record(object, vertex_count);
     for (int32_t f = 0; f < face_count; ++f, face += sizeof(Face3D)) {
         face_colour = shade_of(face, object_matrix);
-        const uint64_t offset_a = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_a))} * 4;
-        const uint64_t offset_b = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_b))} * 4;
-        const uint64_t offset_c = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_c))} * 4;
-        if (offset_a + sizeof(Vertex3D) > vertex_bytes || offset_b + sizeof(Vertex3D) > vertex_bytes ||
-            offset_c + sizeof(Vertex3D) > vertex_bytes)
-            continue;
+        uint64_t offset_a, offset_b, offset_c;
+        if (!corner_offsets(face, vertex_bytes, offset_a, offset_b, offset_c)) continue;
 
         const PolygonVertex a = corner_of(vertices + offset_a);
         if (a.depth <= near_limit) continue;
