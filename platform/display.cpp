@@ -1,6 +1,8 @@
 // The VGA of the host: mode 13h opened and closed, the DAC, the retrace
 // timing at 70.086 Hz, and the screen memory. Every change is shown by the
-// back end and every presented picture goes to the recorder.
+// back end and every presented picture goes to the recorder. A palette
+// change is shown with the next picture, or before the next wait if none
+// comes first, so a palette upload followed by a picture costs one redraw.
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +14,7 @@ namespace {
 
 struct Vga {
     bool open = false;
+    bool palette_unshown = false;
     uint8_t screen[screen_bytes] = {};
     uint8_t dac[palette_bytes] = {};
 };
@@ -41,17 +44,22 @@ void display_close()
     if (!vga.open) return;
     host_backend().close_display();
     vga.open = false;
+    vga.palette_unshown = false;
 }
 
 void display_set_palette(const uint8_t* palette)
 {
     interrupt_window();
     for (int i = 0; i < palette_bytes; ++i) vga.dac[i] = palette[i] & 63;
-    if (vga.open) host_backend().refresh(vga.screen, vga.dac);
+    vga.palette_unshown = vga.open;
 }
 
 void display_wait_retrace()
 {
+    if (vga.palette_unshown) {
+        host_backend().refresh(vga.screen, vga.dac);
+        vga.palette_unshown = false;
+    }
     ClockTime now = host_now();
     ClockTime start = now / retrace_period * retrace_period;
     ClockTime end = now - start < retrace_length ? start + retrace_length : start + retrace_period + retrace_length;
@@ -64,6 +72,7 @@ void display_show(const uint8_t* pixels)
     std::memcpy(vga.screen, pixels, sizeof vga.screen);
     recorder_frame(vga.screen, vga.dac, host_now());
     if (vga.open) host_backend().refresh(vga.screen, vga.dac);
+    vga.palette_unshown = false;
 }
 
 bool host_display_is_open() { return vga.open; }
