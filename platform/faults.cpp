@@ -4,6 +4,7 @@
 // x86-64, the instruction pointer relative to the executable's load address)
 // and passes them to the show's fault handler, which never returns.
 #include <csignal>
+#include <pthread.h>
 #include <cstdint>
 #include <cstdlib>
 #include <ucontext.h>
@@ -22,6 +23,7 @@ constexpr int protection_fault = 13;
 
 FaultHandler divide_handler = nullptr;
 FaultHandler protection_handler = nullptr;
+pthread_t main_thread;
 
 uintptr_t load_address()
 {
@@ -57,8 +59,14 @@ CpuRegisters registers_of(void* context)
     return r;
 }
 
-void on_fault_signal(int signal, siginfo_t*, void* context)
+void on_fault_signal(int signal, siginfo_t* info, void* context)
 {
+    // A fault signal sent from outside is the show's to report, whichever
+    // thread the system picked to take it.
+    if (!host_on_main_thread() && info->si_code <= 0) {
+        pthread_kill(main_thread, signal);
+        return;
+    }
     FaultHandler handler = signal == SIGFPE ? divide_handler : protection_handler;
     if (!handler) {
         std::signal(signal, SIG_DFL);
@@ -71,8 +79,12 @@ void on_fault_signal(int signal, siginfo_t*, void* context)
 
 }  // namespace
 
+bool host_on_main_thread() { return pthread_equal(pthread_self(), main_thread) != 0; }
+
 void install_fault_signals()
 {
+    main_thread = pthread_self();
+
     // A stack of its own, so that a stack overflow can still be reported.
     static char alternate_stack[64 * 1024];
     stack_t stack{};

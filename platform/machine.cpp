@@ -197,6 +197,7 @@ const HostOptions& host_options() { return machine.options; }
 
 void interrupt_window()
 {
+    if (!host_on_main_thread()) return;
     machine.backend->poll_events();
     if (interrupted_by_signal) machine.quit_requested = true;
     if (machine.options.max_seconds && machine.backend->now() >= clock_of_seconds(*machine.options.max_seconds))
@@ -333,7 +334,7 @@ void host_exit(int code)
 {
     code = capture_finish(code);
     recorder_finish();
-    if (machine.backend) {
+    if (machine.backend && host_on_main_thread()) {
         audio_shutdown();
         machine.backend->shutdown();
     }

@@ -19,5 +19,10 @@ void audio_catch_up(ClockTime t);
 // Closes the audio output on the way out.
 void audio_shutdown();
 
+// True on the thread that runs the show. A fault on a device's own thread
+// (the audio callback) is reported from there, without touching the
+// devices, which the end of the process releases.
+bool host_on_main_thread();
+
 // Installs the fault signals; the handlers are set with host_set_fault_handler.
 void install_fault_signals();

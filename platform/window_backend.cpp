@@ -22,14 +22,16 @@ namespace {
 
 void discard_log(void*, int, SDL_LogPriority, const char*) {}
 
-// Runs `action` with the signals meant for the main thread blocked, so that
-// any thread SDL starts inside it never takes them.
+// Runs `action` with the termination signals blocked, so that no thread SDL
+// starts inside it ever takes them. Fault signals stay open there: a fault
+// on the audio thread is reported, and one sent from outside is passed on
+// to the main thread.
 template <typename Action>
 auto with_signals_blocked(Action action)
 {
     sigset_t blocked, previous;
     sigemptyset(&blocked);
-    for (int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGINT, SIGTERM}) sigaddset(&blocked, signal);
+    for (int signal : {SIGINT, SIGTERM}) sigaddset(&blocked, signal);
     pthread_sigmask(SIG_BLOCK, &blocked, &previous);
     auto result = action();
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);

@@ -174,3 +174,20 @@ TEST(WindowRunsEndingAbnormally, CloseTheWindowAndTheAudioDeviceBeforeTheyExit)
         expect_restored(run, c.exit_code, c.name);
     }
 }
+
+TEST(WindowRunsEndingAbnormally, AFaultOnTheAudioThreadIsReportedFromThere)
+{
+    // The player renders on the audio device's thread in the window: the
+    // fault is reported there and the process ends; the devices are left to
+    // the end of the process, since that thread cannot close its own device.
+    RunSetup setup;
+    setup.environment = window_without_hardware(scratch_path("audio.raw"));
+    ProgramRun run = run_trial({"--raise", "divide", "audio", "200"}, setup);
+    EXPECT_EQ(run.exit_code, exit_division_by_zero);
+    EXPECT_TRUE(std::regex_match(run.out, report_of(division_message))) << run.out;
+    for (const char* line : {"keyboard line unmasked", "timer at the default rate", "timer vector restored"})
+        EXPECT_NE(std::find(run.journal.begin(), run.journal.end(), line), run.journal.end()) << line;
+    EXPECT_EQ(std::find(run.journal.begin(), run.journal.end(), "audio device closed"), run.journal.end());
+    ASSERT_FALSE(run.journal.empty());
+    EXPECT_EQ(run.journal.back(), "exit " + std::to_string(exit_division_by_zero));
+}

@@ -1,6 +1,7 @@
 // A trial build of the program for the hardening tests: the show as shipped,
-// plus a processor fault raised at the N-th call of the tick (`on_tick`) or
-// of the main loop's retrace wait, and a journal (written to a file) of the
+// plus a processor fault raised at the N-th call of the tick (`on_tick`), of
+// the main loop's retrace wait or of the player's rendering (on the audio
+// device's thread in the window), and a journal (written to a file) of the
 // faulting code's address, the machine as the program leaves it, each window
 // and audio device the back end closes, and the exit code. Never installed.
 #include <SDL2/SDL.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include <xmp.h>
 
 #include "platform/host.h"
 #include "runtime/runtime.h"
@@ -24,12 +26,13 @@ void __real__Z20display_wait_retracev();
 [[noreturn]] void __real__Exit(int code);
 void __real_SDL_DestroyWindow(SDL_Window* window);
 void __real_SDL_CloseAudioDevice(SDL_AudioDeviceID device);
+int __real_xmp_play_frame(xmp_context context);
 }
 
 namespace {
 
 enum class Fault { none, divide, access };
-enum class Place { tick, frame };
+enum class Place { tick, frame, audio };
 
 Fault fault = Fault::none;
 Place place = Place::tick;
@@ -93,7 +96,7 @@ void note_exit_state(int)
 
 [[noreturn]] void usage()
 {
-    std::fputs("usage: afterglow_trial [--raise divide|access tick|frame N] [--journal FILE] [show options...]\n",
+    std::fputs("usage: afterglow_trial [--raise divide|access tick|frame|audio N] [--journal FILE] [show options...]\n",
                stderr);
     std::exit(exit_usage);
 }
@@ -110,6 +113,12 @@ extern "C" void __wrap__Z20display_wait_retracev()
 {
     count_call(Place::frame);
     __real__Z20display_wait_retracev();
+}
+
+extern "C" int __wrap_xmp_play_frame(xmp_context context)
+{
+    count_call(Place::audio);
+    return __real_xmp_play_frame(context);
 }
 
 extern "C" [[noreturn]] void __wrap__Exit(int code)
@@ -138,9 +147,9 @@ int main(int argc, char** argv)
         if (arg == "--raise" && i + 3 < argc) {
             std::string kind = argv[i + 1], where = argv[i + 2];
             fault = kind == "divide" ? Fault::divide : kind == "access" ? Fault::access : Fault::none;
-            place = where == "frame" ? Place::frame : Place::tick;
+            place = where == "frame" ? Place::frame : where == "audio" ? Place::audio : Place::tick;
             fault_after = std::strtol(argv[i + 3], nullptr, 10);
-            if (fault == Fault::none || (where != "tick" && where != "frame") || fault_after <= 0) usage();
+            if (fault == Fault::none || (where != "tick" && where != "frame" && where != "audio") || fault_after <= 0) usage();
             i += 3;
         } else if (arg == "--journal" && i + 1 < argc) {
             journal = ::open(argv[++i], O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
