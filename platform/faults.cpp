@@ -62,11 +62,15 @@ CpuRegisters registers_of(void* context)
 void on_fault_signal(int signal, siginfo_t* info, void* context)
 {
     // A fault signal sent from outside is the show's to report, whichever
-    // thread the system picked to take it.
+    // thread the system picked to take it (the browser build has one thread).
+#if !defined(__EMSCRIPTEN__)
     if (!host_on_main_thread() && info->si_code <= 0) {
         pthread_kill(main_thread, signal);
         return;
     }
+#else
+    (void)info;
+#endif
     FaultHandler handler = signal == SIGFPE ? divide_handler : protection_handler;
     if (!handler) {
         std::signal(signal, SIG_DFL);
