@@ -2,7 +2,6 @@
 // with a slow cosine of the tick count, and the fades in from and out to
 // black. Integer arithmetic on the levels. Reads `finale_palette`,
 // `tick_count`, `sine_table`; writes `pulsed_palette`, `work_palette`, the DAC.
-#include <cmath>
 #include <cstring>
 
 #include "assets/assets.h"
@@ -29,7 +28,7 @@ void pulse_palette()
     std::memcpy(pulsed_palette, finale_palette, palette_bytes);
     // One period every 128 ticks; only the product modulo 4096 matters.
     uint32_t phase = (tick_count * 32u + 1024u) & 4095u;
-    uint32_t s = static_cast<uint32_t>(std::nearbyint(double(sine_table[phase]) * pulse_amplitude + pulse_centre));
+    uint32_t s = static_cast<uint32_t>(round_to_int32(double(sine_table[phase]) * pulse_amplitude + pulse_centre));
     for (int n = band_first_byte; n < band_end_byte; ++n) pulsed_palette[n] = scale_level(finale_palette[n], s);
 }
 

@@ -7,6 +7,7 @@
 #include "assets/assets.h"
 #include "effects/effects.h"
 #include "platform/platform.h"
+#include "render3d/render3d.h"
 
 uint16_t tunnel_scroll = 0;
 uint16_t* tunnel_map = nullptr;
@@ -16,8 +17,6 @@ namespace {
 
 // The single-precision pi the angles are scaled by.
 constexpr float pi_f = 3.1415927f;
-
-int32_t round_even(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
 
 }  // namespace
 
@@ -36,8 +35,8 @@ void build_tunnel_map()
             float length = static_cast<float>(std::sqrt(std::fabs(sum)));
             float nx = static_cast<float>(double(dx) / length);
             float ny = static_cast<float>(double(dy) / length);
-            int32_t ix = round_even(nx);
-            int32_t iy = round_even(ny);
+            int32_t ix = round_to_int32(nx);
+            int32_t iy = round_to_int32(ny);
             if (ix != 0) {
                 float t = static_cast<float>(std::sqrt(std::fabs(double(nx) * nx - 1.0)));
                 a_u = static_cast<float>(std::atan2(double(nx), double(t)));
@@ -46,8 +45,8 @@ void build_tunnel_map()
                 float t = static_cast<float>(std::sqrt(std::fabs(double(ny) * ny - 1.0)));
                 a_v = static_cast<float>(std::atan2(double(t), double(ny)));
             }
-            int32_t u = round_even(127.0 * a_u / pi_f);
-            int32_t v = round_even(127.0 * a_v / pi_f);
+            int32_t u = round_to_int32(127.0 * a_u / pi_f);
+            int32_t v = round_to_int32(127.0 * a_v / pi_f);
             tunnel_map[py * screen_width + px] = static_cast<uint16_t>((v & 0xFF) << 8 | (u & 0xFF));
         }
     }
