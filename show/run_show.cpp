@@ -21,11 +21,9 @@ constexpr int stamp_size = 92;
 constexpr int stamp_left = 112;
 constexpr int stamp_top = 54;
 
-uint8_t order_of(uint16_t position) { return static_cast<uint8_t>(position >> 8); }
-
 // Each decision of a pass reads the position afresh: a tick may move it
 // between any two of them.
-uint8_t current_order() { return order_of(music_pos); }
+uint8_t current_order() { return static_cast<uint8_t>(music_pos >> 8); }
 uint8_t current_row() { return static_cast<uint8_t>(music_pos & 0xFF); }
 
 uint8_t* alloc_zeroed(uint32_t size, uint32_t zeroed)
@@ -169,7 +167,7 @@ void finale()
         show_pulse_palette();
         present_frame();
         if (esc_pressed()) break;
-        if (order_of(music_pos) == silent_order) break;
+        if (current_order() == silent_order) break;
     }
     music_stop();
     for (uint32_t level = 64; level >= 1; --level) {
