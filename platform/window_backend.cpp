@@ -1,15 +1,20 @@
 // The window back end on SDL2: the VGA picture in a resizable window at a
-// 4:3 aspect, letterboxed, with crisp pixels; keys become PC scan codes;
-// closing the window asks the host to quit; F12 saves a screenshot.
-// Wall-clock time.
+// 4:3 aspect, letterboxed, with crisp pixels, scaled by SDL's renderer on a
+// GPU and by our own code into the window's surface without one; keys
+// become PC scan codes; closing the window asks the host to quit; F12 saves
+// a screenshot. Wall-clock time.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <pthread.h>
+#include <string>
 #include <thread>
 
 #include "platform/host.h"
@@ -17,6 +22,7 @@
 #include "platform/png_writer.h"
 #include "platform/scan_codes.h"
 #include "platform/screenshot.h"
+#include "platform/window_scaler.h"
 
 namespace {
 
@@ -26,6 +32,39 @@ void discard_log(void*, int, SDL_LogPriority, const char*) {}
 // starts inside it ever takes them. Fault signals stay open there: a fault
 // on the audio thread is reported, and one sent from outside is passed on
 // to the main thread.
+// True when `renderer` draws with the CPU: SDL's own software renderer, or
+// GL on a software rasterizer (what a machine without a GPU, or a virtual
+// display, gives). The renderer's GL context is current once it exists.
+bool renders_in_software(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    if (std::strcmp(info.name, "software") == 0) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string) return false;
+    const GLubyte* text = get_string(GL_RENDERER);
+    if (!text) return false;
+    std::string name(reinterpret_cast<const char*>(text));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* rasterizer : {"llvmpipe", "softpipe", "software rasterizer", "swiftshader"})
+        if (name.find(rasterizer) != std::string::npos) return true;
+    return false;
+}
+
+// AFTERGLOW_PRESENT=software or =renderer chooses the way of presenting
+// instead of the display's kind; anything else leaves the choice as usual.
+enum class Presentation { by_display, software, renderer };
+
+Presentation presentation_asked()
+{
+    const char* asked = std::getenv("AFTERGLOW_PRESENT");
+    if (asked && std::strcmp(asked, "software") == 0) return Presentation::software;
+    if (asked && std::strcmp(asked, "renderer") == 0) return Presentation::renderer;
+    return Presentation::by_display;
+}
+
 template <typename Action>
 auto with_signals_blocked(Action action)
 {
@@ -65,8 +104,10 @@ public:
             case SDL_KEYUP: key(event.key); break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) host_request_quit();
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    whole_window_stale_ = true;
                     draw();
+                }
                 break;
             default: break;
             }
@@ -78,30 +119,62 @@ public:
         window_ = SDL_CreateWindow("afterglow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return fail(reason);
-        // No vsync: the show paces itself on its own 70.086 Hz retrace.
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) return fail(reason);
-        picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
-                                     screen_height);
-        if (!picture_) return fail(reason);
-        SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+        whole_window_stale_ = true;
+        Presentation asked = presentation_asked();
+        if (asked != Presentation::software) {
+            // No vsync: the show paces itself on its own 70.086 Hz retrace.
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            if (!renderer_) return fail(reason);
+            if (asked == Presentation::renderer || !renders_in_software(renderer_)) {
+                picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             screen_width, screen_height);
+                if (!picture_) return fail(reason);
+                SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+                return true;
+            }
+            // Scaling in software through a renderer costs several times
+            // what our own scaler does, and SDL lets a window have either a
+            // renderer or a surface, so the renderer goes first.
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+        if (!SDL_GetWindowSurface(window_)) return fail(reason);
         return true;
     }
 
     void close_display() override
     {
+        if (shadow_) SDL_FreeSurface(shadow_);
         if (scaled_) SDL_DestroyTexture(scaled_);
         if (picture_) SDL_DestroyTexture(picture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
+        shadow_ = nullptr;
         scaled_ = picture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
+        layout_ = SharpLayout{};
+        colours_format_ = SDL_PIXELFORMAT_UNKNOWN;
+        has_picture_ = false;
     }
 
     void refresh(const uint8_t* screen, const uint8_t* dac) override
     {
+        if (!window_) return;
+        if (!renderer_) {
+            // Each scaling costs real CPU here, so a picture the window
+            // already shows is not drawn again.
+            bool same = has_picture_ && std::memcmp(screen_, screen, sizeof screen_) == 0 &&
+                        std::memcmp(dac_, dac, sizeof dac_) == 0;
+            if (same && !whole_window_stale_) return;
+            if (std::memcmp(dac_, dac, sizeof dac_) != 0) colours_format_ = SDL_PIXELFORMAT_UNKNOWN;
+            std::memcpy(screen_, screen, sizeof screen_);
+            std::memcpy(dac_, dac, sizeof dac_);
+            has_picture_ = true;
+            draw();
+            return;
+        }
         if (!picture_) return;
         uint32_t colours[256];
         for (int i = 0; i < 256; ++i)
@@ -230,15 +303,12 @@ private:
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
 
-    // The largest 4:3 rectangle in the output, centred.
     SDL_Rect picture_area() const
     {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
-        int fit_w = std::min(w, h * 4 / 3);
-        int fit_h = std::min(h, fit_w * 3 / 4);
-        fit_w = fit_h * 4 / 3;
-        return SDL_Rect{(w - fit_w) / 2, (h - fit_h) / 2, fit_w, fit_h};
+        PictureArea area = window_picture_area(w, h);
+        return SDL_Rect{area.x, area.y, area.width, area.height};
     }
 
     // Pixels are first blown up by whole factors with nearest sampling, then
@@ -246,7 +316,10 @@ private:
     // edge of the same width however the window is sized.
     void draw()
     {
-        if (!renderer_) return;
+        if (!renderer_) {
+            draw_surface();
+            return;
+        }
         SDL_Rect area = picture_area();
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -261,6 +334,53 @@ private:
             SDL_RenderCopy(renderer_, picture_, nullptr, &area);
         }
         SDL_RenderPresent(renderer_);
+    }
+
+    // The same picture as the renderer's, drawn by sharp_scale into the
+    // window's surface (or, when that is not 32 bits with 8 a channel, into
+    // a copy that SDL converts). The surface is new after every resize.
+    void draw_surface()
+    {
+        if (!window_ || !has_picture_) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) return;
+        const SDL_PixelFormat* format = surface->format;
+        bool direct = format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0;
+        if (surface->w != layout_.width || surface->h != layout_.height) {
+            layout_ = sharp_layout(surface->w, surface->h);
+            whole_window_stale_ = true;
+        }
+        SDL_Surface* target = surface;
+        if (!direct) {
+            if (!shadow_ || shadow_->w != surface->w || shadow_->h != surface->h) {
+                if (shadow_) SDL_FreeSurface(shadow_);
+                shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+                if (!shadow_) return;
+            }
+            target = shadow_;
+        }
+        if (target->format->format != colours_format_) {
+            for (int i = 0; i < 256; ++i)
+                colours_[i] = SDL_MapRGB(target->format, dac_to_8bit(dac_[3 * i]), dac_to_8bit(dac_[3 * i + 1]),
+                                         dac_to_8bit(dac_[3 * i + 2]));
+            black_ = SDL_MapRGB(target->format, 0, 0, 0);
+            colours_format_ = target->format->format;
+        }
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+        sharp_scale(layout_, screen_, colours_, black_, whole_window_stale_, static_cast<uint8_t*>(target->pixels),
+                    target->pitch);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        if (!direct) SDL_BlitSurface(shadow_, nullptr, surface, nullptr);
+        // Between resizes and exposures only the picture changes, so only
+        // it goes to the display.
+        if (whole_window_stale_) {
+            SDL_UpdateWindowSurface(window_);
+        } else {
+            const PictureArea& area = layout_.area;
+            SDL_Rect rect{area.x, area.y, area.width, area.height};
+            if (area.width > 0 && area.height > 0) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+        }
+        whole_window_stale_ = false;
     }
 
     bool ensure_scaled(int sx, int sy)
@@ -282,6 +402,19 @@ private:
     SDL_Texture* picture_ = nullptr;
     SDL_Texture* scaled_ = nullptr;
     int scale_x_ = 0, scale_y_ = 0;
+
+    // Presenting without a renderer: the last screen and DAC shown, their
+    // colours in the target's pixel format (UNKNOWN: to be worked out).
+    SharpLayout layout_;
+    uint8_t screen_[screen_bytes] = {};
+    uint8_t dac_[palette_bytes] = {};
+    bool has_picture_ = false;
+    uint32_t colours_[256] = {};
+    uint32_t black_ = 0;
+    uint32_t colours_format_ = SDL_PIXELFORMAT_UNKNOWN;
+    SDL_Surface* shadow_ = nullptr;
+    // The border and the whole window must be drawn and sent again.
+    bool whole_window_stale_ = true;
 
     SDL_AudioDeviceID device_ = 0;
     AudioRender render_ = nullptr;
@@ -312,6 +445,9 @@ std::unique_ptr<Backend> make_window_backend(const HostOptions&, std::string& re
 #endif
     SDL_LogSetOutputFunction(discard_log, nullptr);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A window surface is then the display's own memory (on X11 a shared
+    // image), not a texture that SDL would scale through a renderer again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (with_signals_blocked([] { return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }) != 0) {
         reason = SDL_GetError();
         return nullptr;
