@@ -217,7 +217,7 @@ void draw_glow_object(uint8_t* object)
     build_object_matrix(object, object_matrix);
     const int32_t count = object_field<int32_t>(object, offsetof(Object3D, vertex_count));
     if (count <= 0) return;
-    for (int32_t i = 0; i < count; ++i) transform_vertex(vertex_record(object, i), object_matrix);
+    transform_vertices(object, count, object_matrix);
 
     uint8_t* const target = frame;
     const uint8_t* const texture = glow_texture;

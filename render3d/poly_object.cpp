@@ -98,7 +98,7 @@ void draw_poly_object(uint8_t* object)
     build_object_matrix(object, object_matrix);
     const int32_t vertex_count = object_field<int32_t>(object, offsetof(Object3D, vertex_count));
     if (vertex_count <= 0) return;
-    for (int32_t i = 0; i < vertex_count; ++i) transform_vertex(vertex_record(object, i), object_matrix);
+    transform_vertices(object, vertex_count, object_matrix);
     const int32_t face_count = object_field<int32_t>(object, offsetof(Object3D, face_count));
     if (face_count <= 0) return;
 

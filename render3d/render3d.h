@@ -6,6 +6,8 @@
 #include <cstring>
 #include <cstdint>
 
+#include "render3d/rounding.h"
+
 // Fills all 65,536 entries of add_table (placed in table_block) with the
 // saturating sum min(a + b, 31) of its index bytes a (high) and b (low).
 void build_add_table();
@@ -54,12 +56,6 @@ void set_object_field(uint8_t* record, size_t offset, T value)
 {
     std::memcpy(record + offset, &value, sizeof value);
 }
-
-// ---- Rounding -------------------------------------------------------------------------
-
-// Nearest integer, ties to even, as a signed 16-bit value; -32768 for a
-// value that does not fit or is not a number.
-int16_t round_to_int16(double value);
 
 // ---- Polygon target ---------------------------------------------------------------------
 
@@ -142,10 +138,8 @@ void build_object_matrix(const uint8_t* object, Matrix4& matrix);
 // view_width x view_height viewport.
 void transform_vertex(uint8_t* vertex, const Matrix4& matrix);
 
-// Nearest integer, ties to even, as a signed 32-bit value; -2^31 for a
-// value that does not fit or is not a number (the same rounding as
-// round_to_int16, for depths and sizes that may exceed 16 bits).
-int32_t round_to_int32(double value);
+// The first `count` vertex records of an object through transform_vertex.
+void transform_vertices(uint8_t* object, int32_t count, const Matrix4& matrix);
 
 // ---- Glow sprites ---------------------------------------------------------------
 

@@ -72,3 +72,8 @@ void transform_vertex(uint8_t* vertex, const Matrix4& matrix)
     set_object_field<float>(vertex, offsetof(Vertex3D, camera_z), camera_z);
     set_object_field<int16_t>(vertex, offsetof(Vertex3D, screen_size), screen_size);
 }
+
+void transform_vertices(uint8_t* object, int32_t count, const Matrix4& matrix)
+{
+    for (int32_t i = 0; i < count; ++i) transform_vertex(vertex_record(object, i), matrix);
+}

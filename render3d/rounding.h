@@ -1,14 +1,17 @@
 // The one float-to-integer conversion of the 3D code: nearest, ties to even,
 // with the range tested before converting so no conversion is undefined.
-// A value that does not fit, or is not a number, gives the type's lowest value.
+// A value that does not fit, or is not a number, gives the type's lowest
+// value. Defined here so the per-vertex loops inline it.
+#pragma once
+
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
-#include "render3d/render3d.h"
 #include "runtime/runtime.h"
 
-namespace {
+namespace rounding_detail {
 
 // The fast way to the nearest integer, without a library call: below 2^51
 // in magnitude, adding 1.5 x 2^52 leaves no fraction bits, so the addition
@@ -17,7 +20,7 @@ namespace {
 // number comes back as it is and fails every range test below, as
 // nearbyint's result would. Needs doubles evaluated as doubles.
 static_assert(FLT_EVAL_METHOD == 0, "the rounding addition needs double evaluation");
-double nearest_by_addition(double value)
+inline double nearest_by_addition(double value)
 {
     constexpr double shifter = 6755399441055744.0;  // 1.5 x 2^52
     if (!(std::fabs(value) < 2251799813685248.0)) return value;  // 2^51
@@ -34,8 +37,12 @@ Integer round_to(double value)
     return static_cast<Integer>(rounded);
 }
 
-}  // namespace
+}  // namespace rounding_detail
 
-int16_t round_to_int16(double value) { return round_to<int16_t>(value); }
+// Nearest integer, ties to even, as a signed 16-bit value; -32768 for a
+// value that does not fit or is not a number.
+inline int16_t round_to_int16(double value) { return rounding_detail::round_to<int16_t>(value); }
 
-int32_t round_to_int32(double value) { return round_to<int32_t>(value); }
+// The same rounding as a signed 32-bit value, -2^31 when it does not fit,
+// for depths and sizes that may exceed 16 bits.
+inline int32_t round_to_int32(double value) { return rounding_detail::round_to<int32_t>(value); }
