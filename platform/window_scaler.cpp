@@ -22,28 +22,21 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t w)
     return even | odd;
 }
 
-// Screen row `row` widened to the area, from the cache of two when it is
-// there; otherwise it replaces the older entry that is not `keep`. Rows are
-// asked for top to bottom, so the older is the one with the smaller number.
-const uint32_t* widen_row(SharpLayout& layout, const uint8_t* screen, const uint32_t* colours, int row, int keep)
+// The 320 colours of screen row `row`.
+void row_colours(const uint8_t* screen, const uint32_t* colours, int row, uint32_t* line)
 {
-    for (int slot = 0; slot < 2; ++slot)
-        if (layout.widened_row[slot] == row) return layout.widened[slot].data();
-    int slot = layout.widened_row[0] < layout.widened_row[1] ? 0 : 1;
-    if (layout.widened_row[slot] == keep) slot ^= 1;
-    layout.widened_row[slot] = row;
-
-    uint32_t line[screen_width];
     const uint8_t* indices = screen + row * screen_width;
     for (int x = 0; x < screen_width; ++x) line[x] = colours[indices[x]];
-    uint32_t* to = layout.widened[slot].data();
-    const SharpTap* columns = layout.columns.data();
-    const int width = layout.area.width;
-    for (int x = 0; x < width; ++x) {
-        SharpTap tap = columns[x];
-        to[x] = tap.weight == 0 ? line[tap.first] : mix(line[tap.first], line[tap.second], tap.weight);
+}
+
+// A line of 320 colours across the area's width.
+void widen(const SharpLayout& layout, const uint32_t* line, uint32_t* out)
+{
+    for (const SharpSpan& span : layout.spans) {
+        SharpTap tap = span.tap;
+        uint32_t colour = tap.weight == 0 ? line[tap.first] : mix(line[tap.first], line[tap.second], tap.weight);
+        out = std::fill_n(out, span.count, colour);
     }
-    return to;
 }
 
 void fill_border(const SharpLayout& layout, uint32_t black, uint8_t* out, int pitch)
@@ -112,29 +105,51 @@ SharpLayout sharp_layout(int width, int height)
     layout.area = window_picture_area(layout.width, layout.height);
     layout.columns = sharp_taps(layout.area.width, screen_width);
     layout.rows = sharp_taps(layout.area.height, screen_height);
-    for (auto& row : layout.widened) row.resize(size_t(layout.area.width));
+    for (const SharpTap& tap : layout.columns) {
+        if (!layout.spans.empty()) {
+            SharpTap& last = layout.spans.back().tap;
+            if (last.first == tap.first && last.second == tap.second && last.weight == tap.weight) {
+                ++layout.spans.back().count;
+                continue;
+            }
+        }
+        layout.spans.push_back(SharpSpan{tap, 1});
+    }
     return layout;
 }
 
-void sharp_scale(SharpLayout& layout, const uint8_t* screen, const uint32_t* colours, uint32_t black, bool border,
+void sharp_scale(const SharpLayout& layout, const uint8_t* screen, const uint32_t* colours, uint32_t black, bool border,
                  uint8_t* out, int pitch)
 {
     if (border) fill_border(layout, black, out, pitch);
     const PictureArea area = layout.area;
     if (area.width == 0 || area.height == 0) return;
-    // The screen is new on every call, so nothing widened before is valid.
-    layout.widened_row[0] = layout.widened_row[1] = -1;
     const size_t row_bytes = size_t(area.width) * sizeof(uint32_t);
+    uint32_t upper[screen_width], lower[screen_width];
+    const uint32_t* above = nullptr;
+    int above_row = -1;
     for (int y = 0; y < area.height; ++y) {
         SharpTap tap = layout.rows[size_t(y)];
         auto* row = reinterpret_cast<uint32_t*>(out + size_t(area.y + y) * size_t(pitch)) + area.x;
-        const uint32_t* upper = widen_row(layout, screen, colours, tap.first, -1);
         if (tap.weight == 0) {
-            std::memcpy(row, upper, row_bytes);
+            // Most rows repeat the sharp row above them.
+            if (above && above_row == tap.first) {
+                std::memcpy(row, above, row_bytes);
+            } else {
+                row_colours(screen, colours, tap.first, upper);
+                widen(layout, upper, row);
+            }
+            above = row;
+            above_row = tap.first;
             continue;
         }
-        const uint32_t* lower = widen_row(layout, screen, colours, tap.second, tap.first);
+        // Blending the two screen rows before widening touches each screen
+        // pixel once rather than each output pixel.
+        row_colours(screen, colours, tap.first, upper);
+        row_colours(screen, colours, tap.second, lower);
         const uint32_t weight = tap.weight;
-        for (int x = 0; x < area.width; ++x) row[x] = mix(upper[x], lower[x], weight);
+        for (int x = 0; x < screen_width; ++x) upper[x] = mix(upper[x], lower[x], weight);
+        widen(layout, upper, row);
+        above = nullptr;
     }
 }

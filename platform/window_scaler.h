@@ -29,15 +29,18 @@ struct SharpTap {
 // then linear down to `count`, every sample taken at a pixel's centre.
 std::vector<SharpTap> sharp_taps(int count, int source);
 
+// Consecutive output columns with the same tap: one colour, `count` times.
+struct SharpSpan {
+    SharpTap tap;
+    uint16_t count = 0;
+};
+
 struct SharpLayout {
     int width = 0, height = 0;
     PictureArea area;
     std::vector<SharpTap> columns;  // one per column of the area
     std::vector<SharpTap> rows;     // one per row of the area
-    // Screen rows already widened to the area's width, and which rows they
-    // are (-1: none yet); output rows inside one screen row are copies.
-    std::vector<uint32_t> widened[2];
-    int widened_row[2] = {-1, -1};
+    std::vector<SharpSpan> spans;   // the columns, runs of equal taps joined
 };
 
 // The tables for a width x height output; computed once per size.
@@ -46,5 +49,5 @@ SharpLayout sharp_layout(int width, int height);
 // Fills the area of `out` (rows `pitch` bytes apart) with the screen's
 // pixels, each index looked up in `colours` (any 32-bit pixel format with
 // 8 bits a channel). With `border`, the rest of the output becomes `black`.
-void sharp_scale(SharpLayout& layout, const uint8_t* screen, const uint32_t* colours, uint32_t black, bool border,
+void sharp_scale(const SharpLayout& layout, const uint8_t* screen, const uint32_t* colours, uint32_t black, bool border,
                  uint8_t* out, int pitch);

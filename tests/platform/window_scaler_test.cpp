@@ -232,12 +232,13 @@ TEST(SharpScale, EveryPixelIsItsTapsColoursMixed)
             const SharpTap& row = rows[size_t(y)];
             for (int x = 0; x < area.width; ++x) {
                 const SharpTap& column = columns[size_t(x)];
-                auto sample = [&](int r) {
-                    const uint8_t* line = &screen.indices[size_t(r) * screen_width];
-                    return expected_mix(screen.colours[line[column.first]], screen.colours[line[column.second]],
-                                        column.weight);
+                // The two screen rows blended first, then the two columns.
+                auto blended = [&](int column_index) {
+                    uint32_t a = screen.colours[screen.indices[size_t(row.first) * screen_width + size_t(column_index)]];
+                    uint32_t b = screen.colours[screen.indices[size_t(row.second) * screen_width + size_t(column_index)]];
+                    return expected_mix(a, b, row.weight);
                 };
-                uint32_t expected = expected_mix(sample(row.first), sample(row.second), row.weight);
+                uint32_t expected = expected_mix(blended(column.first), blended(column.second), column.weight);
                 ASSERT_EQ(window.at(area.x + x, area.y + y), expected)
                     << c.width << "x" << c.height << " at " << x << "," << y;
             }
