@@ -62,18 +62,24 @@ bool clip_sprite(int32_t x, int32_t y, int32_t width, int32_t height, SpriteClip
 }
 
 // The fast path keeps, for every sprite size up to this one, the texels of
-// the whole unclipped sprite, row after row, made the first time a sprite
-// of that size is drawn. The show's sprites are at most 381 pixels (sizes
-// up to 380 at depths of 255.5 or more), so with 383 every size it draws is
-// kept; sizes 1..383 take 18,800,704 bytes, and the 16 after them let the
-// last row be read sixteen bytes at a time.
+// the whole unclipped sprite, made the first time a sprite of that size is
+// drawn. The show's sprites are at most 381 pixels (sizes up to 380 at
+// depths of 255.5 or more), so with 383 every size it draws is kept. Each
+// size has room for all its rows, 18,800,704 bytes for sizes 1..383, and 16
+// after them let the last row be read sixteen bytes at a time; but a row is
+// kept only once however often it shows: the rows of a sprite that walk
+// texture rows of the same texels (the glow blob is symmetric, and its edge
+// rows are alike) share one copy, so far fewer bytes have to be read.
 constexpr int32_t largest_kept_size = 383;
 constexpr uint32_t kept_sprites_bytes =
     largest_kept_size * (largest_kept_size + 1) * (2 * largest_kept_size + 1) / 6;
+constexpr uint32_t kept_rows = largest_kept_size * (largest_kept_size + 1) / 2;
 
 uint8_t kept_texture[table_size];    // the glow_texture the kept sprites come from
 uint8_t capped_texture[table_size];  // the same, every texel at most 31
+uint8_t first_alike_row[256];        // per texture row, the first row of capped_texture equal to it
 uint8_t kept_sprites[kept_sprites_bytes + 16];
+uint32_t kept_row_start[kept_rows];  // per size and row, where in kept_sprites the row's texels are
 bool sprite_kept[largest_kept_size + 1];
 
 // A kept sprite's texels are those of the plain walk, and already at most
@@ -83,21 +89,32 @@ constexpr uint8_t brightest = 31;
 
 uint8_t capped(uint8_t texel) { return texel < brightest ? texel : brightest; }
 
-// The kept sizes follow each other: size s starts after the s' x s' bytes of
-// every smaller size s'.
-uint8_t* kept_sprite(int32_t size)
+// The kept sizes follow each other: size s's rows start after the s' x s'
+// bytes of every smaller size s', its row starts after their s' entries.
+// Returns the size's row starts.
+const uint32_t* kept_sprite(int32_t size)
 {
     const uint32_t s = static_cast<uint32_t>(size);
-    uint8_t* texels = kept_sprites + (s - 1) * s * (2 * s - 1) / 6;
-    if (sprite_kept[size]) return texels;
+    uint32_t* row_start = kept_row_start + (s - 1) * s / 2;
+    if (sprite_kept[size]) return row_start;
     const uint32_t step = texture_span / s;
-    uint8_t* out = texels;
+    constexpr uint32_t not_made = 0xFFFFFFFFu;
+    uint32_t made[256];
+    for (uint32_t& start : made) start = not_made;
+    uint32_t next = (s - 1) * s * (2 * s - 1) / 6;
     for (uint32_t row = 0; row < s; ++row) {
-        const uint8_t* source = capped_texture + ((row * step) & 0xFF00u);
-        for (uint32_t column = 0; column < s; ++column) *out++ = source[((column * step) >> 8) & 0xFFu];
+        const uint32_t texture_row = first_alike_row[((row * step) >> 8) & 0xFFu];
+        if (made[texture_row] == not_made) {
+            const uint8_t* source = capped_texture + texture_row * 256;
+            for (uint32_t column = 0; column < s; ++column)
+                kept_sprites[next + column] = source[((column * step) >> 8) & 0xFFu];
+            made[texture_row] = next;
+            next += s;
+        }
+        row_start[row] = made[texture_row];
     }
     sprite_kept[size] = true;
-    return texels;
+    return row_start;
 }
 
 // The depth test without the rounding: a depth rounds to 256 or more from
@@ -175,6 +192,11 @@ void prepare_glow_sprite_fast()
     if (std::memcmp(kept_texture, glow_texture, table_size) == 0) return;
     std::memcpy(kept_texture, glow_texture, table_size);
     for (uint32_t i = 0; i < table_size; ++i) capped_texture[i] = capped(glow_texture[i]);
+    for (uint32_t row = 0; row < 256; ++row) {
+        uint32_t alike = 0;
+        while (std::memcmp(capped_texture + alike * 256, capped_texture + row * 256, 256) != 0) ++alike;
+        first_alike_row[row] = static_cast<uint8_t>(alike);
+    }
     std::memset(sprite_kept, 0, sizeof sprite_kept);
 }
 
@@ -191,8 +213,9 @@ void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size)
     uint8_t* line = frame + clip.top * screen_width + clip.left;
     const RowShape shape = row_shape(columns);
     if (size <= largest_kept_size) {
-        const uint8_t* texels = kept_sprite(size) + first_row * static_cast<uint32_t>(size) + first_column;
-        for (int32_t row = 0; row < rows; ++row, line += screen_width, texels += size) add_row(line, texels, shape);
+        const uint32_t* row_start = kept_sprite(size) + first_row;
+        for (int32_t row = 0; row < rows; ++row, line += screen_width)
+            add_row(line, kept_sprites + row_start[row] + first_column, shape);
         return;
     }
     // Larger sprites walk the texture row by row as the plain routine does;
@@ -222,7 +245,6 @@ void draw_glow_object(uint8_t* object)
     uint8_t* const target = frame;
     const uint8_t* const texture = glow_texture;
     const bool fast = fast_paths_on != 0;
-    if (fast) prepare_glow_sprite_fast();
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* vertex = vertex_record(object, i);
         // No depth sorting: the saturating addition gives the same picture

@@ -188,7 +188,8 @@ void draw_poly_object(uint8_t* object);
 // draw_glow_sprite(x, y, size, size, frame, glow_texture), byte for byte,
 // from scaled copies of glow_texture kept per size and added sixteen pixels
 // at a time. Relies on add_table as build_add_table fills it. Call
-// prepare_glow_sprite_fast before, whenever glow_texture may have changed
-// (draw_glow_object does on every call while fast_paths_on).
+// prepare_glow_sprite_fast whenever glow_texture has been written (the
+// show's set-up does, once, after copy_table_images); draw_glow_object's
+// fast path relies on it.
 void prepare_glow_sprite_fast();
 void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size);

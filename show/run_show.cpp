@@ -56,6 +56,7 @@ void set_up()
     place_table_block();
     build_add_table();
     copy_table_images();
+    prepare_glow_sprite_fast();  // glow_texture is never written again
     reveal_counter = 0;
 
     uint8_t* music_end = music_load(tune, music_buffer, 50);

@@ -117,6 +117,7 @@ TEST_F(RenderFastPaths, SquareSpritesAnywhereOfAnySize)
         EXPECT_EQ(frame_block(), plain) << "round " << round;
     }
     std::memcpy(glow_texture, texture.data(), table_size);
+    prepare_glow_sprite_fast();
 }
 
 TEST_F(RenderFastPaths, CloudsInTheirScenesAndAfterTheTextureChanges)
@@ -133,8 +134,10 @@ TEST_F(RenderFastPaths, CloudsInTheirScenesAndAfterTheTextureChanges)
     std::mt19937 random(3);
     std::vector<uint8_t> texture(glow_texture, glow_texture + table_size);
     for (int tick = 0; tick < 40; ++tick) {
-        if (tick == 30)
+        if (tick == 30) {
             for (uint32_t i = 0; i < table_size; ++i) glow_texture[i] = static_cast<uint8_t>(random() % 40);
+            prepare_glow_sprite_fast();
+        }
         for (const Pose& pose : poses) {
             uint8_t* cloud = pose.cloud;
             set_object_field<int16_t>(cloud, offsetof(Object3D, first_angle), static_cast<int16_t>(random()));
@@ -155,6 +158,7 @@ TEST_F(RenderFastPaths, CloudsInTheirScenesAndAfterTheTextureChanges)
         }
     }
     std::memcpy(glow_texture, texture.data(), table_size);
+    prepare_glow_sprite_fast();
 }
 
 namespace {

@@ -69,6 +69,7 @@ void load_show_assets()
     place_table_block();
     build_add_table();
     copy_table_images();
+    prepare_glow_sprite_fast();
     build_sine_table();
 }
 
