@@ -32,6 +32,18 @@ void discard_log(void*, int, SDL_LogPriority, const char*) {}
 // starts inside it ever takes them. Fault signals stay open there: a fault
 // on the audio thread is reported, and one sent from outside is passed on
 // to the main thread.
+template <typename Action>
+auto with_signals_blocked(Action action)
+{
+    sigset_t blocked, previous;
+    sigemptyset(&blocked);
+    for (int signal : {SIGINT, SIGTERM}) sigaddset(&blocked, signal);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    auto result = action();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return result;
+}
+
 // True when `renderer` draws with the CPU: SDL's own software renderer, or
 // GL on a software rasterizer (what a machine without a GPU, or a virtual
 // display, gives). The renderer's GL context is current once it exists.
@@ -63,18 +75,6 @@ Presentation presentation_asked()
     if (asked && std::strcmp(asked, "software") == 0) return Presentation::software;
     if (asked && std::strcmp(asked, "renderer") == 0) return Presentation::renderer;
     return Presentation::by_display;
-}
-
-template <typename Action>
-auto with_signals_blocked(Action action)
-{
-    sigset_t blocked, previous;
-    sigemptyset(&blocked);
-    for (int signal : {SIGINT, SIGTERM}) sigaddset(&blocked, signal);
-    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-    auto result = action();
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return result;
 }
 
 class WindowBackend final : public Backend {
@@ -122,25 +122,21 @@ public:
         whole_window_stale_ = true;
         Presentation asked = presentation_asked();
         if (asked != Presentation::software) {
-            // No vsync: the show paces itself on its own 70.086 Hz retrace.
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            if (!renderer_) return fail(reason);
-            if (asked == Presentation::renderer || !renders_in_software(renderer_)) {
-                picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                             screen_width, screen_height);
-                if (!picture_) return fail(reason);
-                SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
-                return true;
-            }
+            if (!open_renderer(reason)) return false;
+            if (asked == Presentation::renderer || !renders_in_software(renderer_)) return true;
             // Scaling in software through a renderer costs several times
             // what our own scaler does, and SDL lets a window have either a
             // renderer or a surface, so the renderer goes first.
+            SDL_DestroyTexture(picture_);
             SDL_DestroyRenderer(renderer_);
+            picture_ = nullptr;
             renderer_ = nullptr;
         }
-        if (!SDL_GetWindowSurface(window_)) return fail(reason);
-        return true;
+        if (SDL_GetWindowSurface(window_)) return true;
+        if (asked == Presentation::software) return fail(reason);
+        // Some display servers give a window no memory of its own to draw
+        // into: the renderer after all.
+        return open_renderer(reason);
     }
 
     void close_display() override
@@ -381,6 +377,19 @@ private:
             if (area.width > 0 && area.height > 0) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
         }
         whole_window_stale_ = false;
+    }
+
+    bool open_renderer(std::string& reason)
+    {
+        // No vsync: the show paces itself on its own 70.086 Hz retrace.
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return fail(reason);
+        picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
+                                     screen_height);
+        if (!picture_) return fail(reason);
+        SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+        return true;
     }
 
     bool ensure_scaled(int sx, int sy)
