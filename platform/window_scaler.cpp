@@ -22,11 +22,37 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t w)
     return even | odd;
 }
 
-// The 320 colours of screen row `row`.
-void row_colours(const uint8_t* screen, const uint32_t* colours, int row, uint32_t* line)
+// The 320 colours of screen rows, the last two asked for. Rows are asked
+// for top to bottom, so the one to give up is the older, unless that is
+// `keep`, the other row a blend needs.
+struct RowColours {
+    uint32_t line[2][screen_width];
+    int row[2] = {-1, -1};
+};
+
+const uint32_t* row_colours(RowColours& cache, const uint8_t* screen, const uint32_t* colours, int row, int keep)
 {
+    for (int slot = 0; slot < 2; ++slot)
+        if (cache.row[slot] == row) return cache.line[slot];
+    int slot = cache.row[0] < cache.row[1] ? 0 : 1;
+    if (cache.row[slot] == keep) slot ^= 1;
+    cache.row[slot] = row;
     const uint8_t* indices = screen + row * screen_width;
+    uint32_t* line = cache.line[slot];
     for (int x = 0; x < screen_width; ++x) line[x] = colours[indices[x]];
+    return line;
+}
+
+// Two lines of colours weighted (256 - w) : w, byte by byte; every sum
+// fits 16 bits, which lets the compiler work on many bytes at once.
+void mix_lines(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out)
+{
+    const auto* x = reinterpret_cast<const uint8_t*>(a);
+    const auto* y = reinterpret_cast<const uint8_t*>(b);
+    auto* to = reinterpret_cast<uint8_t*>(out);
+    const uint16_t v = static_cast<uint16_t>(256 - w), u = static_cast<uint16_t>(w);
+    for (int i = 0; i < screen_width * 4; ++i)
+        to[i] = static_cast<uint8_t>(static_cast<uint16_t>(x[i] * v + y[i] * u + 128) >> 8);
 }
 
 // A line of 320 colours across the area's width.
@@ -35,7 +61,16 @@ void widen(const SharpLayout& layout, const uint32_t* line, uint32_t* out)
     for (const SharpSpan& span : layout.spans) {
         SharpTap tap = span.tap;
         uint32_t colour = tap.weight == 0 ? line[tap.first] : mix(line[tap.first], line[tap.second], tap.weight);
-        out = std::fill_n(out, span.count, colour);
+        // Runs are short (a screen pixel is two to four window pixels wide
+        // at the usual sizes), too short for a general fill to pay.
+        switch (span.count) {
+        case 4: out[3] = colour; [[fallthrough]];
+        case 3: out[2] = colour; [[fallthrough]];
+        case 2: out[1] = colour; [[fallthrough]];
+        case 1: out[0] = colour; break;
+        default: std::fill_n(out, span.count, colour);
+        }
+        out += span.count;
     }
 }
 
@@ -125,7 +160,8 @@ void sharp_scale(const SharpLayout& layout, const uint8_t* screen, const uint32_
     const PictureArea area = layout.area;
     if (area.width == 0 || area.height == 0) return;
     const size_t row_bytes = size_t(area.width) * sizeof(uint32_t);
-    uint32_t upper[screen_width], lower[screen_width];
+    RowColours cache;
+    uint32_t blended[screen_width];
     const uint32_t* above = nullptr;
     int above_row = -1;
     for (int y = 0; y < area.height; ++y) {
@@ -136,8 +172,7 @@ void sharp_scale(const SharpLayout& layout, const uint8_t* screen, const uint32_
             if (above && above_row == tap.first) {
                 std::memcpy(row, above, row_bytes);
             } else {
-                row_colours(screen, colours, tap.first, upper);
-                widen(layout, upper, row);
+                widen(layout, row_colours(cache, screen, colours, tap.first, -1), row);
             }
             above = row;
             above_row = tap.first;
@@ -145,11 +180,10 @@ void sharp_scale(const SharpLayout& layout, const uint8_t* screen, const uint32_
         }
         // Blending the two screen rows before widening touches each screen
         // pixel once rather than each output pixel.
-        row_colours(screen, colours, tap.first, upper);
-        row_colours(screen, colours, tap.second, lower);
-        const uint32_t weight = tap.weight;
-        for (int x = 0; x < screen_width; ++x) upper[x] = mix(upper[x], lower[x], weight);
-        widen(layout, upper, row);
+        const uint32_t* upper = row_colours(cache, screen, colours, tap.first, -1);
+        const uint32_t* lower = row_colours(cache, screen, colours, tap.second, tap.first);
+        mix_lines(upper, lower, tap.weight, blended);
+        widen(layout, blended, row);
         above = nullptr;
     }
 }
