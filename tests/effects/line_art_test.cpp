@@ -36,9 +36,8 @@ public:
 private:
     void put(int32_t value)
     {
-        uint8_t b[4];
-        std::memcpy(b, &value, 4);
-        bytes.insert(bytes.end(), b, b + 4);
+        bytes.resize(bytes.size() + 4);
+        std::memcpy(bytes.data() + bytes.size() - 4, &value, 4);
     }
     std::vector<uint8_t> bytes;
 };

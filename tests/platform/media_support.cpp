@@ -142,16 +142,17 @@ std::vector<int16_t> decoded_audio(const std::string& file)
     return samples;
 }
 
-Png read_png(const std::string& path)
+namespace {
+
+// libpng reports errors by jumping back here, so the file is opened and
+// closed outside.
+Png read_png_file(FILE* file)
 {
     Png picture;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return picture;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
         return Png{};
     }
     png_init_io(png, file);
@@ -174,6 +175,16 @@ Png read_png(const std::string& path)
     picture.pixels.resize(row_bytes * size_t(picture.height));
     for (int y = 0; y < picture.height; ++y) png_read_row(png, picture.pixels.data() + size_t(y) * row_bytes, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    return picture;
+}
+
+}  // namespace
+
+Png read_png(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return Png{};
+    Png picture = read_png_file(file);
     std::fclose(file);
     return picture;
 }
