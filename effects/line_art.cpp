@@ -8,6 +8,7 @@
 #include "assets/assets.h"
 #include "effects/effects.h"
 #include "platform/platform.h"
+#include "runtime/runtime.h"
 
 int32_t line_scale = 0;
 uint8_t line_colour_base = 0;
@@ -27,8 +28,6 @@ constexpr int32_t doubled_outline_offset = 10;
 // The shade of the outer pixels: the top four bits of a 16.16 fraction.
 uint8_t fraction_shade(int32_t fixed) { return static_cast<uint8_t>((fixed >> 12) & 15); }
 
-int32_t wrapping_add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-
 // One coordinate of a line end scaled about `centre`: the product wraps
 // at 32 bits, the shift rounds toward minus infinity, and the result is
 // cut to 16 bits.
@@ -36,7 +35,7 @@ int16_t scale_coordinate(int32_t value, int32_t centre, int32_t scale)
 {
     uint32_t offset = static_cast<uint32_t>(value) - static_cast<uint32_t>(centre);
     int32_t product = static_cast<int32_t>(offset * static_cast<uint32_t>(scale));
-    return static_cast<int16_t>(wrapping_add(product >> unit_scale_shift, centre));
+    return static_cast<int16_t>(wrap_add(product >> unit_scale_shift, centre));
 }
 
 // Records sit unaligned in the asset blob.
@@ -118,9 +117,9 @@ void draw_line_shape(const uint8_t* shape)
 void draw_static_shape_pair()
 {
     line_colour_base = static_colour_base;
-    line_scale = wrapping_add(pulse_scale_a, static_first_offset);
+    line_scale = wrap_add(pulse_scale_a, static_first_offset);
     draw_line_shape(static_shape());
-    line_scale = wrapping_add(pulse_scale_a, static_second_offset);
+    line_scale = wrap_add(pulse_scale_a, static_second_offset);
     draw_line_shape(static_shape());
 }
 
@@ -130,7 +129,7 @@ void draw_shape_a_pair()
     line_colour_base = shape_colour_base;
     line_scale = pulse_scale_a;
     draw_line_shape(shape_a);
-    line_scale = wrapping_add(pulse_scale_a, doubled_outline_offset);
+    line_scale = wrap_add(pulse_scale_a, doubled_outline_offset);
     draw_line_shape(shape_a);
 }
 

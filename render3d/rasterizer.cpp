@@ -7,12 +7,9 @@
 
 #include "assets/assets.h"
 #include "render3d/render3d.h"
+#include "runtime/runtime.h"
 
 namespace {
-
-int32_t wrap_add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int32_t wrap_sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-int32_t wrap_mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
 
 // Signed division rounding toward zero. The one quotient that does not fit,
 // -2^31 / -1, would raise a divide error on the hardware; here it wraps to

@@ -162,6 +162,14 @@ constexpr uint16_t tick_divisor = 17030;
 void keyboard_irq_off();
 void keyboard_irq_on();
 
+// ---- 32-bit arithmetic that wraps -------------------------------------------------
+
+// Sums, differences and products that wrap at 32 bits as the processor's
+// registers do, worked out on unsigned values and read back as signed.
+inline int32_t wrap_add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+inline int32_t wrap_sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+inline int32_t wrap_mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+
 // ---- Fast paths ------------------------------------------------------------------
 
 // 1: the hot routines that have a fast version (byte-identical to the plain
