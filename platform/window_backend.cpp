@@ -161,10 +161,10 @@ public:
         if (!renderer_) {
             // Each scaling costs real CPU here, so a picture the window
             // already shows is not drawn again.
-            bool same = has_picture_ && std::memcmp(screen_, screen, sizeof screen_) == 0 &&
-                        std::memcmp(dac_, dac, sizeof dac_) == 0;
+            const bool same_palette = std::memcmp(dac_, dac, sizeof dac_) == 0;
+            const bool same = has_picture_ && same_palette && std::memcmp(screen_, screen, sizeof screen_) == 0;
             if (same && !whole_window_stale_) return;
-            if (std::memcmp(dac_, dac, sizeof dac_) != 0) colours_format_ = SDL_PIXELFORMAT_UNKNOWN;
+            if (!same_palette) colours_format_ = SDL_PIXELFORMAT_UNKNOWN;
             std::memcpy(screen_, screen, sizeof screen_);
             std::memcpy(dac_, dac, sizeof dac_);
             has_picture_ = true;
