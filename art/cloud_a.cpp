@@ -1,8 +1,10 @@
 // cloud_a: a trefoil knot of light, 1,313 glow vertices: 101 steps along
 // the knot, each a ring of 13 fibres that twist once round the core as
-// they go, so the cable's sprites never line up in rows. Turned on all
-// three angles over the backdrop; no vertex lies farther than 240 units
-// from the centre, so none comes nearer the viewer than depth 256.
+// they go, so the cable's sprites never line up in rows. The cable is wide
+// and hollow, its fibres a sprite apart, so its light sums to colour and
+// only crossings whiten. Turned on all three angles over the backdrop; no
+// vertex lies farther than 238 units from the centre, so none comes nearer
+// the viewer than depth 256.
 #include <cmath>
 #include <numbers>
 
@@ -35,7 +37,7 @@ Bytes make_cloud_a()
 {
     constexpr int steps = 101;
     constexpr int fibres = 13;
-    constexpr double tube = 12.0;
+    constexpr double tube = 28.0;
     constexpr double two_pi = 2.0 * std::numbers::pi;
     std::vector<ArtPoint> vertices;
     for (int i = 0; i < steps; ++i) {

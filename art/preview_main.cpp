@@ -5,13 +5,13 @@
 // Reads only the artwork code; writes the files it names.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
 
 #include "art/art.h"
+#include "art/show_renderers.h"
 #include "assets/assets.h"
 #include "effects/effects.h"
 #include "platform/png_writer.h"
@@ -35,34 +35,7 @@ void write_sheet(const std::string& name, const uint8_t* pixels, const uint8_t* 
     }
 }
 
-// A 64 KB-aligned table, as the show's renderers index them.
-uint8_t* aligned_table()
-{
-    void* p = std::aligned_alloc(65536, 65536);
-    if (p == nullptr) throw std::runtime_error("out of memory");
-    std::memset(p, 0, 65536);
-    return static_cast<uint8_t*>(p);
-}
-
-// The show's back buffer with its margins.
-uint8_t* frame_block = nullptr;
-
 void clear_frame() { std::memset(frame, 0, screen_pixels); }
-
-void set_up_renderers()
-{
-    frame_block = static_cast<uint8_t*>(std::calloc(frame_block_size, 1));
-    frame = frame_block + frame_offset_in_block;
-    glow_texture = aligned_table();
-    std::memcpy(glow_texture, asset_at(glow_image_offset), 65536);
-    add_table = aligned_table();
-    build_add_table();
-    build_sine_table();
-    small_frame = static_cast<uint8_t*>(std::calloc(small_frame_block_size, 1));
-    zbuffer = static_cast<int32_t*>(std::calloc(zbuffer_block_size, 1));
-    view_width = 320;
-    view_height = 200;
-}
 
 void write_palettes()
 {
@@ -267,8 +240,7 @@ int main(int argc, char** argv)
     try {
         out_dir = argv[1];
         std::filesystem::create_directories(out_dir);
-        blob = make_asset_blob();
-        set_up_renderers();
+        set_up_show_renderers(blob);
         write_palettes();
         write_pictures();
         write_textures();

@@ -7,29 +7,44 @@
 
 namespace {
 
-// Every ramp starts black and ends white; the keys between set its hue.
-// Each key is brighter than the one before, so the ramps never darken.
-const std::vector<RampKey> bank_keys[8] = {
-    {{0.25, 0.15, 0.11, 0.28}, {0.55, 0.47, 0.41, 0.62}, {0.80, 0.75, 0.71, 0.88}},  // grey-violet
-    {{0.20, 0.42, 0.03, 0.00}, {0.40, 0.86, 0.16, 0.02}, {0.60, 1.00, 0.50, 0.06}, {0.80, 1.00, 0.84, 0.30}},  // fire
-    {{0.25, 0.34, 0.05, 0.22}, {0.50, 0.76, 0.20, 0.52}, {0.75, 0.98, 0.56, 0.80}},  // rose
-    {{0.25, 0.04, 0.09, 0.36}, {0.50, 0.12, 0.40, 0.86}, {0.75, 0.52, 0.78, 1.00}},  // azure
-    {{0.25, 0.04, 0.24, 0.06}, {0.50, 0.20, 0.62, 0.22}, {0.75, 0.62, 0.92, 0.55}},  // green
-    {{0.25, 0.30, 0.15, 0.02}, {0.50, 0.76, 0.46, 0.06}, {0.75, 1.00, 0.80, 0.42}},  // amber
-    {{0.25, 0.00, 0.17, 0.28}, {0.50, 0.10, 0.56, 0.74}, {0.75, 0.56, 0.90, 0.98}},  // ice
-    {{0.25, 0.36, 0.07, 0.05}, {0.50, 0.86, 0.32, 0.24}, {0.75, 1.00, 0.66, 0.56}},  // coral
+struct Hue {
+    double r, g, b;
 };
+
+// Each bank's colour at full strength. A glow's faint disc of glare sits
+// on the bank's first few entries, so those already carry the hue; the hue
+// is full by a quarter of the way up, pales slowly, and only the top three
+// entries, where many sprites' cores meet, go on to white.
+const Hue bank_hues[8] = {
+    {0.70, 0.56, 1.00},  // grey-violet
+    {0.00, 0.00, 0.00},  // fire: its own keys below
+    {1.00, 0.42, 0.72},  // rose
+    {0.28, 0.64, 1.00},  // azure
+    {0.30, 0.92, 0.36},  // green
+    {1.00, 0.68, 0.12},  // amber
+    {0.36, 0.88, 1.00},  // ice
+    {1.00, 0.54, 0.38},  // coral
+};
+
+std::vector<RampKey> hue_keys(const Hue& h)
+{
+    auto scaled = [&h](double t, double k) { return RampKey{t, k * h.r, k * h.g, k * h.b}; };
+    auto towards_white = [&h](double t, double w) {
+        return RampKey{t, h.r + (1.0 - h.r) * w, h.g + (1.0 - h.g) * w, h.b + (1.0 - h.b) * w};
+    };
+    return {{0.0, 0.0, 0.0, 0.0}, scaled(0.1, 0.85), towards_white(0.25, 0.0), towards_white(0.9, 0.3),
+            {1.0, 1.0, 1.0, 1.0}};
+}
+
+// Fire climbs from deep red through orange to yellow before it whitens.
+const std::vector<RampKey> fire_keys = {{0.0, 0.0, 0.0, 0.0},     {0.10, 0.50, 0.04, 0.00}, {0.25, 0.86, 0.20, 0.02},
+                                        {0.50, 1.00, 0.54, 0.05}, {0.90, 1.00, 0.82, 0.30}, {1.0, 1.0, 1.0, 1.0}};
 
 }  // namespace
 
 Bytes make_show_palette()
 {
     Bytes palette(768, 0);
-    for (int bank = 0; bank < 8; ++bank) {
-        std::vector<RampKey> keys = {{0.0, 0.0, 0.0, 0.0}};
-        keys.insert(keys.end(), bank_keys[bank].begin(), bank_keys[bank].end());
-        keys.push_back({1.0, 1.0, 1.0, 1.0});
-        write_ramp(palette, bank * 32, 32, keys);
-    }
+    for (int bank = 0; bank < 8; ++bank) write_ramp(palette, bank * 32, 32, bank == 1 ? fire_keys : hue_keys(bank_hues[bank]));
     return palette;
 }

@@ -361,7 +361,15 @@ TEST(PaletteAssets, ShowPaletteHasEightBanksFromBlackToWhite)
     const uint8_t* violet = pal + 16 * 3;
     EXPECT_GT(violet[2], violet[1]);
     EXPECT_GT(violet[0], violet[1]);
-    EXPECT_LT(violet[2] - violet[1], 16) << "greyish";
+    EXPECT_GT(2 * violet[1], violet[2]) << "grey-violet, not blue";
+    // A glow's faint glare lands on entry 4: it must already show the
+    // bank's hue, not grey.
+    for (int bank = 0; bank < 8; ++bank) {
+        const uint8_t* glare = pal + bank * 96 + 4 * 3;
+        int most = std::max({glare[0], glare[1], glare[2]}), least = std::min({glare[0], glare[1], glare[2]});
+        EXPECT_GE(most - least, 8) << "bank " << bank;
+        EXPECT_GE(most, 20) << "bank " << bank;
+    }
     const uint8_t* red = pal + 96 + 10 * 3;
     const uint8_t* yellow = pal + 96 + 24 * 3;
     EXPECT_GT(red[0], 2 * red[1]);
@@ -390,34 +398,47 @@ TEST(PaletteAssets, FinalePaletteHasItsThreeZones)
     EXPECT_GT(logo_colours.size(), 100u);
 }
 
-TEST(TextureAssets, GlowImageIsARadialBlob)
+TEST(TextureAssets, GlowImageIsAHotCoreOverAFaintDisc)
 {
     const uint8_t* t = asset(glow_image_offset);
     EXPECT_EQ(t[127 * 256 + 127], 31);
+    // Mean light in rings 4 texels wide round the centre, per quadrant.
+    constexpr int rings = 32;
+    double sum[4][rings] = {}, count[4][rings] = {};
     for (int v = 0; v < 256; ++v) {
         for (int u = 0; u < 256; ++u) {
-            ASSERT_LE(t[v * 256 + u], 31);
-            // Never brighter than the texel one step nearer the centre.
-            int nu = u < 128 ? u + 1 : u - 1;
-            if (u != 127 && u != 128) {
-                ASSERT_LE(t[v * 256 + u], t[v * 256 + nu]) << u << "," << v;
-            }
-            // Round: texels at the same distance from the centre agree to
-            // within one level, so a sprite shows no square.
-            ASSERT_LE(std::abs(t[v * 256 + u] - t[u * 256 + (255 - v)]), 1) << u << "," << v;
+            uint8_t x = t[v * 256 + u];
+            ASSERT_LE(x, 31);
+            double r = std::hypot(u - 127.5, v - 127.5);
+            if (r >= 0.62 * 127.5) ASSERT_EQ(x, 0) << u << "," << v << ": nothing beyond the rim";
+            if (r > 0.16 * 127.5) ASSERT_TRUE(x == 0 || x == 4) << u << "," << v << ": the glare is one step of 4";
+            int ring = std::min(static_cast<int>(r / 4.0), rings - 1);
+            int quadrant = (u < 128 ? 0 : 1) + (v < 128 ? 0 : 2);
+            sum[quadrant][ring] += x;
+            count[quadrant][ring] += 1;
         }
     }
-    // The light is gone well inside the edges: every texel a sprite can show
-    // on its rim, and the corner a one-pixel sprite shows, is 0.
+    for (int ring = 0; ring < rings; ++ring) {
+        double mean = 0.0;
+        for (int q = 0; q < 4; ++q) mean += sum[q][ring] / count[q][ring] / 4.0;
+        for (int q = 0; q < 4; ++q) {
+            EXPECT_NEAR(sum[q][ring] / count[q][ring], mean, 0.5) << "ring " << ring << ": round, the same every way";
+        }
+        if (ring > 0) {
+            double inner = 0.0;
+            for (int q = 0; q < 4; ++q) inner += sum[q][ring - 1] / count[q][ring - 1] / 4.0;
+            EXPECT_LE(mean, inner + 0.25) << "ring " << ring << ": no brighter than the ring inside it";
+        }
+    }
+    EXPECT_GT(sum[0][0] / count[0][0], 24.0) << "a hot core";
+    EXPECT_NEAR(sum[0][8] / count[0][8], 4.0, 0.01) << "a steady disc of glare a third of the way out";
+    EXPECT_GT(sum[0][17] / count[0][17], 0.3) << "the rim thins out rather than stopping";
+    EXPECT_LT(sum[0][17] / count[0][17], 3.5);
+    // The corner a one-pixel sprite shows, and every rim texel, is dark.
     for (int k = 0; k < 255; ++k) {
-        for (int edge : {0, 254}) {
-            ASSERT_EQ(t[edge * 256 + k], 0) << k;
-            ASSERT_EQ(t[k * 256 + edge], 0) << k;
-        }
+        ASSERT_EQ(t[k], 0);
+        ASSERT_EQ(t[k * 256], 0);
     }
-    int lit_row = 0;
-    for (int u = 0; u < 256; ++u) lit_row += t[127 * 256 + u] != 0;
-    EXPECT_GT(lit_row, 160) << "a broad blob, not a dot";
 }
 
 TEST(TextureAssets, OverlayImageIsADrawingInItsCorner)

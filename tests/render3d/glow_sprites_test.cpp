@@ -142,15 +142,17 @@ TEST_F(GlowSprites, RightAndBottomClipsStopOnePixelShortOfTheEdge)
 TEST_F(GlowSprites, OverlapsSaturateInEitherOrder)
 {
     std::vector<uint8_t> first(64000), second(64000);
-    draw_glow_sprite(100, 50, 80, 80, frame, glow_texture);
-    draw_glow_sprite(130, 70, 60, 60, frame, glow_texture);
+    // Both centred on (150, 100), the second a little off so the glare
+    // discs overlap unevenly.
+    draw_glow_sprite(110, 60, 80, 80, frame, glow_texture);
+    draw_glow_sprite(120, 71, 60, 60, frame, glow_texture);
     std::memcpy(first.data(), frame, 64000);
     std::memset(frame, 0, 64000);
-    draw_glow_sprite(130, 70, 60, 60, frame, glow_texture);
-    draw_glow_sprite(100, 50, 80, 80, frame, glow_texture);
+    draw_glow_sprite(120, 71, 60, 60, frame, glow_texture);
+    draw_glow_sprite(110, 60, 80, 80, frame, glow_texture);
     std::memcpy(second.data(), frame, 64000);
     EXPECT_EQ(first, second);
-    EXPECT_EQ(pixel(150, 95), 31) << "two bright centres saturate";
+    EXPECT_EQ(pixel(150, 100), 31) << "two bright centres saturate";
     for (uint8_t p : first) ASSERT_LE(p, 31);
 }
 
