@@ -3,9 +3,13 @@
 // (headless, or --silent) the frames are rendered on the main thread: before
 // a tick due at time t runs, every frame up to t has been rendered, so the
 // position the tick reads is exact and the run repeatable; a capture gets
-// every frame so rendered.
+// every frame so rendered. Closing the output ramps it down first, so the
+// music never stops on a click.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/capture.h"
 #include "platform/machine.h"
@@ -14,6 +18,12 @@
 namespace {
 
 constexpr uint32_t chunk_frames = 2048;
+// The ramp that ends the output: 6 ms, long enough that a full-scale note
+// cut anywhere fades without a click, short enough to read as a stop.
+constexpr uint32_t fade_frames = 288;
+static_assert(fade_frames <= chunk_frames);
+// How long closing a device waits for its ramp to be heard.
+constexpr auto fade_wait_limit = std::chrono::milliseconds(250);
 
 struct Audio {
     AudioRender render = nullptr;
@@ -25,9 +35,65 @@ struct Audio {
     uint64_t start_frame = 0;  // frame of the clock's time 0 at which rendering began
     uint64_t rendered = 0;
     int16_t chunk[chunk_frames * 2] = {};
+    // With a device: frames of the closing ramp not yet rendered (-1 while
+    // the music plays), frames pulled since the start, and the frame the
+    // ramp ends at once it has been rendered.
+    std::atomic<int32_t> fade_left{-1};
+    std::atomic<uint64_t> device_frames{0};
+    std::atomic<uint64_t> fade_end{0};
 };
 
 Audio audio;
+
+// Scales `count` frames that are frames `done`.. of the closing ramp.
+void apply_fade(int16_t* frames, uint32_t count, uint32_t done)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        int32_t gain = static_cast<int32_t>(fade_frames - (done + i) - 1);
+        for (int c = 0; c < 2; ++c) {
+            int16_t& s = frames[2 * i + c];
+            s = static_cast<int16_t>(s * gain / static_cast<int32_t>(fade_frames));
+        }
+    }
+}
+
+// What the device pulls: the music, then once closing has begun the ramp,
+// then silence without asking the player for more.
+void render_for_device(int16_t* out, uint32_t count)
+{
+    int32_t left = audio.fade_left.load(std::memory_order_acquire);
+    uint32_t music = left < 0 ? count : std::min<uint32_t>(count, static_cast<uint32_t>(left));
+    if (music > 0) audio.render(out, music);
+    uint64_t before = audio.device_frames.fetch_add(count, std::memory_order_acq_rel);
+    if (left >= 0) {
+        apply_fade(out, music, fade_frames - static_cast<uint32_t>(left));
+        std::fill(out + 2 * music, out + 2 * count, int16_t{0});
+        if (left > 0 && music == static_cast<uint32_t>(left)) audio.fade_end.store(before + music, std::memory_order_release);
+        audio.fade_left.store(left - static_cast<int32_t>(music), std::memory_order_release);
+    }
+}
+
+// Lets the device play its ramp to the end before it is closed.
+void fade_device()
+{
+    audio.fade_left.store(static_cast<int32_t>(fade_frames), std::memory_order_release);
+    const auto give_up = std::chrono::steady_clock::now() + fade_wait_limit;
+    while (std::chrono::steady_clock::now() < give_up) {
+        if (audio.fade_left.load(std::memory_order_acquire) == 0 &&
+            host_backend().audio_heard_frame() >= audio.fade_end.load(std::memory_order_acquire)) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// On the clock the ramp is the next frames after the last one rendered.
+void fade_on_clock()
+{
+    audio.render(audio.chunk, fade_frames);
+    apply_fade(audio.chunk, fade_frames, 0);
+    capture_audio(audio.chunk, fade_frames, audio.start_frame + audio.rendered);
+}
 
 uint64_t frames_at(ClockTime t)
 {
@@ -53,7 +119,8 @@ bool audio_open(uint32_t rate, AudioRender render)
     if (audio.on_clock) capture_audio_rate(rate);
     if (!audio.on_clock) {
         std::string reason;
-        if (!host_backend().open_audio(rate, render, reason)) {
+        audio.fade_left.store(-1, std::memory_order_release);
+        if (!host_backend().open_audio(rate, render_for_device, reason)) {
             std::fprintf(stderr, "afterglow: no audio device (%s); the show runs as without a sound card\n",
                          reason.c_str());
             return false;
@@ -72,6 +139,7 @@ void audio_start()
     audio.rendered = 0;
     audio.start_time = host_now();
     audio.start_frame = frames_since_time_zero(audio.start_time);
+    audio.device_frames.store(0, std::memory_order_release);
     if (!audio.on_clock) host_backend().start_audio();
 }
 
@@ -79,6 +147,8 @@ void audio_close()
 {
     interrupt_window();
     if (!audio.open) return;
+    if (audio.started && audio.on_clock) fade_on_clock();
+    if (audio.started && !audio.on_clock) fade_device();
     if (!audio.on_clock) host_backend().close_audio();
     audio.open = false;
     audio.started = false;

@@ -236,6 +236,35 @@ INSTANTIATE_TEST_SUITE_P(Rates, WavCapture,
                          ::testing::Values(WavCase{"EveryRetrace", {}, 0}, WavCase{"SixtyFramesASecond", {"--fps", "60"}, 60}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(WavCapture, TheMusicStopsOnARampNotAClick)
+{
+    // Esc at 2 s starts the finale, Esc at 4 s ends its hold: the music
+    // stops at about 4 s, in the middle of the intro.
+    ScratchFolder scratch("wav-stop");
+    RunResult run = run_afterglow(scratch.path, {"--wav", "tune.wav", "--esc-at", "2,4"});
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    std::vector<uint8_t> bytes = wav_samples(file_bytes(scratch.path + "/tune.wav"));
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    size_t end = samples.size();
+    while (end > 0 && samples[end - 1] == 0) --end;
+    ASSERT_GT(end / 2, size_t{music_rate}) << "the tune was heard";
+    ASSERT_LT(end / 2, samples.size() / 2 - music_rate / 4) << "silence follows the stop";
+    auto peak = [&](size_t first_frame, size_t frames) {
+        int most = 0;
+        for (size_t i = 2 * first_frame; i < 2 * (first_frame + frames); ++i) most = std::max(most, std::abs(int(samples[i])));
+        return most;
+    };
+    // The last 6 ms fall steadily from the music's level to nothing: block
+    // k of the six before the end is at most k / 6 of the loudest.
+    const size_t last = end / 2, block = 48;
+    int loudest = peak(last - 6 * block - 960, 960 + 6 * block);
+    ASSERT_GT(loudest, 2000) << "the music was playing when it stopped";
+    for (size_t k = 6; k > 0; --k) {
+        EXPECT_LE(peak(last - k * block, block), loudest * int(k) / 6 + loudest / 16) << "block " << k << " before the end";
+    }
+}
+
 TEST(Shots, AShotIsTheFrameTheLogHashedAndScalesToFiveBySixBlocks)
 {
     ScratchFolder scratch("shots");
