@@ -1,10 +1,8 @@
-// The timeline as one table: the real run_show, one main-loop pass per
-// order and row, then the finale, against the table of which scene routines
-// each pass calls and in which order. The scene routines, the presenters,
-// the retrace wait and the player's position are replaced at link time by
-// recorders (see CMakeLists.txt); the polygon scene runs for real over a
-// recorded object so that its variant shows in what it leaves in `frame`,
-// and the stamp is found in the picture presented instead of the blur.
+// The timeline as one table: the real run_show, one main-loop pass per order
+// and row, then the finale, against the routines each pass calls, in order.
+// Scenes, presenters, waits and the player's position are recorders spliced
+// in at link time; the polygon scene runs for real so that its variant shows
+// in `frame`, and the stamp is found in the picture presented.
 #include <gtest/gtest.h>
 
 #include <algorithm>
