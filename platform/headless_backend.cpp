@@ -4,29 +4,18 @@
 #include <algorithm>
 
 #include "platform/host.h"
+#include "platform/scripted_keys.h"
 
 namespace {
 
 class HeadlessBackend final : public Backend {
 public:
-    explicit HeadlessBackend(const HostOptions& options)
-    {
-        for (double seconds : options.esc_at) {
-            ClockTime t = clock_of_seconds(seconds);
-            // A press, then its release a tenth of a second later.
-            keys_.push_back({t, 0x01});
-            keys_.push_back({t + units_per_second / 10, 0x81});
-        }
-        std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.at < b.at; });
-    }
+    explicit HeadlessBackend(const HostOptions& options) : keys_(options.esc_at) {}
 
     ClockTime now() override { return now_; }
     void sleep_until(ClockTime t) override { now_ = std::max(now_, t); }
 
-    void poll_events() override
-    {
-        while (next_key_ < keys_.size() && keys_[next_key_].at <= now_) host_push_key(keys_[next_key_++].code);
-    }
+    void poll_events() override { keys_.deliver_until(now_); }
 
     bool open_display(std::string&) override { return true; }
     void close_display() override {}
@@ -43,13 +32,8 @@ public:
     void shutdown() override {}
 
 private:
-    struct Key {
-        ClockTime at;
-        uint8_t code;
-    };
     ClockTime now_ = 0;
-    std::vector<Key> keys_;
-    size_t next_key_ = 0;
+    ScriptedKeys keys_;
 };
 
 }  // namespace

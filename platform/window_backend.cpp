@@ -1,8 +1,8 @@
 // The window back end on SDL2: the VGA picture in a resizable window at a
 // 4:3 aspect, letterboxed, with crisp pixels, scaled by SDL's renderer on a
-// GPU and by our own code into the window's surface without one; keys
-// become PC scan codes; closing the window asks the host to quit; F12 saves
-// a screenshot. Wall-clock time.
+// GPU and by our own code into the window's surface without one; keys, and
+// the Esc presses a run scripts with --esc-at, become PC scan codes; closing
+// the window asks the host to quit; F12 saves a screenshot. Wall-clock time.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "platform/png_writer.h"
 #include "platform/scan_codes.h"
+#include "platform/scripted_keys.h"
 #include "platform/screenshot.h"
 #include "platform/window_scaler.h"
 
@@ -79,7 +80,10 @@ Presentation presentation_asked()
 
 class WindowBackend final : public Backend {
 public:
-    WindowBackend() : start_(std::chrono::steady_clock::now()) {}
+    explicit WindowBackend(const HostOptions& options)
+        : start_(std::chrono::steady_clock::now()), scripted_keys_(options.esc_at)
+    {
+    }
 
     ClockTime now() override
     {
@@ -112,6 +116,7 @@ public:
             default: break;
             }
         }
+        scripted_keys_.deliver_until(now());
     }
 
     bool open_display(std::string& reason) override
@@ -406,6 +411,7 @@ private:
     }
 
     std::chrono::steady_clock::time_point start_;
+    ScriptedKeys scripted_keys_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* picture_ = nullptr;
@@ -437,7 +443,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> make_window_backend(const HostOptions&, std::string& reason)
+std::unique_ptr<Backend> make_window_backend(const HostOptions& options, std::string& reason)
 {
 #if defined(__linux__)
     // Without a display server SDL would fall back to drawing nowhere; that
@@ -461,5 +467,5 @@ std::unique_ptr<Backend> make_window_backend(const HostOptions&, std::string& re
         reason = SDL_GetError();
         return nullptr;
     }
-    return std::make_unique<WindowBackend>();
+    return std::make_unique<WindowBackend>(options);
 }

@@ -2,37 +2,15 @@
 // opened, and one that is lost while the show plays.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 #include "platform/host.h"
 #include "tests/hardening/program_runs.h"
+#include "tests/support/frame_log.h"
 
 namespace {
-
-struct LoggedFrame {
-    double ms;
-    unsigned position;
-};
-
-std::vector<LoggedFrame> read_frame_log(const std::string& path)
-{
-    std::vector<LoggedFrame> frames;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        unsigned long long index = 0;
-        std::string position;
-        LoggedFrame f{};
-        fields >> index >> f.ms >> position;
-        f.position = static_cast<unsigned>(std::stoul(position, nullptr, 16));
-        frames.push_back(f);
-    }
-    return frames;
-}
 
 long file_size(const std::string& path)
 {

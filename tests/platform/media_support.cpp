@@ -194,20 +194,3 @@ std::vector<uint8_t> file_bytes(const std::string& path)
     std::string text = read_text(path);
     return std::vector<uint8_t>(text.begin(), text.end());
 }
-
-std::vector<LoggedFrame> read_frame_log(const std::string& path)
-{
-    std::vector<LoggedFrame> frames;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        unsigned long long index = 0, hash = 0;
-        unsigned ticks = 0;
-        LoggedFrame frame;
-        if (std::sscanf(line.c_str(), "%llu %lf %4x %u %16llx", &index, &frame.ms, &frame.position, &ticks, &hash) != 5)
-            continue;
-        frame.hash = hash;
-        frames.push_back(frame);
-    }
-    return frames;
-}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/frame_log.h"
 #include "tests/support/test_host.h"
 
 // A fresh empty folder for one test, removed with everything in it when
@@ -57,10 +58,3 @@ Png read_png(const std::string& path);
 // A whole file.
 std::vector<uint8_t> file_bytes(const std::string& path);
 
-// The frame log, one entry per presented frame.
-struct LoggedFrame {
-    double ms = 0;
-    unsigned position = 0;
-    uint64_t hash = 0;
-};
-std::vector<LoggedFrame> read_frame_log(const std::string& path);

@@ -7,33 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/frame_log.h"
 #include "tests/support/test_host.h"
 
 namespace {
-
-struct LoggedFrame {
-    double ms;
-    unsigned position;
-    unsigned ticks;
-    std::string hash;
-};
-
-std::vector<LoggedFrame> read_log(const std::string& path)
-{
-    std::vector<LoggedFrame> frames;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        unsigned long long index = 0;
-        LoggedFrame f;
-        std::string position;
-        fields >> index >> f.ms >> position >> f.ticks >> f.hash;
-        f.position = static_cast<unsigned>(std::stoul(position, nullptr, 16));
-        frames.push_back(f);
-    }
-    return frames;
-}
 
 std::string slurp(const std::string& path)
 {
@@ -51,7 +28,7 @@ std::vector<LoggedFrame> run_show_logged(const std::vector<std::string>& extra, 
     ChildResult run = run_program(AFTERGLOW_EXE, args);
     *exit_code = run.exit_code;
     EXPECT_EQ(run.output, "");
-    return read_log(log);
+    return read_frame_log(log);
 }
 
 // One order is 64 rows of 6 player ticks of 2.5 / 133 s.
