@@ -1,6 +1,6 @@
 // The glow sprite's texture: a point of light as a lens sees it, a small hot
 // cone of 31 at the centre over a faint disc of glare whose rim thins out,
-// and nothing beyond 60 % of the way to the texture's edges. Writes the
+// and nothing beyond 70 % of the way to the texture's edges. Writes the
 // 256 x 256 texture; reads nothing.
 #include <algorithm>
 #include <cmath>
@@ -15,8 +15,8 @@ namespace {
 // the glare is one level the additive scenes sum into coloured light where
 // few sprites overlap, white only where many cores meet.
 constexpr double core_radius = 0.15;
-constexpr double glare_radius = 0.35;
-constexpr double rim_radius = 0.6;
+constexpr double glare_radius = 0.42;
+constexpr double rim_radius = 0.7;
 // The glare is held at one step of 4 so that its rim, where the step
 // scatters into dots, reads in the emboss relief as a ring of 16s rather
 // than as 4s along contour lines.

@@ -18,12 +18,12 @@ struct Hue {
 const Hue bank_hues[8] = {
     {0.70, 0.56, 1.00},  // grey-violet
     {0.00, 0.00, 0.00},  // fire: its own keys below
-    {1.00, 0.42, 0.72},  // rose
-    {0.28, 0.64, 1.00},  // azure
+    {1.00, 0.48, 0.76},  // rose
+    {0.34, 0.70, 1.00},  // azure
     {0.30, 0.92, 0.36},  // green
     {1.00, 0.68, 0.12},  // amber
     {0.36, 0.88, 1.00},  // ice
-    {1.00, 0.54, 0.38},  // coral
+    {1.00, 0.58, 0.42},  // coral
 };
 
 std::vector<RampKey> hue_keys(const Hue& h)

@@ -410,7 +410,7 @@ TEST(TextureAssets, GlowImageIsAHotCoreOverAFaintDisc)
             uint8_t x = t[v * 256 + u];
             ASSERT_LE(x, 31);
             double r = std::hypot(u - 127.5, v - 127.5);
-            if (r >= 0.62 * 127.5) ASSERT_EQ(x, 0) << u << "," << v << ": nothing beyond the rim";
+            if (r >= 0.72 * 127.5) ASSERT_EQ(x, 0) << u << "," << v << ": nothing beyond the rim";
             if (r > 0.16 * 127.5) ASSERT_TRUE(x == 0 || x == 4) << u << "," << v << ": the glare is one step of 4";
             int ring = std::min(static_cast<int>(r / 4.0), rings - 1);
             int quadrant = (u < 128 ? 0 : 1) + (v < 128 ? 0 : 2);
@@ -432,8 +432,8 @@ TEST(TextureAssets, GlowImageIsAHotCoreOverAFaintDisc)
     }
     EXPECT_GT(sum[0][0] / count[0][0], 24.0) << "a hot core";
     EXPECT_NEAR(sum[0][8] / count[0][8], 4.0, 0.01) << "a steady disc of glare a third of the way out";
-    EXPECT_GT(sum[0][17] / count[0][17], 0.3) << "the rim thins out rather than stopping";
-    EXPECT_LT(sum[0][17] / count[0][17], 3.5);
+    EXPECT_GT(sum[0][19] / count[0][19], 0.3) << "the rim thins out rather than stopping";
+    EXPECT_LT(sum[0][19] / count[0][19], 3.5);
     // The corner a one-pixel sprite shows, and every rim texel, is dark.
     for (int k = 0; k < 255; ++k) {
         ASSERT_EQ(t[k], 0);
