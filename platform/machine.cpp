@@ -156,10 +156,12 @@ void host_start(const HostOptions& options)
     // Before any file exists: a signal that ends the run is then always a
     // request at the next interrupt window, and the way out completes or
     // removes every output. One ignored from the start (nohup) stays
-    // ignored. A reader that goes away is a failed write.
+    // ignored. A reader that goes away, or a file past the size limit, is
+    // a failed write that says so.
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM})
         if (std::signal(signal, on_terminate_signal) == SIG_IGN) std::signal(signal, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     capture_check(options);
     machine.options = options;
     if (options.headless) {
