@@ -4,6 +4,7 @@
 // an option that would do nothing, or outputs that name one file, are
 // refused. Bad options end the program with one line on standard error.
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -35,10 +36,15 @@ bool read_whole(std::string_view text, uint64_t low, uint64_t high, uint64_t& va
 
 // A finite decimal number of seconds from `low` (above it when `open`) to
 // longest_seconds.
-bool read_seconds(std::string_view text, double low, bool open, double& value)
+bool read_seconds(const std::string& text, double low, bool open, double& value)
 {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) return false;
+    // Digits, a point, a sign and an exponent only: no spaces, no
+    // hexadecimal, no words such as nan or inf.
+    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(value)) return false;
     return (open ? value > low : value >= low) && value <= longest_seconds;
 }
 

@@ -1,7 +1,7 @@
 // The command line read in process: every value is checked as what it says
 // (no NaN, no wrapping past 2^32, names only), options that would do
 // nothing and outputs that are one file are refused with one line and 64,
-// and good values arrive exactly.
+// and good values arrive exactly; the memory offered is what was asked.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "runtime/runtime.h"
 #include "tests/platform/media_support.h"
+#include "tests/support/test_host.h"
 
 namespace {
 
@@ -123,5 +125,20 @@ TEST(CommandLine, OutputsThatAreOneFileAreFoundThroughLinksAndOtherNames)
     for (const Case& c : cases) {
         CommandLine line = read({"--record", c.record, "--wav", c.wav});
         EXPECT_EQ(!line.run, c.same) << c.record << " " << c.wav << ": " << line.error;
+    }
+}
+
+TEST(CommandLine, ExtendedMemoryIsOfferedExactlyAsAsked)
+{
+    // The show's heap is 2,800 KB: a kilobyte less is not enough, even
+    // though the arena behind it is kept in whole 64 KB pieces.
+    struct Case {
+        const char* kilobytes;
+        int exit_code;
+    };
+    const Case cases[] = {{"2752", exit_no_extended_memory}, {"2799", exit_no_extended_memory}, {"2800", exit_normal}};
+    for (const Case& c : cases) {
+        ChildResult run = run_program(AFTERGLOW_EXE, {"--headless", "--max-seconds", "0.2", "--extended-memory", c.kilobytes});
+        EXPECT_EQ(run.exit_code, c.exit_code) << c.kilobytes;
     }
 }
