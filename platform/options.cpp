@@ -66,28 +66,18 @@ std::string one_line(const std::string& text)
     return line;
 }
 
-// "ORDER:ROW", order 0..255 and row 0..63.
-bool read_position(const std::string& text, uint16_t& position)
-{
-    size_t colon = text.find(':');
-    uint64_t order = 0, row = 0;
-    if (colon == std::string::npos || !read_whole(std::string_view(text).substr(0, colon), 0, 255, order) ||
-        !read_whole(std::string_view(text).substr(colon + 1), 0, 63, row))
-        return false;
-    position = static_cast<uint16_t>(order << 8 | row);
-    return true;
-}
+struct Bounds {
+    uint64_t low, high;
+};
 
-// "WIDTHxHEIGHT", each 1..16384.
-bool read_size(const std::string& text, FrameSize& size)
+// Two whole numbers joined by `separator`, each within its bounds: "ORDER:ROW",
+// "WIDTHxHEIGHT".
+bool read_pair(const std::string& text, char separator, Bounds a, Bounds b, uint64_t& first, uint64_t& second)
 {
-    size_t x = text.find('x');
-    uint64_t width = 0, height = 0;
-    if (x == std::string::npos || !read_whole(std::string_view(text).substr(0, x), 1, 16384, width) ||
-        !read_whole(std::string_view(text).substr(x + 1), 1, 16384, height))
-        return false;
-    size = FrameSize{static_cast<int>(width), static_cast<int>(height)};
-    return true;
+    size_t at = text.find(separator);
+    std::string_view view(text);
+    return at != std::string::npos && read_whole(view.substr(0, at), a.low, a.high, first) &&
+           read_whole(view.substr(at + 1), b.low, b.high, second);
 }
 
 template <typename T>
@@ -138,17 +128,16 @@ void read_values(const Texts& t, const CLI::App& app, HostOptions& options)
         !read_name(t.scale, std::map<std::string, ScaleMode>{{"integer", ScaleMode::integer}, {"fit", ScaleMode::fit}},
                    options.scale))
         throw Refusal{"--scale: " + quoted(t.scale) + " is not integer or fit"};
+    uint64_t first = 0, second = 0;
     for (const std::string& text : t.shots) {
-        uint16_t position = 0;
-        if (!read_position(text, position))
+        if (!read_pair(text, ':', {0, 255}, {0, 63}, first, second))
             throw Refusal{"--shots: " + quoted(text) + " is not ORDER:ROW with order 0 to 255 and row 0 to 63"};
-        options.shots.push_back(position);
+        options.shots.push_back(static_cast<uint16_t>(first << 8 | second));
     }
     if (app.count("--size")) {
-        FrameSize parsed;
-        if (!read_size(t.size, parsed))
+        if (!read_pair(t.size, 'x', {1, 16384}, {1, 16384}, first, second))
             throw Refusal{"--size: " + quoted(t.size) + " is not WIDTHxHEIGHT with each from 1 to 16384"};
-        options.size = parsed;
+        options.size = FrameSize{static_cast<int>(first), static_cast<int>(second)};
     }
 }
 
