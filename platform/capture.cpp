@@ -397,7 +397,13 @@ void capture_audio(const int16_t* frames, uint32_t count, uint64_t first)
 
 int capture_finish(int code)
 {
-    if (!capture.active || capture.finished) return code;
+    if (!capture.active) return code;
+    // A fault while the files were being completed: whatever is not yet in
+    // place goes.
+    if (capture.finished) {
+        if (host_in_fault_signal()) abandon();
+        return code;
+    }
     capture.finished = true;
     if (code != 0) {
         abandon();
