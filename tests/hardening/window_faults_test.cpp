@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <spawn.h>
@@ -21,6 +22,8 @@
 #include "tests/hardening/program_runs.h"
 
 extern char** environ;
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -66,7 +69,9 @@ private:
 struct WindowRun {
     pid_t pid = -1;
     int signal = 0;
-    std::string out_path;
+    std::string out_path, log_path;
+    int delay_ms = 0;  // after the first frame is logged
+    bool showing = false;
     std::chrono::steady_clock::time_point signal_at;
     bool signalled = false;
     int status = 0;
@@ -75,7 +80,7 @@ struct WindowRun {
 
 // The show in a window on `display`, standard output to a file; the sound
 // goes to SDL's file-writing driver, whose thread renders as a card's would.
-pid_t start_window(const std::string& display, const std::string& out_path)
+pid_t start_window(const std::string& display, const std::string& out_path, const std::string& log_path)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -96,7 +101,8 @@ pid_t start_window(const std::string& display, const std::string& out_path)
     posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::string exe = AFTERGLOW_EXE;
-    char* argv[] = {exe.data(), nullptr};
+    std::string log_option = "--frame-log", log = log_path;
+    char* argv[] = {exe.data(), log_option.data(), log.data(), nullptr};
     pid_t pid = -1;
     if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -131,7 +137,7 @@ TEST(WindowFaultSignals, NeverHangTheShowOnARealXServer)
         {SIGBUS, "General protecion fault ;) ;)\n\r", exit_protection_fault},
     };
     // Batches of runs side by side, each signalled at its own random moment
-    // from its first frames to well into the show's set-up and main loop.
+    // in its first one and a half seconds of show.
     constexpr int batches = 10, per_batch = 6;
     std::mt19937 random(22);
     int hung = 0;
@@ -144,17 +150,23 @@ TEST(WindowFaultSignals, NeverHangTheShowOnARealXServer)
             chosen[size_t(i)] = &faults[random() % 3];
             run.signal = chosen[size_t(i)]->signal;
             run.out_path = scratch_path("window-fault.out");
-            run.pid = start_window(server.display(), run.out_path);
+            run.log_path = scratch_path("window-fault.log");
+            run.pid = start_window(server.display(), run.out_path, run.log_path);
             ASSERT_GT(run.pid, 0);
-            run.signal_at = start + std::chrono::milliseconds(300 + random() % 1700);
+            run.delay_ms = static_cast<int>(random() % 1500);
         }
-        auto give_up = start + std::chrono::seconds(20);
+        auto give_up = start + std::chrono::seconds(30);
         for (;;) {
             bool all_ended = true;
             auto now = std::chrono::steady_clock::now();
             for (WindowRun& run : runs) {
                 if (run.ended) continue;
-                if (!run.signalled && now >= run.signal_at) {
+                // The fault handlers are in place once a frame has been shown.
+                if (!run.showing && fs::exists(run.log_path) && fs::file_size(run.log_path) > 0) {
+                    run.showing = true;
+                    run.signal_at = now + std::chrono::milliseconds(run.delay_ms);
+                }
+                if (run.showing && !run.signalled && now >= run.signal_at) {
                     ::kill(run.pid, run.signal);
                     run.signalled = true;
                 }
@@ -172,7 +184,7 @@ TEST(WindowFaultSignals, NeverHangTheShowOnARealXServer)
                 ++hung;
                 ::kill(run.pid, SIGKILL);
                 ::waitpid(run.pid, &run.status, 0);
-                ADD_FAILURE() << name << ": still running 20 s after its start";
+                ADD_FAILURE() << name << (run.signalled ? ": still running after its fault" : ": never showed a frame");
                 continue;
             }
             EXPECT_TRUE(WIFEXITED(run.status)) << name << ": ended by signal " << WTERMSIG(run.status);
