@@ -1,5 +1,7 @@
 // draw_line_shape for each line shape of the show, over the scales its
-// pulses give it, onto a cleared frame.
+// pulses give it, onto a cleared frame; and shape B grown for half an hour,
+// as it is without a sound card, where the plain walk tests millions of
+// off-screen steps a frame.
 #include <cstring>
 
 #include "assets/assets.h"
@@ -16,6 +18,7 @@ namespace {
 void line_shape(benchmark::State& state, const uint8_t* const* shape, int32_t smallest, int32_t largest)
 {
     prepare_show_state();
+    UseFastPaths use(state);
     line_colour_base = 16;
     int32_t scale = smallest;
     int64_t lines = 0;
@@ -35,10 +38,19 @@ void line_shape(benchmark::State& state, const uint8_t* const* shape, int32_t sm
 }
 
 void line_shape_a(benchmark::State& state) { line_shape(state, &shape_a, 128, 768); }
-BENCHMARK(line_shape_a);
+PLAIN_AND_FAST(line_shape_a);
 
 void line_shape_b(benchmark::State& state) { line_shape(state, &shape_b, 1, 1600); }
-BENCHMARK(line_shape_b);
+PLAIN_AND_FAST(line_shape_b);
+
+// 40 a tick for 30 minutes at 70 ticks a second.
+constexpr int32_t half_an_hour_of_growth = 40 * 70 * 1800;
+
+void line_shape_b_half_an_hour(benchmark::State& state)
+{
+    line_shape(state, &shape_b, half_an_hour_of_growth, half_an_hour_of_growth + 1600);
+}
+PLAIN_AND_FAST(line_shape_b_half_an_hour);
 
 const uint8_t* static_shape = nullptr;
 
@@ -47,6 +59,6 @@ void line_shape_static(benchmark::State& state)
     static_shape = reinterpret_cast<const uint8_t*>(shape_static);
     line_shape(state, &static_shape, 0, 640);
 }
-BENCHMARK(line_shape_static);
+PLAIN_AND_FAST(line_shape_static);
 
 }  // namespace

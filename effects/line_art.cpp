@@ -1,7 +1,9 @@
 // Anti-aliased line art: LineShape records scaled about the screen centre
 // and drawn as soft three-pixel lines from a 16-shade ramp, and the three
-// drawers the timeline calls. Reads `shape_static`, `shape_a`, `shape_b` and
-// the pulse scales and flags; writes `line_scale`, `line_colour_base`, `frame`.
+// drawers the timeline calls. Reads `shape_static`, `shape_a`, `shape_b`,
+// the pulse scales and flags and `fast_paths_on`; writes `line_scale`,
+// `line_colour_base`, `frame`.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,6 +50,69 @@ int32_t shape_field(const uint8_t* shape, uint32_t index)
 
 const uint8_t* static_shape() { return reinterpret_cast<const uint8_t*>(shape_static); }
 
+// Steps [first, last) of a line: the plain walk takes every step of the
+// line, the fast one only those that can pass the clip test.
+struct Steps {
+    int64_t first, last;
+};
+
+int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
+// The steps k with low <= start + k * slope < high: exactly those, so every
+// step outside them fails its clip test in the plain walk too.
+Steps steps_inside(int64_t start, int64_t slope, int64_t low, int64_t high)
+{
+    if (slope == 0) return low <= start && start < high ? Steps{INT64_MIN, INT64_MAX} : Steps{0, 0};
+    if (slope > 0) return {-floor_div(start - low, slope), floor_div(high - 1 - start, slope) + 1};
+    return {floor_div(start - high, -slope) + 1, floor_div(start - low, -slope) + 1};
+}
+
+Steps common_steps(Steps a, Steps b, int32_t count)
+{
+    int64_t first = std::max<int64_t>({a.first, b.first, 0});
+    int64_t last = std::min<int64_t>({a.last, b.last, count});
+    return first < last ? Steps{first, last} : Steps{0, 0};
+}
+
+// Stepping along x: one column a step, the centre row a 16.16 value that
+// keeps one row free on each side for the shades.
+void walk_along_x(int32_t start_x, int32_t start_y, int32_t x_step, int32_t slope, Steps steps, uint8_t base)
+{
+    uint8_t* const target = frame;
+    const uint8_t full = static_cast<uint8_t>(base + 15);
+    // Never past the line's end, so within 32 bits.
+    int32_t x = static_cast<int32_t>(start_x + steps.first * x_step);
+    int32_t y = static_cast<int32_t>(int64_t{start_y} * one + steps.first * slope);
+    for (int64_t step = steps.first; step < steps.last; ++step, y += slope, x += x_step) {
+        if (y < 1 * one || y >= (screen_height - 1) * one || x < 0 || x >= screen_width) continue;
+        int32_t r = y >> 16;
+        uint8_t f = fraction_shade(y);
+        uint8_t* pixel = target + r * screen_width + x;
+        pixel[0] = full;
+        pixel[screen_width] = static_cast<uint8_t>(base + f);
+        pixel[-screen_width] = static_cast<uint8_t>(full - f);
+    }
+}
+
+// Stepping along y: one row a step, the centre column a 16.16 value that
+// keeps one column free on each side.
+void walk_along_y(int32_t start_x, int32_t start_y, int32_t slope, Steps steps, uint8_t base)
+{
+    uint8_t* const target = frame;
+    const uint8_t full = static_cast<uint8_t>(base + 15);
+    int32_t x = static_cast<int32_t>(int64_t{start_x} * one + steps.first * slope);
+    int32_t r = static_cast<int32_t>(start_y + steps.first);
+    for (int64_t step = steps.first; step < steps.last; ++step, x += slope, ++r) {
+        if (x < 1 * one || x >= (screen_width - 1) * one || r < 0 || r >= screen_height) continue;
+        int32_t c = x >> 16;
+        uint8_t f = fraction_shade(x);
+        uint8_t* pixel = target + r * screen_width + c;
+        pixel[0] = full;
+        pixel[1] = static_cast<uint8_t>(base + f);
+        pixel[-1] = static_cast<uint8_t>(full - f);
+    }
+}
+
 }  // namespace
 
 void draw_aa_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
@@ -59,43 +124,34 @@ void draw_aa_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
     int32_t dx = (first_starts ? x2 : x1) - start_x;
     int32_t dy = (first_starts ? y2 : y1) - start_y;
     if (dx == 0 && dy == 0) return;
-
-    uint8_t* const target = frame;
-    const uint8_t full = static_cast<uint8_t>(line_colour_base + 15);
     const uint8_t base = line_colour_base;
+    // Ends inside the box every step's test passes in: nothing to skip.
+    auto inside = [](int32_t x, int32_t y) { return x >= 1 && x < screen_width - 1 && y >= 1 && y < screen_height - 1; };
+    const bool clip = fast_paths_on && !(inside(start_x, start_y) && inside(start_x + dx, start_y + dy));
 
+    // A scale that keeps growing (shape B without a sound card) makes lines
+    // mostly off screen; the fast walk skips the steps that cannot pass the
+    // clip test instead of testing each of them, so a frame costs the same
+    // however far the lines reach.
     if (std::abs(dx) > dy) {
         const int32_t count = std::abs(dx);
         const int32_t x_step = dx > 0 ? 1 : -1;
         // Below 1.0, so it fits 32 bits; the product needs more than 32.
         const int32_t slope = static_cast<int32_t>(int64_t{dy} * one / count);
-        int32_t x = start_x;
-        int32_t y = start_y * one;
-        for (int32_t step = 0; step < count; ++step, y += slope, x += x_step) {
-            // The centre row keeps one row free on each side for the shades.
-            if (y < 1 * one || y >= (screen_height - 1) * one || x < 0 || x >= screen_width) continue;
-            int32_t r = y >> 16;
-            uint8_t f = fraction_shade(y);
-            uint8_t* pixel = target + r * screen_width + x;
-            pixel[0] = full;
-            pixel[screen_width] = static_cast<uint8_t>(base + f);
-            pixel[-screen_width] = static_cast<uint8_t>(full - f);
-        }
+        Steps steps{0, count};
+        if (clip)
+            steps = common_steps(steps_inside(start_x, x_step, 0, screen_width),
+                                 steps_inside(int64_t{start_y} * one, slope, 1 * one, (screen_height - 1) * one), count);
+        walk_along_x(start_x, start_y, x_step, slope, steps, base);
     } else {
         const int32_t count = dy;
         // From -1.0 to +1.0, truncated toward zero.
         const int32_t slope = static_cast<int32_t>(int64_t{dx} * one / count);
-        int32_t x = start_x * one;
-        int32_t r = start_y;
-        for (int32_t step = 0; step < count; ++step, x += slope, ++r) {
-            if (x < 1 * one || x >= (screen_width - 1) * one || r < 0 || r >= screen_height) continue;
-            int32_t c = x >> 16;
-            uint8_t f = fraction_shade(x);
-            uint8_t* pixel = target + r * screen_width + c;
-            pixel[0] = full;
-            pixel[1] = static_cast<uint8_t>(base + f);
-            pixel[-1] = static_cast<uint8_t>(full - f);
-        }
+        Steps steps{0, count};
+        if (clip)
+            steps = common_steps(steps_inside(int64_t{start_x} * one, slope, 1 * one, (screen_width - 1) * one),
+                                 steps_inside(start_y, 1, 0, screen_height), count);
+        walk_along_y(start_x, start_y, slope, steps, base);
     }
 }
 

@@ -2,7 +2,7 @@
 // check. Each input is checked as it stands and again with its packed
 // length and check value made to fit, so that the decoder behind the header
 // checks is reached too. A container that verifies must unpack to its
-// recorded length and survive a round trip through the packer.
+// recorded length and, up to 64 KB, survive a round trip through the packer.
 #include <vector>
 
 #include "assets/assets.h"
@@ -11,12 +11,18 @@
 
 namespace {
 
+constexpr size_t round_trip_limit = 64 * 1024;
+
 void check(const std::vector<uint8_t>& container)
 {
     DlzCheck c = dlz_check(container);
     if (c.verifies != c.problem.empty()) __builtin_trap();
     if (!c.verifies) return;
     if (c.output.size() != c.unpacked_length) __builtin_trap();
+    // The optimal parse of a megabyte takes seconds under the sanitizers:
+    // large outputs (the show's own container) exercise the decoder, small
+    // ones the round trip.
+    if (c.output.size() > round_trip_limit) return;
     DlzCheck again = dlz_check(dlz_pack(c.output));
     if (!again.verifies || again.output != c.output) __builtin_trap();
 }

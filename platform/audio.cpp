@@ -176,6 +176,11 @@ bool host_audio_is_open() { return audio.open; }
 
 void audio_shutdown()
 {
-    if (audio.open && !audio.on_clock) host_backend().close_audio();
+    if (audio.open && !audio.on_clock) {
+        // The device's lock may be held by the code a fault interrupted: the
+        // end of the process closes the device then.
+        if (host_in_fault_signal()) return;
+        host_backend().close_audio();
+    }
     audio.open = false;
 }

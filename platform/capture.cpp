@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "platform/ffmpeg_process.h"
 #include "platform/frame_scaler.h"
 #include "platform/machine.h"
+#include "platform/output_files.h"
 #include "platform/record_progress.h"
 #include "platform/wav_writer.h"
 
@@ -33,6 +33,9 @@ struct Capture {
     bool finished = false;
     std::string record;     // the video, empty for a WAV alone
     std::string wav;        // the WAV the user asked for, or empty
+    // The files the finished outputs replace: the names with their links
+    // followed, so that a link is never replaced by the file.
+    std::string record_target, wav_target;
     VideoCodec codec = VideoCodec::ffv1;
     uint32_t fps = 0;
     std::string ffmpeg;
@@ -121,7 +124,9 @@ void remove_temporaries()
 void abandon()
 {
     capture.encoder.kill();
-    capture.audio.abandon();
+    // Closing the stream takes the C library's lock, which a fault signal
+    // may have interrupted; the end of the process closes it then.
+    if (!host_in_fault_signal()) capture.audio.abandon();
     remove_temporaries();
 }
 
@@ -261,11 +266,21 @@ bool mux(std::string& error)
     return run_ffmpeg(capture.ffmpeg, args, capture.log_temp, error);
 }
 
-bool rename_into_place(const std::string& from, const std::string& to)
+bool rename_into_place(const std::string& from, const std::string& to, const std::string& name)
 {
     if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-    report("cannot write " + to + ": " + std::strerror(errno));
+    report("cannot write " + name + ": " + std::strerror(errno));
     return false;
+}
+
+// Where an output will be put in place; a folder, a device or a pipe is
+// never replaced by a renamed file, so the run is refused before it starts.
+std::string replaceable_target(const std::string& name)
+{
+    std::string target = output_target(name);
+    std::string why = not_replaceable(target);
+    if (!why.empty()) fail_at_start("cannot write " + name + ": " + why);
+    return target;
 }
 
 // Completes the files; false (with a line said) when any step failed.
@@ -286,9 +301,13 @@ bool complete()
             report("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
             return false;
         }
-        if (!rename_into_place(capture.mux_temp, capture.record)) return false;
+        if (!rename_into_place(capture.mux_temp, capture.record_target, capture.record)) return false;
     }
-    if (!capture.wav.empty() && !rename_into_place(capture.audio_temp, capture.wav)) return false;
+    if (!capture.wav.empty() && !rename_into_place(capture.audio_temp, capture.wav_target, capture.wav)) {
+        // Both outputs or neither.
+        if (!capture.record.empty()) remove_file(capture.record_target);
+        return false;
+    }
     remove_temporaries();
     return true;
 }
@@ -315,8 +334,8 @@ void capture_start(const HostOptions& options)
     capture.codec = options.codec;
     capture.fps = options.fps;
     capture.max_seconds = options.max_seconds.value_or(0);
-    // A pipe whose reader has gone is a failed write here, not a signal.
-    std::signal(SIGPIPE, SIG_IGN);
+    if (!capture.record.empty()) capture.record_target = replaceable_target(capture.record);
+    if (!capture.wav.empty()) capture.wav_target = replaceable_target(capture.wav);
 
     if (!capture.record.empty()) {
         std::string extension = extension_of(capture.record);
@@ -327,18 +346,19 @@ void capture_start(const HostOptions& options)
         capture.pixels.resize(size_t(capture.layout.size.width) * size_t(capture.layout.size.height) *
                               size_t(bytes_per_pixel(PixelFormat::bgrx)));
         capture.pixels_of.resize(screen_bytes + palette_bytes);
-        capture.video_temp = temp_next_to(capture.record, "video.nut");
-        capture.mux_temp = temp_next_to(capture.record, "mux." + extension);
-        capture.probe_temp = temp_next_to(capture.record, "probe." + extension);
+        capture.video_temp = temp_next_to(capture.record_target, "video.nut");
+        capture.mux_temp = temp_next_to(capture.record_target, "mux." + extension);
+        capture.probe_temp = temp_next_to(capture.record_target, "probe." + extension);
         // The log is the first file next to the record: if the folder cannot
         // take it, say so in the record's name rather than ffmpeg's.
-        capture.log_temp = temp_next_to(capture.record, "ffmpeg.log");
+        capture.log_temp = temp_next_to(capture.record_target, "ffmpeg.log");
         FILE* log = std::fopen(capture.log_temp.c_str(), "w");
         if (!log) fail_at_start("cannot write " + capture.record + ": " + std::strerror(errno));
         std::fclose(log);
     }
     const std::string& sound = capture.wav.empty() ? capture.record : capture.wav;
-    capture.audio_temp = temp_next_to(sound, capture.wav.empty() ? "audio.wav" : "part.wav");
+    const std::string& sound_target = capture.wav.empty() ? capture.record_target : capture.wav_target;
+    capture.audio_temp = temp_next_to(sound_target, capture.wav.empty() ? "audio.wav" : "part.wav");
     std::string error;
     if (!capture.audio.open(capture.audio_temp, error)) fail_at_start("cannot write " + sound + ": " + std::strerror(errno));
     if (!capture.record.empty()) {
@@ -377,7 +397,13 @@ void capture_audio(const int16_t* frames, uint32_t count, uint64_t first)
 
 int capture_finish(int code)
 {
-    if (!capture.active || capture.finished) return code;
+    if (!capture.active) return code;
+    // A fault while the files were being completed: whatever is not yet in
+    // place goes.
+    if (capture.finished) {
+        if (host_in_fault_signal()) abandon();
+        return code;
+    }
     capture.finished = true;
     if (code != 0) {
         abandon();

@@ -42,7 +42,7 @@ void display_close()
 {
     interrupt_window();
     if (!vga.open) return;
-    if (host_on_main_thread()) host_backend().close_display();
+    if (host_on_main_thread() && !host_in_fault_signal()) host_backend().close_display();
     vga.open = false;
     vga.palette_unshown = false;
 }

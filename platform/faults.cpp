@@ -2,7 +2,8 @@
 // SIGFPE, a protection fault as SIGSEGV or SIGBUS. The handler reads the
 // interrupted registers from the signal context (the low 32 bits of each on
 // x86-64, the instruction pointer relative to the executable's load address)
-// and passes them to the show's fault handler, which never returns.
+// and passes them to the show's fault handler, which never returns; from
+// then on the host takes no lock and calls no device.
 #include <csignal>
 #include <pthread.h>
 #include <cstdint>
@@ -24,6 +25,10 @@ constexpr int protection_fault = 13;
 FaultHandler divide_handler = nullptr;
 FaultHandler protection_handler = nullptr;
 pthread_t main_thread;
+// Set for good once a fault signal's report begins: the interrupted code may
+// hold any lock (the display server's, the C library's), so from here on
+// nothing may take one.
+volatile std::sig_atomic_t in_fault_signal = 0;
 
 uintptr_t load_address()
 {
@@ -77,6 +82,7 @@ void on_fault_signal(int signal, siginfo_t* info, void* context)
         std::raise(signal);
         return;
     }
+    in_fault_signal = 1;
     handler(registers_of(context));
     std::_Exit(EXIT_FAILURE);
 }
@@ -84,6 +90,8 @@ void on_fault_signal(int signal, siginfo_t* info, void* context)
 }  // namespace
 
 bool host_on_main_thread() { return pthread_equal(pthread_self(), main_thread) != 0; }
+
+bool host_in_fault_signal() { return in_fault_signal != 0; }
 
 void install_fault_signals()
 {

@@ -56,6 +56,18 @@ struct HostOptions {
     std::string wav;                       // the tune as heard, 16-bit stereo
 };
 
+// The command line read without ending the process: a run, or the exit
+// code with what to print (help or version on standard output, one error
+// line on standard error).
+struct CommandLine {
+    HostOptions options;
+    bool run = false;
+    int exit_code = 0;
+    std::string output;
+    std::string error;
+};
+CommandLine read_command_line(int argc, const char* const* argv);
+
 // Parses the command line. Prints help, version or one error line and exits
 // when the options do not describe a run.
 HostOptions parse_options(int argc, char** argv);
@@ -126,3 +138,6 @@ bool host_audio_is_open();
 // Exit codes of the host itself, beside the runtime's.
 constexpr int exit_usage = 64;
 constexpr int exit_no_device = 69;
+// An output's reader has gone (a frame log into `| head`): the process ends
+// by SIGPIPE, as the shell's 128 + 13, once the other outputs are removed.
+constexpr int exit_output_closed = 141;

@@ -33,7 +33,8 @@ struct Machine {
 
     // Arena: conventional memory, then the extended memory the heap comes from.
     uint8_t* arena = nullptr;
-    uint32_t arena_size = 0;
+    uint32_t arena_size = 0;      // rounded up to 64 KB
+    uint32_t extended_end = 0;    // the end of what the options offer, exactly
     uint32_t extended_used = 0;
     std::vector<std::pair<uint32_t, uint32_t>> extended_blocks;  // offset, size; index + 1 = handle
 
@@ -128,6 +129,8 @@ void make_arena()
     size = (size + 0xFFFF) & ~uint64_t(0xFFFF);
     if (size > 0xFFFF0000u) size = 0xFFFF0000u;
     machine.arena_size = static_cast<uint32_t>(size);
+    machine.extended_end = static_cast<uint32_t>(
+        std::min<uint64_t>(conventional_size + uint64_t(machine.options.extended_memory_kb) * 1024, size));
     // 64 KB aligned, so that an offset's low 16 bits are the address's too.
     machine.arena = static_cast<uint8_t*>(std::aligned_alloc(0x10000, machine.arena_size));
     if (!machine.arena) {
@@ -150,6 +153,15 @@ ClockTime clock_of_seconds(double seconds)
 
 void host_start(const HostOptions& options)
 {
+    // Before any file exists: a signal that ends the run is then always a
+    // request at the next interrupt window, and the way out completes or
+    // removes every output. One ignored from the start (nohup) stays
+    // ignored. A reader that goes away, or a file past the size limit, is
+    // a failed write that says so.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM})
+        if (std::signal(signal, on_terminate_signal) == SIG_IGN) std::signal(signal, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     capture_check(options);
     machine.options = options;
     if (options.headless) {
@@ -166,11 +178,12 @@ void host_start(const HostOptions& options)
     build_environment_block();
     for (auto& v : machine.vectors) v = nullptr;
     machine.vectors[timer_vector] = bios_timer_handler;
+    // Room for every programming of the timer, so that restoring it in a
+    // fault report allocates nothing.
+    machine.timer_log.reserve(3 * 256);
     machine.next_tick = machine.backend->now() + machine.tick_period;
     recorder_start(options);
     install_fault_signals();
-    std::signal(SIGINT, on_terminate_signal);
-    std::signal(SIGTERM, on_terminate_signal);
     capture_start(options);
     machine.started = true;
 }
@@ -197,7 +210,9 @@ const HostOptions& host_options() { return machine.options; }
 
 void interrupt_window()
 {
-    if (!host_on_main_thread()) return;
+    // No events and no ticks during a fault signal's report: polling enters
+    // the display server, and the show's tick has nothing left to move.
+    if (!host_on_main_thread() || host_in_fault_signal()) return;
     machine.backend->poll_events();
     if (interrupted_by_signal) machine.quit_requested = true;
     if (machine.options.max_seconds && machine.backend->now() >= clock_of_seconds(*machine.options.max_seconds))
@@ -296,7 +311,7 @@ uint8_t* host_program_base() { return machine.arena; }
 bool host_alloc_memory(uint32_t size, uint32_t* offset, uint32_t* handle)
 {
     uint32_t start = conventional_size + machine.extended_used;
-    if (size == 0 || size > machine.arena_size - start) return false;
+    if (size == 0 || start > machine.extended_end || size > machine.extended_end - start) return false;
     machine.extended_blocks.emplace_back(start, size);
     machine.extended_used += (size + 15u) & ~15u;
     *offset = start;
@@ -333,12 +348,19 @@ void host_set_exit_observer(void (*observer)(int code)) { machine.exit_observer 
 void host_exit(int code)
 {
     code = capture_finish(code);
-    recorder_finish();
+    code = recorder_finish(code);
+    bool in_fault = host_in_fault_signal();
     if (machine.backend && host_on_main_thread()) {
         audio_shutdown();
-        machine.backend->shutdown();
+        if (!in_fault) machine.backend->shutdown();
     }
     if (machine.exit_observer) machine.exit_observer(code);
-    std::fflush(stdout);
+    if (!in_fault) std::fflush(stdout);
+    // As other tools do when their reader goes: the signal, now that every
+    // output is complete or removed.
+    if (code == exit_output_closed) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+    }
     std::_Exit(code);
 }

@@ -16,7 +16,8 @@ uint32_t watched_tick_count();
 
 // Renders clock-driven audio up to time `t`; run before every tick.
 void audio_catch_up(ClockTime t);
-// Closes the audio output on the way out.
+// Closes the audio output on the way out (a device only outside a fault
+// signal's report).
 void audio_shutdown();
 
 // True on the thread that runs the show. A fault on a device's own thread
@@ -26,3 +27,10 @@ bool host_on_main_thread();
 
 // Installs the fault signals; the handlers are set with host_set_fault_handler.
 void install_fault_signals();
+
+// True once a fault signal's report has begun. The interrupted code may hold
+// a lock of the display server, the sound library or the C library, so the
+// host then calls no device, allocates nothing and uses no stdio: the
+// report prints with write(2), restores the machine and ends the process,
+// which releases the window and the audio device.
+bool host_in_fault_signal();

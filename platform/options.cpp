@@ -1,106 +1,233 @@
 // The command line. With no option at all the program is exactly the show in
 // its window; every option is for running it headless, logging or capturing.
-// Bad options end the program with one line on standard error.
+// Every value is read by our own checks (no wrapping, no NaN, names only);
+// an option that would do nothing, or outputs that name one file, are
+// refused. Bad options end the program with one line on standard error.
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 
 #include "platform/host.h"
+#include "platform/output_files.h"
 
 namespace {
 
-// "ORDER:ROW" with decimal numbers, order 0..255 and row 0..63.
-bool parse_position(const std::string& text, uint16_t& position)
+// Far past any run anyone waits for, and well inside the clock's range.
+constexpr double longest_seconds = 604800;
+constexpr uint64_t most_kilobytes = 4u * 1024 * 1024 - 64;
+
+// A refusal: one line naming the option.
+struct Refusal {
+    std::string text;
+};
+
+// Decimal digits only (no sign, no spaces, no wrapping), from `low` to `high`.
+bool read_whole(std::string_view text, uint64_t low, uint64_t high, uint64_t& value)
 {
-    unsigned order = 0, row = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%u:%u%c", &order, &row, &tail) != 2 || order > 255 || row > 63) return false;
-    position = static_cast<uint16_t>(order << 8 | row);
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size() && value >= low && value <= high;
+}
+
+// A finite decimal number of seconds from `low` (above it when `open`) to
+// longest_seconds.
+bool read_seconds(const std::string& text, double low, bool open, double& value)
+{
+    // Digits, a point, a sign and an exponent only: no spaces, no
+    // hexadecimal, no words such as nan or inf.
+    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text.c_str(), &end);
+    if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(value)) return false;
+    return (open ? value > low : value >= low) && value <= longest_seconds;
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The error stays one line whatever bytes the arguments hold.
+std::string one_line(const std::string& text)
+{
+    std::string line;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c != 0x7F) {
+            line += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            line += escaped;
+        }
+    }
+    return line;
+}
+
+struct Bounds {
+    uint64_t low, high;
+};
+
+// Two whole numbers joined by `separator`, each within its bounds: "ORDER:ROW",
+// "WIDTHxHEIGHT".
+bool read_pair(const std::string& text, char separator, Bounds a, Bounds b, uint64_t& first, uint64_t& second)
+{
+    size_t at = text.find(separator);
+    std::string_view view(text);
+    return at != std::string::npos && read_whole(view.substr(0, at), a.low, a.high, first) &&
+           read_whole(view.substr(at + 1), b.low, b.high, second);
+}
+
+template <typename T>
+bool read_name(const std::string& text, const std::map<std::string, T>& names, T& value)
+{
+    auto found = names.find(text);
+    if (found == names.end()) return false;
+    value = found->second;
     return true;
 }
 
-// "WIDTHxHEIGHT", each 1..16384.
-bool parse_size(const std::string& text, FrameSize& size)
+// The raw texts of the options whose values our own checks read.
+struct Texts {
+    std::string max_seconds, extended_memory, codec, size, scale, fps;
+    std::vector<std::string> shots, esc_at;
+};
+
+void read_values(const Texts& t, const CLI::App& app, HostOptions& options)
 {
-    unsigned width = 0, height = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%ux%u%c", &width, &height, &tail) != 2) return false;
-    if (width < 1 || width > 16384 || height < 1 || height > 16384) return false;
-    size = FrameSize{static_cast<int>(width), static_cast<int>(height)};
-    return true;
+    double seconds = 0;
+    if (app.count("--max-seconds")) {
+        if (!read_seconds(t.max_seconds, 0, true, seconds))
+            throw Refusal{"--max-seconds: " + quoted(t.max_seconds) + " is not a number of seconds above 0 and at most 604800"};
+        options.max_seconds = seconds;
+    }
+    for (const std::string& text : t.esc_at) {
+        if (!read_seconds(text, 0, false, seconds))
+            throw Refusal{"--esc-at: " + quoted(text) + " is not a number of seconds from 0 to 604800"};
+        options.esc_at.push_back(seconds);
+    }
+    uint64_t whole = 0;
+    if (app.count("--extended-memory")) {
+        if (!read_whole(t.extended_memory, 0, most_kilobytes, whole))
+            throw Refusal{"--extended-memory: " + quoted(t.extended_memory) +
+                          " is not a whole number of kilobytes from 0 to " + std::to_string(most_kilobytes)};
+        options.extended_memory_kb = static_cast<uint32_t>(whole);
+    }
+    if (app.count("--fps")) {
+        if (!read_whole(t.fps, 1, 1000, whole))
+            throw Refusal{"--fps: " + quoted(t.fps) + " is not a whole number of frames a second from 1 to 1000"};
+        options.fps = static_cast<uint32_t>(whole);
+    }
+    if (app.count("--codec") &&
+        !read_name(t.codec, std::map<std::string, VideoCodec>{{"ffv1", VideoCodec::ffv1}, {"h264", VideoCodec::h264}},
+                   options.codec))
+        throw Refusal{"--codec: " + quoted(t.codec) + " is not ffv1 or h264"};
+    if (app.count("--scale") &&
+        !read_name(t.scale, std::map<std::string, ScaleMode>{{"integer", ScaleMode::integer}, {"fit", ScaleMode::fit}},
+                   options.scale))
+        throw Refusal{"--scale: " + quoted(t.scale) + " is not integer or fit"};
+    uint64_t first = 0, second = 0;
+    for (const std::string& text : t.shots) {
+        if (!read_pair(text, ':', {0, 255}, {0, 63}, first, second))
+            throw Refusal{"--shots: " + quoted(text) + " is not ORDER:ROW with order 0 to 255 and row 0 to 63"};
+        options.shots.push_back(static_cast<uint16_t>(first << 8 | second));
+    }
+    if (app.count("--size")) {
+        if (!read_pair(t.size, 'x', {1, 16384}, {1, 16384}, first, second))
+            throw Refusal{"--size: " + quoted(t.size) + " is not WIDTHxHEIGHT with each from 1 to 16384"};
+        options.size = FrameSize{static_cast<int>(first), static_cast<int>(second)};
+    }
+}
+
+// Options that only mean something beside others.
+void check_combinations(const CLI::App& app, const HostOptions& options)
+{
+    bool record = !options.record.empty(), wav = !options.wav.empty(), shots = !options.shots.empty();
+    if (shots && options.shot_dir.empty()) throw Refusal{"--shots needs --shot-dir: where the pictures go"};
+    if (app.count("--shot-dir") && !shots) throw Refusal{"--shot-dir needs --shots: it holds only those pictures"};
+    if (app.count("--codec") && !record) throw Refusal{"--codec needs --record"};
+    if (app.count("--fps") && !record && !wav) throw Refusal{"--fps needs --record or --wav"};
+    if (app.count("--size") && !record && !shots) throw Refusal{"--size needs --record or --shots: it sizes the video and the shots"};
+    if (app.count("--scale") && !record && !shots) throw Refusal{"--scale needs --record or --shots: it lays out the video and the shots"};
+    // 4:2:0 colour comes in pairs of pixels both ways.
+    if (record && options.codec == VideoCodec::h264 && options.size &&
+        (options.size->width % 2 || options.size->height % 2))
+        throw Refusal{"--size: h264 needs an even width and height"};
+    if (options.silent && options.no_sound) throw Refusal{"--silent and --no-sound ask for different shows: give one"};
+    if (options.silent && (options.headless || record || wav))
+        throw Refusal{"--silent does nothing with --headless, --record or --wav: they never open an audio device"};
+}
+
+// No output may overwrite another.
+void check_outputs(const HostOptions& options)
+{
+    using Output = std::pair<const char*, const std::string*>;
+    const Output outputs[] = {{"--frame-log", &options.frame_log}, {"--record", &options.record}, {"--wav", &options.wav}};
+    for (size_t i = 0; i < std::size(outputs); ++i)
+        for (size_t j = i + 1; j < std::size(outputs); ++j)
+            if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
+                same_output_file(*outputs[i].second, *outputs[j].second))
+                throw Refusal{std::string(outputs[j].first) + " names the same file as " + outputs[i].first};
 }
 
 }  // namespace
 
-HostOptions parse_options(int argc, char** argv)
+CommandLine read_command_line(int argc, const char* const* argv)
 {
-    HostOptions options;
+    CommandLine line;
+    HostOptions& options = line.options;
     CLI::App app{"afterglow: a real-time audiovisual show in 320 x 200 x 256 colours", "afterglow"};
     app.set_version_flag("--version", std::string("afterglow ") + AFTERGLOW_VERSION);
 
-    std::vector<std::string> shots;
-    std::string size;
+    Texts t;
     app.add_flag("--headless", options.headless, "Run with no window and no audio device, on a virtual clock");
-    app.add_option("--max-seconds", options.max_seconds, "End the run after this many seconds of show time")
-        ->check(CLI::PositiveNumber);
+    app.add_option("--max-seconds", t.max_seconds, "End the run after this many seconds of show time");
     app.add_option("--frame-log", options.frame_log, "Write one line per presented frame to FILE");
     app.add_option("--frames", options.frames_dir, "Write every presented frame as a PNG into DIR");
-    app.add_option("--shots", shots, "Music positions ORDER:ROW to capture, comma separated")->delimiter(',');
+    app.add_option("--shots", t.shots, "Music positions ORDER:ROW to capture, comma separated")->delimiter(',');
     app.add_option("--shot-dir", options.shot_dir, "Directory for the --shots PNGs");
-    app.add_option("--esc-at", options.esc_at, "Press Esc at these show times in seconds, comma separated")
-        ->delimiter(',')
-        ->check(CLI::NonNegativeNumber);
+    app.add_option("--esc-at", t.esc_at, "Press Esc at these show times in seconds, comma separated")->delimiter(',');
     app.add_flag("--no-sound", options.no_sound, "Open no audio device: the show runs as without a sound card");
     app.add_flag("--silent", options.silent, "Play the whole show without sound: the tune runs on the clock, unheard");
-    app.add_option("--extended-memory", options.extended_memory_kb,
-                   "Kilobytes of extended memory the machine offers (default 16384)")
-        ->check(CLI::Range(0u, 4u * 1024 * 1024 - 64));
+    app.add_option("--extended-memory", t.extended_memory,
+                   "Kilobytes of extended memory the machine offers (default 16384)");
     app.add_option("--record", options.record,
                    "Run headless and write a video of every retrace with the tune to FILE (through ffmpeg)");
-    app.add_option("--codec", options.codec, "Video codec of --record: ffv1 (lossless, default) or h264")
-        ->transform(CLI::CheckedTransformer(std::map<std::string, VideoCodec>{{"ffv1", VideoCodec::ffv1},
-                                                                               {"h264", VideoCodec::h264}}));
-    app.add_option("--size", size, "WIDTHxHEIGHT of the video (default 1600x1200) and of the shots (default 320x200)");
-    app.add_option("--scale", options.scale,
-                   "integer (default): 320 x 240 times the largest whole number that fits; fit: the largest 4:3 picture")
-        ->transform(CLI::CheckedTransformer(std::map<std::string, ScaleMode>{{"integer", ScaleMode::integer},
-                                                                              {"fit", ScaleMode::fit}}));
-    app.add_option("--fps", options.fps, "Video frames a second, each the screen shown at its instant (default: every retrace)")
-        ->check(CLI::Range(1u, 1000u));
+    app.add_option("--codec", t.codec, "Video codec of --record: ffv1 (lossless, default) or h264");
+    app.add_option("--size", t.size, "WIDTHxHEIGHT of the video (default 1600x1200) and of the shots (default 320x200)");
+    app.add_option("--scale", t.scale,
+                   "integer (default): 320 x 240 times the largest whole number that fits; fit: the largest 4:3 picture");
+    app.add_option("--fps", t.fps, "Video frames a second, each the screen shown at its instant (default: every retrace)");
     app.add_option("--wav", options.wav, "Run headless and write the tune as heard, 16-bit stereo, to FILE");
 
     try {
         app.parse(argc, argv);
-        for (const std::string& text : shots) {
-            uint16_t position = 0;
-            if (!parse_position(text, position))
-                throw CLI::ValidationError("--shots", "'" + text + "' is not ORDER:ROW with row 0..63");
-            options.shots.push_back(position);
-        }
-        if (!options.shots.empty() && options.shot_dir.empty())
-            throw CLI::RequiredError("--shot-dir (needed by --shots)");
-        if (!size.empty()) {
-            FrameSize parsed;
-            if (!parse_size(size, parsed)) throw CLI::ValidationError("--size", "'" + size + "' is not WIDTHxHEIGHT");
-            options.size = parsed;
-            // 4:2:0 colour comes in pairs of pixels both ways.
-            if (options.codec == VideoCodec::h264 && (parsed.width % 2 || parsed.height % 2))
-                throw CLI::ValidationError("--size", "h264 needs an even width and height");
-        }
-        if (app.count("--codec") && options.record.empty()) throw CLI::RequiredError("--record (needed by --codec)");
-        if (options.fps && options.record.empty() && options.wav.empty())
-            throw CLI::RequiredError("--record or --wav (needed by --fps)");
-        if (!options.record.empty() && options.record == options.wav)
-            throw CLI::ValidationError("--wav", "names the same file as --record");
+        read_values(t, app, options);
+        check_combinations(app, options);
+        check_outputs(options);
         if (!options.record.empty() || !options.wav.empty()) options.headless = true;
-    } catch (const CLI::CallForHelp& e) {
-        std::exit(app.exit(e));
+        line.run = true;
+    } catch (const CLI::CallForHelp&) {
+        line.output = app.help();
     } catch (const CLI::CallForVersion& e) {
-        std::exit(app.exit(e));
+        line.output = std::string(e.what()) + "\n";
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "afterglow: %s (see --help)\n", e.what());
-        std::exit(exit_usage);
+        line.exit_code = exit_usage;
+        line.error = one_line(std::string("afterglow: ") + e.what() + " (see --help)") + "\n";
+    } catch (const Refusal& r) {
+        line.exit_code = exit_usage;
+        line.error = one_line("afterglow: " + r.text + " (see --help)") + "\n";
     }
-    return options;
+    return line;
+}
+
+HostOptions parse_options(int argc, char** argv)
+{
+    CommandLine line = read_command_line(argc, argv);
+    if (line.run) return line.options;
+    std::fputs(line.output.c_str(), stdout);
+    std::fputs(line.error.c_str(), stderr);
+    std::exit(line.exit_code);
 }

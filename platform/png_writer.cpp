@@ -1,16 +1,56 @@
 // PNG output through libpng: the screen as 8-bit palette indices with the
 // palette widened from 6-bit levels, or 24-bit pixels of any size, or the
-// screen laid out at another size.
+// screen laid out at another size. A file that fails is removed and the
+// failure told in one line of our own.
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/png_writer.h"
 
 namespace {
+
+// What a failed write leaves for the message: libpng's own text is never
+// shown, the system's reason for the failed write is.
+struct PngSink {
+    FILE* file;
+    int write_errno;
+};
+
+void sink_write(png_structp png, png_bytep bytes, png_size_t count)
+{
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (std::fwrite(bytes, 1, count, sink->file) != count) {
+        sink->write_errno = errno ? errno : EIO;
+        png_error(png, "write");
+    }
+}
+
+void sink_flush(png_structp png)
+{
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (std::fflush(sink->file) != 0) {
+        sink->write_errno = errno ? errno : EIO;
+        png_error(png, "flush");
+    }
+}
+
+[[noreturn]] void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quiet_warning(png_structp, png_const_charp) {}
+
+// A regular file that was only partly written is removed; a device or a
+// pipe the user named is written in place and left alone.
+void discard(const std::string& path, bool regular)
+{
+    if (regular) ::unlink(path.c_str());
+}
 
 // Opens `path`, lets `describe` set the header (and palette), then writes
 // `height` rows of `row_bytes` each from `rows`.
@@ -19,26 +59,35 @@ bool write_png(const std::string& path, int height, size_t row_bytes, const uint
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        error = "cannot write " + path;
+        error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    struct stat status{};
+    bool regular = ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+    PngSink sink{file, 0};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
-        error = "cannot encode " + path;
+        discard(path, regular);
+        error = "cannot write " + path + ": " + (sink.write_errno ? std::strerror(sink.write_errno) : "the picture cannot be encoded");
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &sink, sink_write, sink_flush);
     describe(png, info);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(rows + size_t(y) * row_bytes));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    bool ok = std::fclose(file) == 0;
-    if (!ok) error = "cannot write " + path;
-    return ok;
+    errno = 0;
+    bool flushed = std::fflush(file) == 0;
+    int flush_errno = errno;
+    bool closed = std::fclose(file) == 0;
+    if (flushed && closed) return true;
+    discard(path, regular);
+    error = "cannot write " + path + ": " + std::strerror(flush_errno ? flush_errno : errno ? errno : EIO);
+    return false;
 }
 
 }  // namespace

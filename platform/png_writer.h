@@ -8,7 +8,8 @@
 #include "platform/frame_scaler.h"
 
 // 6-bit DAC levels are widened to 8 bits as the display shows them.
-// False with `error` set when the file cannot be written.
+// False with `error` set (one line, with the reason) when the file cannot be
+// written; a partly written regular file is removed.
 bool write_indexed_png(const std::string& path, const uint8_t* pixels, const uint8_t* dac, std::string& error);
 
 // `rgb` holds width x height pixels of red, green, blue, top row first.

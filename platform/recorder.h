@@ -9,8 +9,9 @@
 void recorder_start(const HostOptions& options);
 // One presented frame: the screen and the palette in force at time `t`.
 void recorder_frame(const uint8_t* screen, const uint8_t* dac, ClockTime t);
-// Flushes and closes the log; called on every way out.
-void recorder_finish();
+// Closes the log; called on every way out with the exit code, and returns
+// the code to exit with (exit_no_device when the close reports a lost write).
+int recorder_finish(int code);
 
 // FNV-1a, 64 bits, over the shown bytes then the palette bytes.
 uint64_t frame_hash(const uint8_t* screen, const uint8_t* dac);

@@ -205,3 +205,36 @@ TEST_F(EffectsFastPathsOnFrames, PolygonScenesOverAnyRendering)
         }
     }
 }
+
+TEST_F(EffectsFastPathsOnFrames, LinesWalkedOnlyWhereTheyCanTouchTheScreen)
+{
+    // Lines of every reach: on screen, crossing an edge, far off screen, at
+    // the ends of the 16-bit range, level, upright and steep; each drawn
+    // plain and fast over the same random frame, the spare bytes around it
+    // included.
+    std::mt19937 random(45);
+    const std::vector<uint8_t> underneath = random_picture(46, 256, 0);
+    auto coordinate = [&random](int kind) -> int16_t {
+        switch (kind) {
+        case 0: return static_cast<int16_t>(int(random() % 360) - 20);                // around the screen
+        case 1: return static_cast<int16_t>(int(random() % 4000) - 2000);             // the show's far reach
+        case 2: return static_cast<int16_t>(random());                                // anywhere
+        default: return static_cast<int16_t>(random() % 2 ? 32767 - int(random() % 3) : -32768 + int(random() % 3));
+        }
+    };
+    for (int trial = 0; trial < 20000; ++trial) {
+        int kind = trial % 4;
+        int16_t x1 = coordinate(kind), y1 = coordinate(kind), x2 = coordinate(kind), y2 = coordinate(kind);
+        // Level, upright and one-step lines are their own cases.
+        if (trial % 7 == 1) y2 = y1;
+        if (trial % 7 == 2) x2 = x1;
+        if (trial % 7 == 3) x2 = static_cast<int16_t>(x1 + 1);
+        line_colour_base = static_cast<uint8_t>(random());
+        auto [plain, fast] = plain_then_fast([&] {
+            std::memcpy(frame, underneath.data(), 64000);
+            draw_aa_line(x1, y1, x2, y2);
+            return std::vector<uint8_t>(frame - frame_offset_in_block, frame - frame_offset_in_block + frame_block_size);
+        });
+        ASSERT_EQ(plain, fast) << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ")";
+    }
+}

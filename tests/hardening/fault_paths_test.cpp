@@ -140,19 +140,24 @@ TEST(TerminationSignals, EndTheShowThroughTheNormalShutdownSilently)
     }
 }
 
-TEST(WindowRunsEndingAbnormally, CloseTheWindowAndTheAudioDeviceBeforeTheyExit)
+TEST(WindowRunsEndingAbnormally, AFaultLeavesTheDevicesToTheProcessEndASignalToEndClosesThem)
 {
+    // A fault report runs in a signal handler that may have interrupted the
+    // display server's or the sound library's own code: it restores the
+    // machine and ends the process, which releases the window and the
+    // device, without calling into either.
     struct Case {
         const char* name;
         int signal;                      // sent from outside, or 0
         std::vector<std::string> raise;  // a fault raised inside, or nothing
         int exit_code;
+        bool devices_closed;
     };
     const Case cases[] = {
-        {"divide error in the tick", 0, {"--raise", "divide", "tick", "100"}, exit_division_by_zero},
-        {"protection fault in the main loop", 0, {"--raise", "access", "frame", "100"}, exit_protection_fault},
-        {"SIGSEGV from outside", SIGSEGV, {}, exit_protection_fault},
-        {"SIGTERM", SIGTERM, {}, exit_normal},
+        {"divide error in the tick", 0, {"--raise", "divide", "tick", "100"}, exit_division_by_zero, false},
+        {"protection fault in the main loop", 0, {"--raise", "access", "frame", "100"}, exit_protection_fault, false},
+        {"SIGSEGV from outside", SIGSEGV, {}, exit_protection_fault, false},
+        {"SIGTERM", SIGTERM, {}, exit_normal, true},
     };
     for (const Case& c : cases) {
         std::vector<std::string> environment = window_without_hardware(scratch_path("audio.raw"));
@@ -160,18 +165,22 @@ TEST(WindowRunsEndingAbnormally, CloseTheWindowAndTheAudioDeviceBeforeTheyExit)
         if (c.signal != 0) {
             run = signalled_show(c.signal, environment, {});
         } else {
-            std::vector<std::string> args = c.raise;
             RunSetup setup;
             setup.environment = environment;
-            run = run_trial(args, setup);
+            run = run_trial(c.raise, setup);
         }
-        auto at = [&](const std::string& line) {
-            return std::find(run.journal.begin(), run.journal.end(), line) - run.journal.begin();
+        auto has = [&](const std::string& line) {
+            return std::find(run.journal.begin(), run.journal.end(), line) != run.journal.end();
         };
-        size_t journal_end = run.journal.size();
-        EXPECT_LT(at("window closed"), journal_end) << c.name;
-        EXPECT_LT(at("audio device closed"), journal_end) << c.name;
-        expect_restored(run, c.exit_code, c.name);
+        EXPECT_EQ(has("window closed"), c.devices_closed) << c.name;
+        EXPECT_EQ(has("audio device closed"), c.devices_closed) << c.name;
+        EXPECT_TRUE(has("display closed")) << c.name;
+        std::vector<std::string> restored = {"keyboard line unmasked", "timer at the default rate", "timer vector restored"};
+        if (c.devices_closed) restored.push_back("audio closed");
+        for (const std::string& line : restored) EXPECT_TRUE(has(line)) << c.name << ": " << line;
+        ASSERT_FALSE(run.journal.empty()) << c.name;
+        EXPECT_EQ(run.journal.back(), "exit " + std::to_string(c.exit_code)) << c.name;
+        EXPECT_EQ(run.exit_code, c.exit_code) << c.name;
     }
 }
 

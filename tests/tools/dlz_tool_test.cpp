@@ -146,3 +146,47 @@ TEST_F(DlzTool, NeverCrashesOnDamagedContainers)
         EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 1) << r.output;
     }
 }
+
+TEST_F(DlzTool, AWriteThatFailsSaysWhyAndLeavesNothing)
+{
+    std::string container = file("in.dlz", dlz_pack(sample_input()));
+    fs::create_directories(dir / "folder");
+    fs::create_directories(dir / "closed");
+    fs::permissions(dir / "closed", fs::perms::owner_read | fs::perms::owner_exec);
+    struct Case {
+        const char* name;
+        std::string out;
+        const char* says;
+    };
+    std::vector<Case> cases = {
+        {"a folder", path("folder"), "Is a directory"},
+        {"a full device", "/dev/full", "No space left on device"},
+        {"a missing folder", path("none/out.bin"), "No such file or directory"},
+    };
+    // Root writes into a folder without write permission all the same.
+    if (::geteuid() != 0) cases.push_back({"a read-only folder", path("closed/out.bin"), "Permission denied"});
+    for (const Case& c : cases) {
+        ToolRun r = dlz("unpack " + container + " " + c.out);
+        EXPECT_EQ(r.exit_code, 1) << c.name << ": " << r.output;
+        EXPECT_TRUE(one_line(r.output)) << c.name << ": " << r.output;
+        EXPECT_NE(r.output.find("cannot write " + c.out + ": " + c.says), std::string::npos) << c.name << ": " << r.output;
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "folder"));
+    fs::permissions(dir / "closed", fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(dir / "closed"));
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().extension(), entry.is_directory() ? "" : ".dlz") << entry.path();
+}
+
+TEST_F(DlzTool, WritesThroughALinkAndIntoADevice)
+{
+    Bytes in = sample_input();
+    std::string container = file("in.dlz", dlz_pack(in));
+    fs::create_symlink("target.bin", dir / "link.bin");
+    ASSERT_EQ(dlz("unpack " + container + " " + path("link.bin")).exit_code, 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.bin"));
+    EXPECT_TRUE(read("target.bin") == in);
+    ToolRun r = dlz("unpack " + container + " /dev/null");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}

@@ -1,0 +1,215 @@
+// Outputs that fail, outputs that would destroy one another, and signals
+// that end a run: every failure ends the run with 69 and one line with the
+// system's reason, nothing half-written is left, and a run ended by any
+// terminating signal completes its outputs or leaves none.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/host.h"
+#include "tests/hardening/program_runs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder for one case, removed afterwards.
+struct Folder {
+    std::string path = scratch_path("outputs");
+    Folder() { fs::create_directories(path); }
+    ~Folder() { fs::remove_all(path); }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+bool one_line(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
+
+// A WAV file whose header sizes match its length: written to the end.
+bool complete_wav(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> header(44);
+    if (!in.read(reinterpret_cast<char*>(header.data()), 44)) return false;
+    auto u32 = [&](int at) { return uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 | uint32_t(header[at + 2]) << 16 | uint32_t(header[at + 3]) << 24; };
+    return u32(4) + 8 == fs::file_size(path) && u32(40) + 44 == fs::file_size(path) && u32(40) > 0;
+}
+
+// A Matroska file starts with the EBML magic and is more than a header.
+bool looks_like_a_video(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    return std::string(magic, 4) == "\x1A\x45\xDF\xA3" && fs::file_size(path) > 1000;
+}
+
+}  // namespace
+
+TEST(FailingOutputs, EndTheRunWith69AndOneLineWithTheReason)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;  // FOLDER/ is replaced by the case's folder
+        std::string says;
+        std::string shell_prefix;
+        std::vector<std::string> left;  // what the folder holds afterwards besides `file` and `dir`
+    };
+    const std::vector<Case> cases = {
+        {"frame log on a full device", {"--frame-log", "/dev/full"}, "cannot write /dev/full: No space left on device", "", {}},
+        {"frame log in a missing folder", {"--frame-log", "FOLDER/none/f.log"}, "f.log: No such file or directory", "", {}},
+        {"frame log past the file size limit", {"--frame-log", "FOLDER/f.log"}, "f.log: File too large", "ulimit -f 1", {"f.log"}},
+        {"frames folder under a file", {"--frames", "FOLDER/file/frames"}, "cannot create folder FOLDER/file/frames: Not a directory", "", {}},
+        {"shot folder under a file", {"--shots", "0:8", "--shot-dir", "FOLDER/file/shots"}, "Not a directory", "", {}},
+        {"a frame's picture past the size limit", {"--frames", "FOLDER/frames"}, ".png: File too large", "ulimit -f 8", {"frames"}},
+        {"a shot's picture past the size limit", {"--shots", "0:8", "--shot-dir", "FOLDER/shots", "--size", "1600x1200"},
+         "cannot write FOLDER/shots/o00r08.png: File too large", "ulimit -f 8", {"shots"}},
+        {"WAV onto a device", {"--wav", "/dev/null"}, "cannot write /dev/null: not a regular file", "", {}},
+        {"WAV onto a folder beside a record", {"--record", "FOLDER/r.mkv", "--wav", "FOLDER/dir"}, "cannot write FOLDER/dir: Is a directory", "", {}},
+    };
+    for (const Case& c : cases) {
+        Folder folder;
+        std::ofstream(folder / "file") << "x";
+        fs::create_directories(folder / "dir");
+        std::vector<std::string> args = {"--headless", "--max-seconds", "3"};
+        for (std::string arg : c.args) {
+            if (arg.rfind("FOLDER/", 0) == 0) arg = folder.path + arg.substr(6);
+            args.push_back(arg);
+        }
+        std::string says = c.says;
+        if (size_t at = says.find("FOLDER/"); at != std::string::npos) says.replace(at, 6, folder.path);
+        RunSetup setup;
+        setup.shell_prefix = c.shell_prefix;
+        ProgramRun run = run_program_with(AFTERGLOW_EXE, args, setup);
+        EXPECT_EQ(run.exit_code, exit_no_device) << c.name << ": " << run.err;
+        EXPECT_TRUE(one_line(run.err)) << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find(says), std::string::npos) << c.name << ": " << run.err;
+        std::vector<std::string> left = folder.names();
+        std::erase_if(left, [](const std::string& n) { return n == "file" || n == "dir"; });
+        EXPECT_EQ(left, c.left) << c.name;
+        // A picture that failed is removed, never left cut short.
+        for (const char* sub : {"frames", "shots"}) {
+            if (!fs::exists(folder / sub)) continue;
+            for (const auto& entry : fs::directory_iterator(folder / sub)) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                std::string bytes((std::istreambuf_iterator<char>(in)), {});
+                EXPECT_EQ(bytes.substr(bytes.size() - 8, 4), "IEND") << c.name << ": " << entry.path();
+            }
+        }
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST(FailingOutputs, TheSecondOutputFailingToBePutInPlaceTakesTheFirstWithIt)
+{
+    Folder folder;
+    std::string log = folder / "f.log";
+    RunSetup setup;
+    // The WAV's name becomes a folder with something in it once the run
+    // is under way, so only its final rename can fail.
+    setup.while_running = [&](int) {
+        EXPECT_TRUE(wait_for_file(log, 2048));
+        fs::create_directories(folder / "w.wav/inside");
+    };
+    ProgramRun run = run_program_with(
+        AFTERGLOW_EXE, {"--record", folder / "r.mkv", "--wav", folder / "w.wav", "--frame-log", log, "--max-seconds", "2"},
+        setup);
+    EXPECT_EQ(run.exit_code, exit_no_device) << run.err;
+    EXPECT_NE(run.err.find("cannot write " + folder / "w.wav: "), std::string::npos) << run.err;
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"f.log", "w.wav"}));
+}
+
+TEST(FailingOutputs, AFrameLogWhoseReaderGoesEndsTheRunQuietlyWithNothingHalfDone)
+{
+    Folder folder;
+    std::string fifo = folder / "log.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    RunSetup setup;
+    // Like `| head -1`: one line read, then the reader is gone.
+    setup.while_running = [&](int) {
+        int reader = ::open(fifo.c_str(), O_RDONLY);
+        char c = 0;
+        while (::read(reader, &c, 1) == 1 && c != '\n') {
+        }
+        ::close(reader);
+    };
+    ProgramRun run = run_program_with(AFTERGLOW_EXE, {"--wav", folder / "w.wav", "--frame-log", fifo, "--max-seconds", "20"}, setup);
+    EXPECT_EQ(run.signal, SIGPIPE) << run.exit_code << " " << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"log.fifo"}));
+}
+
+TEST(FailingOutputs, ARecordIsPutInPlaceThroughALinkNeverOverIt)
+{
+    Folder folder;
+    fs::create_directories(folder / "elsewhere");
+    fs::create_symlink(folder / "elsewhere/tune.wav", folder / "link.wav");
+    ProgramRun run = run_program_with(AFTERGLOW_EXE, {"--wav", folder / "link.wav", "--max-seconds", "1"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(folder / "link.wav"));
+    EXPECT_TRUE(complete_wav(folder / "elsewhere/tune.wav"));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"elsewhere", "link.wav"}));
+}
+
+TEST(SignalsThatEndTheRun, CompleteEveryOutputAndLeaveNoTemporary)
+{
+    for (int signal : {SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGINT, SIGTERM}) {
+        std::string name = strsignal(signal);
+        Folder folder;
+        std::string log = folder / "f.log";
+        RunSetup setup;
+        setup.while_running = [&](int pid) {
+            EXPECT_TRUE(wait_for_file(log, 4096)) << name;
+            ::kill(pid, signal);
+        };
+        ProgramRun run = run_program_with(
+            AFTERGLOW_EXE, {"--record", folder / "r.mkv", "--wav", folder / "w.wav", "--frame-log", log, "--size", "320x200"},
+            setup);
+        EXPECT_EQ(run.exit_code, 0) << name << ": " << run.err;
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"f.log", "r.mkv", "w.wav"})) << name;
+        EXPECT_TRUE(looks_like_a_video(folder / "r.mkv")) << name;
+        EXPECT_TRUE(complete_wav(folder / "w.wav")) << name;
+    }
+}
+
+TEST(SignalsThatEndTheRun, InTheFirstMillisecondsLeaveEitherNothingOrCompleteOutputs)
+{
+    std::mt19937 random(4);
+    for (int trial = 0; trial < 16; ++trial) {
+        Folder folder;
+        RunSetup setup;
+        int delay_us = static_cast<int>(random() % 40000);
+        setup.while_running = [&](int pid) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+            ::kill(pid, SIGHUP);
+        };
+        ProgramRun run = run_program_with(
+            AFTERGLOW_EXE, {"--record", folder / "r.mkv", "--wav", folder / "w.wav", "--size", "320x200", "--max-seconds", "1"},
+            setup);
+        std::vector<std::string> names = folder.names();
+        std::string name = "signal after " + std::to_string(delay_us) + " us";
+        if (run.exit_code == 0) {
+            EXPECT_EQ(names, (std::vector<std::string>{"r.mkv", "w.wav"})) << name;
+            EXPECT_TRUE(complete_wav(folder / "w.wav")) << name;
+        } else {
+            EXPECT_EQ(run.signal, SIGHUP) << name << ": " << run.exit_code << " " << run.err;
+            EXPECT_TRUE(names.empty()) << name << ": " << names.size() << " files, the first " << names[0];
+        }
+    }
+}

@@ -1,0 +1,196 @@
+// Fault signals sent at random moments to the show in a window on a real X
+// server (Xvfb, no window manager): every run must print its report and end
+// with its exit code, never hang in the display server's lock. Skipped,
+// saying so, where no X server can be started. Writes scratch files only.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "runtime/runtime.h"
+#include "tests/hardening/program_runs.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An X server on a display number it picks itself; stopped when done.
+class XServer {
+public:
+    XServer()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            int devnull = ::open("/dev/null", O_RDWR);
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+            std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~XServer()
+    {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+struct WindowRun {
+    pid_t pid = -1;
+    int signal = 0;
+    std::string out_path, log_path;
+    int delay_ms = 0;  // after the first frame is logged
+    bool showing = false;
+    std::chrono::steady_clock::time_point signal_at;
+    bool signalled = false;
+    int status = 0;
+    bool ended = false;
+};
+
+// The show in a window on `display`, standard output to a file; the sound
+// goes to SDL's file-writing driver, whose thread renders as a card's would.
+pid_t start_window(const std::string& display, const std::string& out_path, const std::string& log_path)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER="})
+            if (entry.rfind(drop, 0) == 0) entry.clear();
+        if (!entry.empty()) env.push_back(entry);
+    }
+    env.push_back("DISPLAY=" + display);
+    env.push_back("SDL_AUDIODRIVER=disk");
+    env.push_back("SDL_DISKAUDIOFILE=/dev/null");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string exe = AFTERGLOW_EXE;
+    std::string log_option = "--frame-log", log = log_path;
+    char* argv[] = {exe.data(), log_option.data(), log.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+TEST(WindowFaultSignals, NeverHangTheShowOnARealXServer)
+{
+    if (::system("command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no X server can be started: Xvfb is not installed (Debian package xvfb)";
+    XServer server;
+    if (server.display().empty()) GTEST_SKIP() << "no X server can be started: Xvfb did not come up";
+
+    struct Fault {
+        int signal;
+        const char* message;
+        int exit_code;
+    };
+    const Fault faults[] = {
+        {SIGSEGV, "General protecion fault ;) ;)\n\r", exit_protection_fault},
+        {SIGFPE, "Division by zero\n\r", exit_division_by_zero},
+        {SIGBUS, "General protecion fault ;) ;)\n\r", exit_protection_fault},
+    };
+    // Batches of runs side by side, each signalled at its own random moment
+    // in its first one and a half seconds of show.
+    constexpr int batches = 10, per_batch = 6;
+    std::mt19937 random(22);
+    int hung = 0;
+    for (int batch = 0; batch < batches; ++batch) {
+        std::vector<WindowRun> runs(per_batch);
+        std::vector<const Fault*> chosen(per_batch);
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < per_batch; ++i) {
+            WindowRun& run = runs[size_t(i)];
+            chosen[size_t(i)] = &faults[random() % 3];
+            run.signal = chosen[size_t(i)]->signal;
+            run.out_path = scratch_path("window-fault.out");
+            run.log_path = scratch_path("window-fault.log");
+            run.pid = start_window(server.display(), run.out_path, run.log_path);
+            ASSERT_GT(run.pid, 0);
+            run.delay_ms = static_cast<int>(random() % 1500);
+        }
+        auto give_up = start + std::chrono::seconds(30);
+        for (;;) {
+            bool all_ended = true;
+            auto now = std::chrono::steady_clock::now();
+            for (WindowRun& run : runs) {
+                if (run.ended) continue;
+                // The fault handlers are in place once a frame has been shown.
+                if (!run.showing && fs::exists(run.log_path) && fs::file_size(run.log_path) > 0) {
+                    run.showing = true;
+                    run.signal_at = now + std::chrono::milliseconds(run.delay_ms);
+                }
+                if (run.showing && !run.signalled && now >= run.signal_at) {
+                    ::kill(run.pid, run.signal);
+                    run.signalled = true;
+                }
+                if (::waitpid(run.pid, &run.status, WNOHANG) == run.pid) run.ended = true;
+                else all_ended = false;
+            }
+            if (all_ended || now > give_up) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        for (int i = 0; i < per_batch; ++i) {
+            WindowRun& run = runs[size_t(i)];
+            const Fault& fault = *chosen[size_t(i)];
+            std::string name = std::string(strsignal(fault.signal)) + " in batch " + std::to_string(batch);
+            if (!run.ended) {
+                ++hung;
+                ::kill(run.pid, SIGKILL);
+                ::waitpid(run.pid, &run.status, 0);
+                ADD_FAILURE() << name << (run.signalled ? ": still running after its fault" : ": never showed a frame");
+                continue;
+            }
+            EXPECT_TRUE(WIFEXITED(run.status)) << name << ": ended by signal " << WTERMSIG(run.status);
+            EXPECT_EQ(WEXITSTATUS(run.status), fault.exit_code) << name;
+            EXPECT_EQ(slurp(run.out_path).rfind(fault.message, 0), 0u) << name << ":\n" << slurp(run.out_path);
+        }
+    }
+    EXPECT_EQ(hung, 0);
+}
