@@ -116,11 +116,11 @@ std::vector<double> hat_wave(double rate, double seconds, double decay) {
   for (size_t i = 0; i < w.size(); ++i) {
     double metal = 0.0;
     for (int k = 0; k < 6; ++k) {
-      if (metal_hz[k] >= 0.45 * rate) continue;
+      if (metal_hz[k] >= partial_ceiling * 0.5 * rate) continue;
       phase[k] += metal_hz[k] / rate;
-      metal += sin_turns(phase[k]) > 0.0 ? 1.0 : -1.0;
+      metal += sin_turns(phase[k]);
     }
-    high.run(0.7 * noise.next() + 0.05 * metal);
+    high.run(0.7 * noise.next() + 0.08 * metal);
     w[i] = (high.high + 0.3 * high.band) * env;
     env *= d;
   }
@@ -144,7 +144,7 @@ std::vector<double> crash_wave(double rate, double seconds) {
   for (size_t i = 0; i < w.size(); ++i) {
     double metal = 0.0;
     for (int k = 0; k < 8; ++k) {
-      if (ring_hz[k] >= 0.45 * rate) continue;
+      if (ring_hz[k] >= partial_ceiling * 0.5 * rate) continue;
       phase[k] += ring_hz[k] / rate;
       metal += sin_turns(phase[k]);
     }

@@ -176,10 +176,11 @@ double window_rms(const Stereo& s, size_t first, size_t n) {
 }
 
 // For every note on the pad channel: milliseconds until its level comes
-// within 1 dB of the most it reaches before the next note (or 2 s).
+// within 1 dB of its held level, the median level until the next note (or
+// over 2 s); the median, because the unison voices beat by a decibel or two.
 void chord_table(const std::vector<uint8_t>& mod, const Stereo& pad, const Grid& g, int channel) {
   const size_t win = static_cast<size_t>(0.02 * pad.rate), hop = static_cast<size_t>(0.005 * pad.rate);
-  std::printf("\nchords on channel %d: ms to within 1 dB of full level (every note; * over 100 ms)\n", channel);
+  std::printf("\nchords on channel %d: ms to within 1 dB of the held level (every note; * over 100 ms)\n", channel);
   for (int o = 0; o < heard_orders; ++o) {
     std::string line;
     double worst = 0.0;
@@ -200,8 +201,11 @@ void chord_table(const std::vector<uint8_t>& mod, const Stereo& pad, const Grid&
         if (found) break;
       }
       end = std::min(end, g.end);
-      double full = 0.0;
-      for (size_t t = start; t + win <= end; t += hop) full = std::max(full, window_rms(pad, t, win));
+      std::vector<double> levels;
+      for (size_t t = start; t + win <= end; t += hop) levels.push_back(window_rms(pad, t, win));
+      if (levels.empty()) continue;
+      std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+      double full = levels[levels.size() / 2];
       double ms = 0.0;
       for (size_t t = start; t + win <= end; t += hop) {
         if (db(window_rms(pad, t, win)) >= db(full) - 1.0) {
