@@ -212,10 +212,16 @@ double true_peak(const Stereo& s, size_t first, size_t count) {
   return top;
 }
 
-std::array<double, 6> band_balance(const Stereo& s, size_t first, size_t count) {
+BandPowers band_powers(const Stereo& s, size_t first, size_t count) {
   constexpr size_t window = 8192;
   const std::vector<double> w = hann(window);
-  std::array<double, 6> left{}, right{};
+  double window_sum = 0.0;
+  for (double v : w) window_sum += v;
+  const double full_scale = 0.25 * window_sum * window_sum;
+  BandPowers out;
+  std::array<double, 6>& left = out.left;
+  std::array<double, 6>& right = out.right;
+  size_t spectra = 0;
   std::vector<std::complex<double>> a(window), b(window);
   for (size_t start = first; start + window <= first + count && start + window <= s.left.size();
        start += window / 2) {
@@ -225,6 +231,7 @@ std::array<double, 6> band_balance(const Stereo& s, size_t first, size_t count) 
     }
     fft(a);
     fft(b);
+    ++spectra;
     for (size_t band = 0; band < octave_centres.size(); ++band) {
       double lo = octave_centres[band] / std::sqrt(2.0), hi = octave_centres[band] * std::sqrt(2.0);
       for (size_t bin = 1; bin < window / 2; ++bin) {
@@ -235,9 +242,19 @@ std::array<double, 6> band_balance(const Stereo& s, size_t first, size_t count) 
       }
     }
   }
+  for (size_t band = 0; band < octave_centres.size(); ++band) {
+    double scale = spectra ? 1.0 / (full_scale * static_cast<double>(spectra)) : 0.0;
+    left[band] *= scale;
+    right[band] *= scale;
+  }
+  return out;
+}
+
+std::array<double, 6> band_balance(const Stereo& s, size_t first, size_t count) {
+  BandPowers p = band_powers(s, first, count);
   std::array<double, 6> out{};
   for (size_t band = 0; band < out.size(); ++band) {
-    out[band] = left[band] > 0.0 && right[band] > 0.0 ? 10.0 * std::log10(left[band] / right[band]) : 0.0;
+    out[band] = p.left[band] > 0.0 && p.right[band] > 0.0 ? 10.0 * std::log10(p.left[band] / p.right[band]) : 0.0;
   }
   return out;
 }
@@ -257,7 +274,11 @@ std::vector<double> onset_curve(const Stereo& s) {
     if (hi > lo && hi <= window / 2) bands.emplace_back(lo, hi);
   }
   std::vector<double> out;
-  std::vector<double> previous(bands.size(), -80.0), current(bands.size());
+  // Levels are compared with those `onset_lag` hops earlier, about 21 ms:
+  // long enough for a hit to rise above what already sounds.
+  std::vector<std::vector<double>> history(onset_lag, std::vector<double>(bands.size(), -80.0));
+  std::vector<double> current(bands.size());
+  size_t frame = 0;
   std::vector<std::complex<double>> a(window);
   for (size_t start = 0; start + window <= s.left.size(); start += onset_hop) {
     for (size_t i = 0; i < window; ++i) a[i] = 0.5 * (s.left[start + i] + s.right[start + i]) * w[i];
@@ -267,18 +288,20 @@ std::vector<double> onset_curve(const Stereo& s) {
       double power = 0.0;
       for (size_t bin = bands[b].first; bin < bands[b].second; ++bin) power += std::norm(a[bin]);
       current[b] = std::max(-80.0, 10.0 * std::log10(power / full_scale + 1e-30));
-      flux += std::max(0.0, current[b] - previous[b]);
+      flux += std::max(0.0, current[b] - history[frame % onset_lag][b]);
     }
     out.push_back(start == 0 ? 0.0 : flux / static_cast<double>(bands.size()));
-    std::swap(previous, current);
+    history[frame % onset_lag] = current;
+    ++frame;
   }
   return out;
 }
 
 double onset_near(const std::vector<double>& curve, size_t at, int rate) {
-  constexpr long centre = onset_window / 2;
-  long from = static_cast<long>(at) - static_cast<long>(0.005 * rate) - centre;
-  long to = static_cast<long>(at) + static_cast<long>(0.035 * rate) - centre;
+  // A rise in dB is steepest as a sound enters a window's leading edge, so
+  // the windows searched end from 5 ms before to 35 ms after `at`.
+  long from = static_cast<long>(at) - static_cast<long>(0.005 * rate) - onset_window;
+  long to = static_cast<long>(at) + static_cast<long>(0.035 * rate) - onset_window;
   double best = 0.0;
   for (long t = std::max(0L, from / onset_hop); t * onset_hop <= to && t < static_cast<long>(curve.size()); ++t) {
     if (t * onset_hop >= from) best = std::max(best, curve[static_cast<size_t>(t)]);

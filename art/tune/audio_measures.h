@@ -40,17 +40,26 @@ double true_peak(const Stereo& s, size_t first, size_t count);
 // Octave bands centred on 250, 500, 1000, 2000, 4000 and 8000 Hz.
 constexpr std::array<double, 6> octave_centres = {250, 500, 1000, 2000, 4000, 8000};
 
+// Power of each channel in each octave band over the span (Hann-windowed
+// 8192-frame spectra, half overlapped), full-scale sine = 1.
+struct BandPowers {
+  std::array<double, 6> left{}, right{};
+};
+BandPowers band_powers(const Stereo& s, size_t first, size_t count);
+
 // Left minus right power in dB in each octave band over the span.
 std::array<double, 6> band_balance(const Stereo& s, size_t first, size_t count);
 
 // Spectral flux of the mono sum: one value per hop of `onset_hop` frames,
-// the mean rise in dB of third-octave band levels from one window of
-// `onset_window` frames to the next.
+// the mean rise in dB of third-octave band levels over `onset_lag` hops,
+// in windows of `onset_window` frames.
 constexpr int onset_hop = 128;
+constexpr int onset_lag = 8;
 constexpr int onset_window = 2048;
 std::vector<double> onset_curve(const Stereo& s);
 
-// Strongest onset in the curve from 5 ms before to 35 ms after frame `at`.
+// Strongest onset in the curve at frame `at`: the largest value of the
+// windows that end from 5 ms before to 35 ms after it.
 double onset_near(const std::vector<double>& curve, size_t at, int rate);
 
 }  // namespace tune

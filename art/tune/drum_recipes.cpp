@@ -28,20 +28,20 @@ void fade_tail(std::vector<double>& w, double rate, double seconds) {
 std::vector<double> kick_wave(double rate) {
   std::vector<double> w = blank(rate, 0.32);
   Noise noise(0x4B1C);
-  HighPass click_hp(2500.0, rate);
+  HighPass click_hp(900.0, rate);
   double phase = 0.0;
   double sweep = 1.0, fast = 1.0, body = 1.0, click = 1.0;
   const double d_sweep = decay_per_sample(0.25, rate);
   const double d_fast = decay_per_sample(0.02, rate);
   const double d_body = decay_per_sample(0.9, rate);
-  const double d_click = decay_per_sample(0.012, rate);
+  const double d_click = decay_per_sample(0.015, rate);
   for (size_t i = 0; i < w.size(); ++i) {
     double hz = 46.0 + 120.0 * sweep + 260.0 * fast;
     phase += hz / rate;
     // A short hold before the body decays gives the kick its weight.
     double env = i < static_cast<size_t>(0.03 * rate) ? 1.0 : body;
     double v = sin_turns(phase) * env;
-    v += 0.35 * click * click_hp.run(noise.next());
+    v += 0.7 * click * click_hp.run(noise.next());
     w[i] = soft_clip(1.8 * v);
     sweep *= d_sweep;
     fast *= d_fast;
@@ -82,10 +82,17 @@ std::vector<double> clap_wave(double rate) {
   std::vector<double> w = blank(rate, 0.30);
   Noise noise(0xC1A9);
   SvFilter band;
-  band.tune(1250.0, 1.6, rate);
+  band.tune(1400.0, 1.0, rate);
   HighPass hp(600.0, rate);
   const double burst_decay = decay_per_sample(0.018, rate);
   const double tail_decay = decay_per_sample(0.36, rate);
+  // Under the slaps a snare's crack and body, so the backbeat is heard in
+  // every band from the low mids to the top.
+  Noise crack_noise(0x5C4A);
+  HighPass crack_hp(300.0, rate);
+  const double crack_decay = decay_per_sample(0.12, rate);
+  const double body_decay = decay_per_sample(0.15, rate);
+  double crack = 1.0, body = 1.0, body_phase = 0.0;
   // Three quick slaps, then the room.
   const double starts[4] = {0.0, 0.009, 0.019, 0.029};
   double env[4] = {0.0, 0.0, 0.0, 0.0};
@@ -97,7 +104,12 @@ std::vector<double> clap_wave(double rate) {
       env[k] *= k < 3 ? burst_decay : tail_decay;
     }
     band.run(noise.next());
-    w[i] = soft_clip(1.4 * hp.run(band.band) * sum);
+    body_phase += 190.0 / rate;
+    double layer = 0.45 * crack * crack_hp.run(crack_noise.next()) + 0.35 * body * sin_turns(body_phase);
+    crack *= crack_decay;
+    body *= body_decay;
+    // Driven hard: a dense clap carries at the same peak.
+    w[i] = soft_clip(2.2 * (hp.run(band.band) * sum + layer));
   }
   fade_tail(w, rate, 0.05);
   return w;

@@ -3,7 +3,8 @@
 // and prints per-order tables: loudness, true peak, left/right balance by
 // octave band, onsets on the rows the pictures hit, and how fast the pad's
 // chords reach full level. `tune_report [module.mod] [--wav out.wav]
-// [--channels] [--pad-channel N]`; without a module it builds the show's own.
+// [--channels] [--pad-channel N] [--rows ORDER] [--mute HEXMASK]`; without a
+// module it builds the show's own. --mute silences channels (bit n: channel n).
 #include <xmp.h>
 
 #include <algorithm>
@@ -26,7 +27,7 @@ namespace {
 
 constexpr int show_rate = 47880;
 constexpr int heard_orders = 13;   // order 13 begins as the music stops
-constexpr double strong_factor = 2.0;  // a strong onset: at least this times the order's median
+constexpr double strong_factor = 1.5;  // a strong onset: at least this times the order's median
 
 std::vector<uint8_t> read_file(const char* path) {
   FILE* f = std::fopen(path, "rb");
@@ -123,7 +124,8 @@ void loudness_table(const Stereo& spline, const Stereo& linear, const Grid& g) {
   }
 }
 
-void onset_table(const Stereo& s, const Grid& g) {
+// `rows_of`: an order whose every row strength is printed, or -1.
+void onset_table(const Stereo& s, const Grid& g, int rows_of) {
   std::vector<double> curve = onset_curve(s);
   std::printf("\nonsets on the rows the pictures hit (strong: at least %.1f x the order's median row)\n",
               strong_factor);
@@ -135,6 +137,11 @@ void onset_table(const Stereo& s, const Grid& g) {
     std::vector<double> sorted = strength;
     std::sort(sorted.begin(), sorted.end());
     double median = 0.5 * (sorted[31] + sorted[32]);
+    if (o == rows_of) {
+      std::printf("order %d, strength / median of every row:", o);
+      for (int r = 0; r < 64; ++r) std::printf("%s%4.1f%s", r % 16 ? " " : "\n ", strength[r] / median, picture_row(o, r) ? "*" : " ");
+      std::printf("\n");
+    }
     int hit = 0, strong = 0, hit7 = 0, s7 = 0;
     std::string weak;
     for (int r = 0; r < 64; ++r) {
@@ -222,13 +229,19 @@ void chord_table(const std::vector<uint8_t>& mod, const Stereo& pad, const Grid&
   }
 }
 
+// Each channel rendered alone: its loudness in every order, then its power
+// in each octave band (dB, both sides summed) for balancing the two sides.
 void channel_table(const std::vector<uint8_t>& mod, const Grid& g) {
+  std::vector<Stereo> alone;
+  for (int ch = 0; ch < 8; ++ch) {
+    RenderSettings only{show_rate, XMP_INTERP_SPLINE, 0xFFu & ~(1u << ch)};
+    alone.push_back(to_stereo(render_module(mod, only).frames, show_rate));
+  }
   std::printf("\nper channel: LUFS by order (each channel rendered alone)\nch    ");
   for (int o = 0; o < heard_orders; ++o) std::printf(" %6d", o);
   std::printf("\n");
   for (int ch = 0; ch < 8; ++ch) {
-    RenderSettings only{show_rate, XMP_INTERP_SPLINE, 0xFFu & ~(1u << ch)};
-    Stereo k = k_weighted(to_stereo(render_module(mod, only).frames, show_rate));
+    Stereo k = k_weighted(alone[ch]);
     std::printf("%2d    ", ch);
     for (int o = 0; o < heard_orders; ++o) {
       double l = integrated_loudness(k, g.order_start(o), g.order_start(o + 1) - g.order_start(o));
@@ -240,6 +253,15 @@ void channel_table(const std::vector<uint8_t>& mod, const Grid& g) {
     }
     std::printf("\n");
   }
+  std::printf("\nper channel: band power dB (250 500 1k 2k 4k 8k) by order\n");
+  for (int ch = 0; ch < 8; ++ch) {
+    for (int o = 0; o < heard_orders; ++o) {
+      BandPowers p = band_powers(alone[ch], g.order_start(o), g.order_start(o + 1) - g.order_start(o));
+      std::printf("band %d %2d", ch, o);
+      for (size_t b = 0; b < octave_centres.size(); ++b) std::printf(" %6.1f", 10.0 * std::log10(p.left[b] + p.right[b] + 1e-12));
+      std::printf("\n");
+    }
+  }
 }
 
 }  // namespace
@@ -248,25 +270,31 @@ int main(int argc, char** argv) {
   const char* mod_path = nullptr;
   const char* wav_path = nullptr;
   bool channels = false;
-  int pad_channel = 5;
+  int pad_channel = 4;
+  int rows_of = -1;
+  unsigned muted = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc) {
       wav_path = argv[++i];
     } else if (std::strcmp(argv[i], "--channels") == 0) {
       channels = true;
+    } else if (std::strcmp(argv[i], "--mute") == 0 && i + 1 < argc) {
+      muted = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 16));
+    } else if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc) {
+      rows_of = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--pad-channel") == 0 && i + 1 < argc) {
       pad_channel = std::atoi(argv[++i]);
     } else if (!mod_path && argv[i][0] != '-') {
       mod_path = argv[i];
     } else {
-      std::fprintf(stderr, "usage: tune_report [module.mod] [--wav out.wav] [--channels] [--pad-channel N]\n");
+      std::fprintf(stderr, "usage: tune_report [module.mod] [--wav out.wav] [--channels] [--pad-channel N] [--rows ORDER] [--mute HEXMASK]\n");
       return 2;
     }
   }
   try {
     std::vector<uint8_t> mod = mod_path ? read_file(mod_path) : make_tune();
-    Rendering spline = render_module(mod, RenderSettings{show_rate, XMP_INTERP_SPLINE, 0});
-    Rendering linear = render_module(mod, RenderSettings{show_rate, XMP_INTERP_LINEAR, 0});
+    Rendering spline = render_module(mod, RenderSettings{show_rate, XMP_INTERP_SPLINE, muted});
+    Rendering linear = render_module(mod, RenderSettings{show_rate, XMP_INTERP_LINEAR, muted});
     Grid g = grid_of(spline);
     if (wav_path) {
       std::vector<int16_t> heard(spline.frames.begin(), spline.frames.begin() + 2 * g.end);
@@ -274,7 +302,7 @@ int main(int argc, char** argv) {
     }
     Stereo s = to_stereo(spline.frames, show_rate);
     loudness_table(s, to_stereo(linear.frames, show_rate), g);
-    onset_table(s, g);
+    onset_table(s, g, rows_of);
     RenderSettings pad_only{show_rate, XMP_INTERP_SPLINE, 0xFFu & ~(1u << pad_channel)};
     chord_table(mod, to_stereo(render_module(mod, pad_only).frames, show_rate), g, pad_channel);
     if (channels) channel_table(mod, g);
