@@ -34,14 +34,14 @@ std::vector<double> kick_wave(double rate) {
   const double d_sweep = decay_per_sample(0.25, rate);
   const double d_fast = decay_per_sample(0.02, rate);
   const double d_body = decay_per_sample(0.9, rate);
-  const double d_click = decay_per_sample(0.015, rate);
+  const double d_click = decay_per_sample(0.025, rate);
   for (size_t i = 0; i < w.size(); ++i) {
     double hz = 46.0 + 120.0 * sweep + 260.0 * fast;
     phase += hz / rate;
     // A short hold before the body decays gives the kick its weight.
     double env = i < static_cast<size_t>(0.03 * rate) ? 1.0 : body;
     double v = sin_turns(phase) * env;
-    v += 0.7 * click * click_hp.run(noise.next());
+    v += 1.0 * click * click_hp.run(noise.next());
     w[i] = soft_clip(1.8 * v);
     sweep *= d_sweep;
     fast *= d_fast;
@@ -58,6 +58,10 @@ std::vector<double> snare_wave(double rate) {
   SvFilter bright;
   bright.tune(5200.0, 0.8, rate);
   HighPass hp(900.0, rate);
+  // A short crack of wide noise makes the hit stand out over a full mix.
+  HighPass crack_hp(250.0, rate);
+  double crack = 1.0;
+  const double d_crack = decay_per_sample(0.05, rate);
   double p1 = 0.0, p2 = 0.0;
   double tone = 1.0, hiss = 1.0, drop = 1.0;
   const double d_tone = decay_per_sample(0.22, rate);
@@ -68,8 +72,10 @@ std::vector<double> snare_wave(double rate) {
     p2 += (330.0 + 90.0 * drop) / rate;
     double body = (0.8 * sin_turns(p1) + 0.45 * sin_turns(p2)) * tone;
     bright.run(noise.next());
+    double white = noise.next();
     double n = hp.run(bright.low + 0.6 * bright.band) * hiss;
-    w[i] = soft_clip(1.3 * (0.75 * body + 0.9 * n));
+    w[i] = soft_clip(1.8 * (0.75 * body + 0.9 * n + 0.7 * crack * crack_hp.run(white)));
+    crack *= d_crack;
     tone *= d_tone;
     hiss *= d_hiss;
     drop *= d_drop;

@@ -43,14 +43,14 @@ std::vector<Instrument> build_instruments(size_t sample_bytes) {
   std::vector<Instrument> set;
   int loop = 0;
   set.push_back(one_shot("kick", note_c3, kick_wave(r_c3), 64));
-  set.push_back(one_shot("snare", note_c3, snare_wave(r_c3), 50));
+  set.push_back(one_shot("snare", note_c3, snare_wave(r_c3), 64));
   set.push_back(one_shot("clap", note_c3, clap_wave(r_c3), 64));
   set.push_back(one_shot("hat", note_a3, hat_wave(r_a3, 0.06, 0.05), 30));
   set.push_back(one_shot("openhat", note_a3, hat_wave(r_a3, 0.32, 0.4), 28));
   set.push_back(one_shot("crash", note_f3, crash_wave(r_f3, 0.8), 34));
-  set.push_back(one_shot("tom", note_c2, tom_wave(r_c2), 48));
+  set.push_back(one_shot("tom", note_c2, tom_wave(r_c2), 64));
   std::vector<double> w = bass_wave(r_c2, pitch_hz(c2_pitch), loop);
-  set.push_back(looped("bass", note_c2, w, loop, 40));
+  set.push_back(looped("bass", note_c2, w, loop, 36));
   set.push_back(one_shot("acid", note_c2, acid_wave(r_c2, pitch_hz(c2_pitch)), 52));
   w = lead_wave(r_c2, pitch_hz(c4_pitch), loop);
   set.push_back(looped("lead", note_c2, w, loop, 46));

@@ -48,23 +48,25 @@ channels: kick=kick snare=clap bass=bass lead=lead pad=pad arp=pluck fx=crash ha
 phrase four:      x . . . x . . . x . . . x . . .
 phrase fourpush:  x . . . x . . . x . . x~C18 x . . .
 phrase fourlift:  x . . . x . . . x . . . x . x~C28 .
-phrase back:      . . . . x@clap . . x@snare~C2C . . . . x@clap . . .
-phrase backghost: . . . . x@clap . . x@snare~C2C . . x@snare~C0C . x@clap . . x@snare~C0C
-phrase fill:      . . . . x@clap . . x@snare~C2C . . . . x@clap . x@snare~C18 x~C20
-phrase fillroll:  . . . . x@clap . . x@snare~C2C . . x~C14 x~C18 x@clap x@snare~C1C x~C20 x~C24
-phrase hats:      x@hat~C1C . . . x~C1A . x@openhat~C18 x@hat~C14 x~C1C . . . x~C1A . x@openhat~C18 .
-phrase hatspush:  x@hat~C1C . . . x~C1A . x@openhat~C18 x@hat~C14 x~C1C . . . x~C1A . x@openhat~C18 x@hat~C08
-phrase hatsopen:  x@openhat~C14 . . . x@hat~C14 . x@openhat~C18 x@hat~C12
-                  x@openhat~C14 . . . x@hat~C14 . x@openhat~C18 .
+# The clap on the right, with an open hat on the downbeats that it chokes and
+# a closed one on row 7; the snare on row 7 is on the hats lane, on the left.
+phrase back:      x@openhat~C14 . . . x@clap . . x@hat~C18 x@openhat~C16 . . . x@clap . . .
+phrase backghost: x@openhat~C14 . . . x@clap . . x@hat~C18 x@openhat~C16 . x@snare~C0C . x@clap . . x@snare~C0C
+phrase fill:      x@openhat~C14 . . . x@clap . . x@hat~C18 x@openhat~C16 . . . x@clap . x@snare~C18 x~C20
+phrase fillroll:  x@openhat~C14 . . . x@clap . . x@hat~C18 x@openhat~C16 . x~C14 x~C18 x@clap x@snare~C1C x~C20 x~C24
+phrase hats:      x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . . . x~C20 . x@openhat~C20 .
+phrase hatspush:  x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . . . x~C20 . x@openhat~C20 x@hat~C08
+phrase hatsopen:  x@hat~C1A . . . x~C1E . x@openhat~C1E x@snare~EC4 x@hat~C1A . . . x~C1E . x@openhat~C1E x@hat~C0C
 phrase pick:      A-2~C26 . E-3~C14 . C-3~C21 . E-3~C1B A-2~C16 A-2~C26 . E-3~C14 . C-3~C21 . E-3~C1B .
 phrase roll:      = . A-2~C18 . = . A-1~EC5 A-2~EC5 . . A-2~C18 . = . A-1~EC5 .
 phrase rolls:     $roll | $roll-4 | $roll+3 | $roll-2
 # Driving octaves, for the last peak.
-phrase drive:     A-1~EC4 . A-2~EC3 . A-1~EC4 . A-2~EC3 A-1~EC4 . . A-2~EC3 . A-1~EC4 . A-2~EC3 .
+phrase drive:     A-1~EC4 . A-2~C14 . A-1~EC4 . A-2~EC3 A-1~EC4 . . A-2~C14 . A-1~EC4 . A-2~EC3 .
 phrase chords:    A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
                   C-2@padmaj . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
-# A riser: noise swept up with portamento while its volume climbs from nothing.
-phrase rise:      x@riser~C00 [ ~112 ~A10 ~112 ]5
+# A riser: noise swept up with portamento while its volume climbs from nothing,
+# silent on the last row so the downbeat after it lands in the clear.
+phrase rise:      x@riser~C00 [ ~112 ~A10 ~112 ]4 ~112 ~A10 =
 # A snare roll into the next section, crescendo, accented on rows 4, 7 and 12.
 phrase sroll:     x@snare~C09 . x~C06 . x~C12 . x~C09 x~C15 x~C0C . x~C0F x~C0C x~C1B ~E93 x~C15 ~E92
 phrase bar:       . . . . . . . . . . . . . . . .
@@ -99,10 +101,10 @@ snare: ~F85 . . . . . . . . . . . . . . . | $bar | v07 E-2@choir~C07 . ~A10 ~A10
 bass:  $bar | $bar | C-2~C20 . . . . . . . . . . . . . . . | G-1~C22 . . . . . . . . . . . . . . .
 hats:  ~F06 . . . x~C0C . . x~C0C . . . . x~C0C . . . | . . . . x~C10 . . x~C10 . . . . x~C10 . . .
        . . x~C06 . x~C12 . x~C06 x~C12 . . x~C06 . x~C12 . x~C06 .
-       x~C0F x~C05 x~C0A x~C05 x~C19 x~C06 x~C0C x~C19 x~C14 x~C06 x~C0F x~C06 x~C1E x~C08 x~C14 x~C0A
+       x~C14 x~C06 x~C0D x~C06 x~C20 x~C08 x~C10 x~C20 x~C1A x~C08 x~C14 x~C08 x~C26 x~C0A x~C1A x~C0D
 arp:   echo lead 3 0E
-pad:   A-1@pad~C03 ~A10 ~A10 ~A10 . . . . . . . . . . . . | F-1@padmaj~C06 ~A10 ~A10 ~A10 . . . . . . . . . . . .
-       C-2@padmaj~C0B ~A10 ~A10 . . . . . . . . . . . . . | G-1@padmaj~C10 ~A10 . . . . . . . . . . . . . .
+pad:   A-1@pad~C02 ~A10 ~A10 ~A10 . . . . . . . . . . . . | F-1@padmaj~C04 ~A10 ~A10 ~A10 . . . . . . . . . . . .
+       C-2@padmaj~C08 ~A10 ~A10 . . . . . . . . . . . . . | G-1@padmaj~C0C ~A10 . . . . . . . . . . . . . .
 lead:  @pluck . . . . E-3~C2C . . C-3~C28 . . . . A-2~C28 . . .
        . . . . F-3~C30 . . C-3~C2C . . . . A-2~C2C . . .
        . . . . G-3~C34 . . E-3~C30 . . . . C-3~C30 . . .
@@ -122,7 +124,7 @@ lead:  E-3~C1B . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
        F-3~C1B . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
        E-3~C1B . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
        D-3~C1B . . . . . . . ~441 ~441 ~441 ~441 E-3~C14 . D-3~C14 .
-pad:   v10 A-1@pad . . . . . . . . . . . . . . . | D-2@pad . . . . . . . . . . . . . . .
+pad:   v0E A-1@pad . . . . . . . . . . . . . . . | D-2@pad . . . . . . . . . . . . . . .
        A-1@pad . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
 arp:   $pick | $pick+5 | $pick | $pick-2
 fx:    x~C14 . . . . . . . . . . . . . . . | $bar | $bar | $bar
@@ -142,8 +144,8 @@ lead:  v1E A-2 . . C-3 . . E-3 . A-3 . . G-3 . . E-3 .
        D-3 . . B-2 . . G-2 . D-3 . . . . E-3 ~442 ~442
 pad:   v14 $chords
 arp:   echo lead 3 17
-fx:    x~C20 . . . . . A-2@stab~C20 . . . . . . . A-2~C1C . | . . . . . . F-2@stabmaj~C20 . . . . . . . F-2~C1C .
-       . . . . . . C-3@stabmaj~C20 . . . . . . . C-3~C1C . | . . . . . . G-2@stabmaj~C20 . . . . . . . G-2~C1C .
+fx:    x~C20 . . . . . A-2@stab~C20 . A-2~C1C . . . . . A-2~C1C . | . . . . . . F-2@stabmaj~C20 . F-2~C1C . . . . . F-2~C1C .
+       . . . . . . C-3@stabmaj~C20 . C-3~C1C . . . . . C-3~C1C . | . . . . . . G-2@stabmaj~C20 . G-2~C1C . . . . . G-2~C1C .
 
 # ---------------------------------------------------------------------------
 # Order 4: breakdown under the reveal. No kick: F - G - Em - Am breathing on
@@ -156,8 +158,8 @@ kick:  . . . . C-3@bell~C20 . . A-2~C1C . . . . F-2~C18 . . . | . . . . D-3~C20 
 snare: v09 C-3@choir~C09 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 A-2 . ~442 ~442
        B-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 D-3 . ~442 ~442
        E-3 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 B-2 . ~442 ~442 | $sroll
-pad:   @bass F-1~C0C . . . . . . . . . . . . . . . | G-1~C0C . . . . . . . . . . . . . . .
-       E-2~C0C . . . . . . . . . . . . . . . | A-1~C0E . . . . . . . . . . . . . . .
+pad:   @bass F-1~C10 . . . . . . . . . . . . . . . | G-1~C10 . . . . . . . . . . . . . . .
+       E-2~C10 . . . . . . . . . . . . . . . | A-1~C12 . . . . . . . . . . . . . . .
 hats:  [ . . . . x~C0A . . x~C0A . . . . x~C0A . . . ]2
        . . x~C06 . x~C0E . x~C06 x~C0E . . x~C06 . x~C0E . x~C06 .
        $rise
@@ -177,10 +179,10 @@ fx:    $bar | $bar | $bar | x@hat~C0A x~C05 x~C0C x~C05 x~C12 x~C06 x~C0C x~C12 
 pattern 4:
 kick:  v34 $four | $four | $four | $fourlift
 snare: $back | $backghost | $back | $fillroll
-bass:  [ D-2~EC5 . D-3~EC5 . D-2~EC5 . D-3~EC5 D-2~EC5 . . D-3~EC5 . D-2~EC5 . D-3~EC5 . ]1
-       [ E-2~EC5 . E-3~EC5 . E-2~EC5 . E-3~EC5 E-2~EC5 . . E-3~EC5 . E-2~EC5 . E-3~EC5 . ]1
-       [ F-1~EC5 . F-2~EC5 . F-1~EC5 . F-2~EC5 F-1~EC5 . . F-2~EC5 . F-1~EC5 . F-2~EC5 . ]1
-       [ G-1~EC5 . G-2~EC5 . G-1~EC5 . G-2~EC5 G-1~EC5 . . G-2~EC5 . G-1~EC5 . G-2~EC5 . ]1
+bass:  [ D-2~EC5 . D-3~C14 . D-2~EC5 . D-3~EC5 D-2~EC5 . . D-3~C14 . D-2~EC5 . D-3~EC5 . ]1
+       [ E-2~EC5 . E-3~C14 . E-2~EC5 . E-3~EC5 E-2~EC5 . . E-3~C14 . E-2~EC5 . E-3~EC5 . ]1
+       [ F-1~EC5 . F-2~C14 . F-1~EC5 . F-2~EC5 F-1~EC5 . . F-2~C14 . F-1~EC5 . F-2~EC5 . ]1
+       [ G-1~EC5 . G-2~C14 . G-1~EC5 . G-2~EC5 G-1~EC5 . . G-2~C14 . G-1~EC5 . G-2~EC5 . ]1
 hats:  $hatsopen
 lead:  v1C D-3 . . F-3 . . A-3 . ~442 ~442 ~442 ~442 G-3 . E-3 .
        E-3 . . G-3 . . B-3 . ~442 ~442 ~442 ~442 A-3 . G-3 .
@@ -189,21 +191,21 @@ lead:  v1C D-3 . . F-3 . . A-3 . ~442 ~442 ~442 ~442 G-3 . E-3 .
 pad:   v14 D-2@pad . . . . . . . . . . . . . . . | E-2@pad . . . . . . . . . . . . . . .
        F-1@padmaj . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
 arp:   echo lead 3 14
-fx:    x~C20 . . . D-3@stab~C1C . D-3~C18 . D-3~C1C . . . D-3~C1C . D-3~C18 .
-       E-3~C20 . . . E-3~C1C . E-3~C18 . E-3~C1C . . . E-3~C1C . E-3~C18 .
-       F-3@stabmaj~C20 . . . F-3~C1C . F-3~C18 . F-3~C1C . . . F-3~C1C . F-3~C18 .
-       G-3~C20 . . . G-3~C1C . G-3~C18 . G-3~C1C . . . G-3~C1C . G-3~C18 G-3~C20
+fx:    x~C1A . . . D-3@stab~C16 . D-3~C18 . D-3~C16 . . . D-3~C16 . D-3~C18 .
+       E-3~C1A . . . E-3~C16 . E-3~C18 . E-3~C16 . . . E-3~C16 . E-3~C18 .
+       F-3@stabmaj~C1A . . . F-3~C16 . F-3~C18 . F-3~C16 . . . F-3~C16 . F-3~C18 .
+       G-3~C1A . . . G-3~C16 . G-3~C18 . G-3~C16 . . . G-3~C16 . G-3~C18 G-3~C1A
 
 # ---------------------------------------------------------------------------
 # Order 6: the bridge. Am - G - F - E, half time: kick on 0, 6 and 14, the
 # clap on 8, toms falling on rows 4, 7 and 12; the lead sings over it on the
 # same rows; the last bar rolls and rises into the climax.
 pattern 5:
-kick:  [ x@kick . . . . . x . x@clap~C24 . . . . . x@kick~C28 . ]3 | x~C20 . . . . . x~C20 . . . x~C18 . . . x~C20 x~C1C
+kick:  [ x@kick . . . . . x . x@clap~C24 . . . . . x@kick~C28 . ]3 | x~C20 . . . . . x~C20 . x@clap~C20 . x@kick~C18 . . . x~C20 .
 snare: [ . . . . . . . . x@clap~C24 . . . . . . . ]3 | $sroll
-bass:  v1E A-1 . . . . . A-2 A-1 . . . . . . A-2 . | G-1 . . . . . G-2 G-1 . . . . . . G-2 .
+bass:  v22 A-1 . . . . . A-2 A-1 . . . . . . A-2 . | G-1 . . . . . G-2 G-1 . . . . . . G-2 .
        F-1 . . . . . F-2 F-1 . . . . . . F-2 . | E-2 . . . . . E-1 E-2 . . . . . . E-1 .
-hats:  [ . . . . G-2@tom~C2C . . E-2~C28 . . . . C-2~C2C . . . ]3
+hats:  [ . . . . G-2@tom~C40 . . E-2~C3C . . . . C-2~C40 . . . ]3
        . . . . G-2~C1C . . E-2~C1C . . C-2~C10 . C-2~C14 . C-2~C12 C-2~C18
 lead:  v1C C-3 . ~442 ~442 ~442 ~442 B-2 C-3 ~442 ~442 ~442 ~442 E-3 . ~442 ~442
        D-3 . ~442 ~442 ~442 ~442 C-3 B-2 ~442 ~442 ~442 ~442 D-3 . ~442 ~442
@@ -221,7 +223,7 @@ fx:    x~C18 . . . . . . . . . . . . . . . | $bar | $bar | $rise
 # every bar. Played twice.
 pattern 6:
 kick:  $four | $four | $four | $fourlift
-snare: x@boom~C24 . . . x@clap . . x@snare~C2C . . . . x@clap . . . | $back | $backghost | $fill
+snare: x@boom~C24 . . . x@clap . . x@hat~C18 . . . . x@clap . . . | $back | $backghost | $fill
 bass:  $rolls
 hats:  $hatspush
 lead:  v20 $theme
@@ -230,8 +232,8 @@ arp:   v2B A-1 . . C-2 . . E-2 . A-2 . . G-2 . . E-2 .
        F-2 . . E-2 . . C-2 . A-1 . . C-2 . . E-2 .
        G-2 . . E-2 . . C-2 . G-1 . . C-2 . . E-2 .
        D-2 . . B-1 . . G-1 . D-2 . . . . E-2 . .
-fx:    x~C24 . . . . . A-2@stab~C24 . . . . . . . A-2~C20 . | x@crash~C18 . . . . . F-2@stabmaj~C24 . . . . . . . F-2~C20 .
-       x@crash~C18 . . . . . C-3@stabmaj~C24 . . . . . . . C-3~C20 . | x@crash~C18 . . . . . G-2@stabmaj~C24 . . . . . . . G-2~C20 .
+fx:    x~C24 . . . . . A-2@stab~C24 . A-2~C1C . . . . . A-2~C20 . | x@crash~C18 . . . . . F-2@stabmaj~C24 . F-2~C1C . . . . . F-2~C20 .
+       x@crash~C18 . . . . . C-3@stabmaj~C24 . C-3~C1C . . . . . C-3~C20 . | x@crash~C18 . . . . . G-2@stabmaj~C24 . G-2~C1C . . . . . G-2~C20 .
 
 # ---------------------------------------------------------------------------
 # Order 9: new energy for the second tunnel. Dm - F - Am - G over a
@@ -239,7 +241,7 @@ fx:    x~C24 . . . . . A-2@stab~C24 . . . . . . . A-2~C20 . | x@crash~C18 . . . 
 # a kick pushed onto row 7, a syncopated lead riff, a fast arpeggio of each
 # chord on the left, stabs on 6 and 14, riser at the end.
 pattern 7:
-kick:  v34 x . . . x . . x~C2C x . . . x . . . | $four | x . . . x . . x~C2C x . . . x . . . | $fourlift
+kick:  v34 x . . . x . . x~C1C x . . . x . . . | $four | x . . . x . . x~C1C x . . . x . . . | $fourlift
 snare: $back | $back | $backghost | $fill
 bass:  @acid v30 D-2 D-2~C10 D-3~C1C D-2~C10 D-2 D-2~C10 D-3 A-2 D-2 D-2~C10 D-3~C1C D-2~C10 A-2 D-2~C10 D-3 A-2~C1C
        F-2 F-2~C10 F-3~C1C F-2~C10 F-2 F-2~C10 F-3 C-3 F-2 F-2~C10 F-3~C1C F-2~C10 C-3 F-2~C10 F-3 C-3~C1C
@@ -273,17 +275,17 @@ arp:   @lead v1E C-3 . ~442 ~442 ~442 ~442 B-2 . C-3 . ~442 ~442 E-3 . ~442 ~442
        F-3 . ~442 ~442 ~442 ~442 E-3 . C-3 . ~442 ~442 C-3 . ~442 ~442
        C-3 . ~442 ~442 ~442 ~442 B-2 . G-2 . ~442 ~442 B-2 . C-3 .
        B-2 . ~442 ~442 ~442 ~442 A-2 . G#2 . ~442 ~442 E-2 . G#2 .
-fx:    x~C24 . . . . . A-2@stab~C20 . . . . . . . A-2~C1C . | x@crash~C18 . . . . . F-2@stabmaj~C20 . . . . . . . F-2~C1C .
-       x@crash~C18 . . . . . C-3@stabmaj~C20 . . . . . . . C-3~C1C . | x@crash~C18 . . . . . E-2@stabmaj~C20 . . . . . . . E-2~C20 .
+fx:    x~C24 . . . . . A-2@stab~C20 . A-2~C1C . . . . . A-2~C1C . | x@crash~C18 . . . . . F-2@stabmaj~C20 . F-2~C1C . . . . . F-2~C1C .
+       x@crash~C18 . . . . . C-3@stabmaj~C20 . C-3~C1C . . . . . C-3~C1C . | x@crash~C18 . . . . . E-2@stabmaj~C20 . E-2~C1C . . . . . E-2~C20 .
 
 # ---------------------------------------------------------------------------
 # Order 11: the finale. F - G - Em - Am, the beat down to a soft heartbeat
 # after a boom; the bell recalls the climax melody (A G F E), echoed to the
-# right, over the choir and the pads, which sound on both sides.
+# right, over the choir and the pads. Heartbeat, pads and choir sound on
+# both sides; the pads carry the roots.
 pattern 9:
-kick:  x@boom~C1C . . . . . . . . . . . . . . . | G-1@bass~C08 . . . . . . . . . . . . . . .
-       E-2~C08 . . . . . . . . . . . . . . . | A-1~C08 . . . . . . . . . . . . . . .
-snare: . . . . x@kick~C10 . . . x~C10 . . . x~C10 . . . | [ x~C10 . . . ]12
+kick:  x@boom~C1C . . . x@kick~C0B . . . x~C0B . . . x~C0B . . . | [ x~C0B . . . ]12
+snare: . . . . x@kick~C0B . . . x~C0B . . . x~C0B . . . | [ x~C0B . . . ]12
 lead:  v1E A-3@bell~C1E . . . . . G-3 . F-3 . . . E-3 . . .
        D-3 . . . . . E-3 . D-3 . . . B-2 . . .
        E-3 . . . . . D-3 . B-2 . . . G-2 . . .
@@ -298,9 +300,8 @@ fx:    echo lead 3 14
 # Order 12: the end. F - G, then A major: the last chord lands on row 32 with
 # a boom and everything fades out by row 63.
 pattern 10:
-kick:  F-1@bass~C08 . . . . . . . . . . . . . . . | G-1~C08 . . . . . . . . . . . . . . .
-       x@boom~C1C . . . . . . . . . . . . . . . | $bar
-snare: [ x@kick~C10 . . . ]8 | x~C16 . . . . . . . . . . . . . . . | $bar
+kick:  [ x~C0B . . . ]8 | x@boom~C1C . . . . . . . . . . . . . . . | $bar
+snare: [ x@kick~C0B . . . ]8 | x~C10 . . . . . . . . . . . . . . . | $bar
 lead:  v1E C-3@bell~C1E . . . . . A-2 . C-3 . . . F-3 . . .
        D-3 . . . . . B-2 . D-3 . . . G-3 . . .
        E-3 . . . . . C#3 . . . . . A-2 . . . | $bar
