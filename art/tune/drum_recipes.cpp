@@ -185,10 +185,10 @@ std::vector<double> tom_wave(double rate) {
   double phase = 0.0, sweep = 1.0, env = 1.0, hit = 1.0;
   const double d_sweep = decay_per_sample(0.25, rate);
   const double d_env = decay_per_sample(0.7, rate);
-  const double d_hit = decay_per_sample(0.01, rate);
+  const double d_hit = decay_per_sample(0.02, rate);
   for (size_t i = 0; i < w.size(); ++i) {
     phase += (98.0 + 70.0 * sweep) / rate;
-    w[i] = soft_clip(1.5 * (sin_turns(phase) * env + 0.2 * hit * noise.next()));
+    w[i] = soft_clip(1.5 * (sin_turns(phase) * env + 0.45 * hit * noise.next()));
     sweep *= d_sweep;
     env *= d_env;
     hit *= d_hit;

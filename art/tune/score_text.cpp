@@ -47,17 +47,17 @@ channels: kick=kick snare=clap bass=bass lead=lead pad=pad arp=pluck fx=crash ha
 
 phrase four:      x . . . x . . . x . . . x . . .
 phrase fourpush:  x . . . x . . . x . . x~C18 x . . .
-phrase fourlift:  x . . . x . . . x . . . x . x~C28 .
+phrase fourlift:  x . . . x . . . x . . . x . x~C1C .
 # The clap on the right, with an open hat on the downbeats that it chokes and
 # a closed one on row 7; the snare on row 7 is on the hats lane, on the left.
-phrase back:      x@openhat~C14 . . . x@clap . . x@hat~C18 x@openhat~C16 . . . x@clap . . .
-phrase backghost: x@openhat~C14 . . . x@clap . . x@hat~C18 x@openhat~C16 . x@snare~C0C . x@clap . . x@snare~C0C
-phrase fill:      x@openhat~C14 . . . x@clap . . x@hat~C18 x@openhat~C16 . . . x@clap . x@snare~C18 x~C20
-phrase fillroll:  x@openhat~C14 . . . x@clap . . x@hat~C18 x@openhat~C16 . x~C14 x~C18 x@clap x@snare~C1C x~C20 x~C24
-phrase hats:      x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . . . x~C20 . x@openhat~C20 .
-phrase hatspush:  x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . . . x~C20 . x@openhat~C20 x@hat~C08
+phrase back:      x@openhat~C14 . . . x@clap . . x@hat~C18 x@openhat~C20 . . . x@clap . . .
+phrase backghost: x@openhat~C14 . . . x@clap . . x@hat~C18 x@openhat~C20 . x@snare~C0C . x@clap . . x@snare~C0C
+phrase fill:      x@openhat~C14 . . . x@clap . . x@hat~C18 x@openhat~C20 . . . x@clap . x@snare~C18 x~C20
+phrase fillroll:  x@openhat~C14 . . . x@clap . . x@hat~C18 x@openhat~C20 . x~C14 x~C18 x@clap x@snare~C1C x~C20 x~C24
+phrase hats:      x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . . . x~C20 . x@openhat~C26 .
+phrase hatspush:  x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . . . x~C20 . x@openhat~C26 x@hat~C08
 phrase hatsopen:  x@hat~C1A . . . x~C1E . x@openhat~C1E x@snare~EC4 x@hat~C1A . . . x~C1E . x@openhat~C1E x@hat~C0C
-phrase pick:      A-2~C26 . E-3~C14 . C-3~C21 . E-3~C1B A-2~C16 A-2~C26 . E-3~C14 . C-3~C21 . E-3~C1B .
+phrase pick:      A-2~C2A . E-3~C16 . C-3~C25 . E-3~C1E A-2~C18 A-2~C2A . E-3~C16 . C-3~C25 . E-3~C1E .
 phrase roll:      = . A-2~C18 . = . A-1~EC5 A-2~EC5 . . A-2~C18 . = . A-1~EC5 .
 phrase rolls:     $roll | $roll-4 | $roll+3 | $roll-2
 # Driving octaves, for the last peak.
@@ -97,12 +97,12 @@ phrase endchoir:     v07 A-2@choir~C07 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
 pattern 0:
 kick:  [ x~C14 . . . ]4 | [ x~C18 . . . ]4 | [ x~C1A . . . ]4 | [ x~C1C . . . ]4
 snare: ~F85 . . . . . . . . . . . . . . . | $bar | v07 E-2@choir~C07 . ~A10 ~A10 ~A10 ~442 ~442 ~442 ~442 ~442 ~442 ~442 D-2 . ~442 ~442
-       $sroll
+       @hat x~C14 x~C06 x~C0D x~C06 x~C20 x~C08 x~C10 x~C20 x~C1A x~C08 x~C14 x~C08 x~C26 x~C0A x~C1A x~C0D
 bass:  $bar | $bar | C-2~C20 . . . . . . . . . . . . . . . | G-1~C22 . . . . . . . . . . . . . . .
 hats:  ~F06 . . . x~C0C . . x~C0C . . . . x~C0C . . . | . . . . x~C10 . . x~C10 . . . . x~C10 . . .
        . . x~C06 . x~C12 . x~C06 x~C12 . . x~C06 . x~C12 . x~C06 .
-       x~C14 x~C06 x~C0D x~C06 x~C20 x~C08 x~C10 x~C20 x~C1A x~C08 x~C14 x~C08 x~C26 x~C0A x~C1A x~C0D
-arp:   echo lead 3 0E
+       x@snare~C07 . x~C05 . x~C0E . x~C07 x~C10 x~C09 . x~C0B x~C09 x~C14 ~E93 x~C10 ~E92
+arp:   echo lead 3 14
 pad:   A-1@pad~C02 ~A10 ~A10 ~A10 . . . . . . . . . . . . | F-1@padmaj~C04 ~A10 ~A10 ~A10 . . . . . . . . . . . .
        C-2@padmaj~C08 ~A10 ~A10 . . . . . . . . . . . . . | G-1@padmaj~C0C ~A10 . . . . . . . . . . . . . .
 lead:  @pluck . . . . E-3~C2C . . C-3~C28 . . . . A-2~C28 . . .
@@ -120,10 +120,10 @@ kick:  v34 $four | $four | $four | $fourpush
 snare: $back | $back | $backghost | $fill
 bass:  $roll | $roll+5 | $roll | $roll-2
 hats:  $hats
-lead:  E-3~C1B . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
-       F-3~C1B . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
-       E-3~C1B . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
-       D-3~C1B . . . . . . . ~441 ~441 ~441 ~441 E-3~C14 . D-3~C14 .
+lead:  E-3~C18 . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
+       F-3~C18 . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
+       E-3~C18 . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
+       D-3~C18 . . . . . . . ~441 ~441 ~441 ~441 E-3~C14 . D-3~C14 .
 pad:   v0E A-1@pad . . . . . . . . . . . . . . . | D-2@pad . . . . . . . . . . . . . . .
        A-1@pad . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
 arp:   $pick | $pick+5 | $pick | $pick-2
@@ -144,8 +144,8 @@ lead:  v1E A-2 . . C-3 . . E-3 . A-3 . . G-3 . . E-3 .
        D-3 . . B-2 . . G-2 . D-3 . . . . E-3 ~442 ~442
 pad:   v14 $chords
 arp:   echo lead 3 17
-fx:    x~C20 . . . . . A-2@stab~C20 . A-2~C1C . . . . . A-2~C1C . | . . . . . . F-2@stabmaj~C20 . F-2~C1C . . . . . F-2~C1C .
-       . . . . . . C-3@stabmaj~C20 . C-3~C1C . . . . . C-3~C1C . | . . . . . . G-2@stabmaj~C20 . G-2~C1C . . . . . G-2~C1C .
+fx:    x~C20 . . . . . A-2@stab~C20 . A-2~C26 . . . . . A-2~C26 . | . . . . . . F-2@stabmaj~C20 . F-2~C26 . . . . . F-2~C26 .
+       . . . . . . C-3@stabmaj~C20 . C-3~C26 . . . . . C-3~C26 . | . . . . . . G-2@stabmaj~C20 . G-2~C26 . . . . . G-2~C26 .
 
 # ---------------------------------------------------------------------------
 # Order 4: breakdown under the reveal. No kick: F - G - Em - Am breathing on
@@ -205,7 +205,7 @@ kick:  [ x@kick . . . . . x . x@clap~C24 . . . . . x@kick~C28 . ]3 | x~C20 . . .
 snare: [ . . . . . . . . x@clap~C24 . . . . . . . ]3 | $sroll
 bass:  v22 A-1 . . . . . A-2 A-1 . . . . . . A-2 . | G-1 . . . . . G-2 G-1 . . . . . . G-2 .
        F-1 . . . . . F-2 F-1 . . . . . . F-2 . | E-2 . . . . . E-1 E-2 . . . . . . E-1 .
-hats:  [ . . . . G-2@tom~C40 . . E-2~C3C . . . . C-2~C40 . . . ]3
+hats:  [ . . . . G-2@tom~C40 . . E-2~C40 . . . . C-2~C40 . . . ]3
        . . . . G-2~C1C . . E-2~C1C . . C-2~C10 . C-2~C14 . C-2~C12 C-2~C18
 lead:  v1C C-3 . ~442 ~442 ~442 ~442 B-2 C-3 ~442 ~442 ~442 ~442 E-3 . ~442 ~442
        D-3 . ~442 ~442 ~442 ~442 C-3 B-2 ~442 ~442 ~442 ~442 D-3 . ~442 ~442
@@ -232,8 +232,8 @@ arp:   v2B A-1 . . C-2 . . E-2 . A-2 . . G-2 . . E-2 .
        F-2 . . E-2 . . C-2 . A-1 . . C-2 . . E-2 .
        G-2 . . E-2 . . C-2 . G-1 . . C-2 . . E-2 .
        D-2 . . B-1 . . G-1 . D-2 . . . . E-2 . .
-fx:    x~C24 . . . . . A-2@stab~C24 . A-2~C1C . . . . . A-2~C20 . | x@crash~C18 . . . . . F-2@stabmaj~C24 . F-2~C1C . . . . . F-2~C20 .
-       x@crash~C18 . . . . . C-3@stabmaj~C24 . C-3~C1C . . . . . C-3~C20 . | x@crash~C18 . . . . . G-2@stabmaj~C24 . G-2~C1C . . . . . G-2~C20 .
+fx:    x~C24 . . . . . A-2@stab~C24 . A-2~C26 . . . . . A-2~C26 . | x@crash~C18 . . . . . F-2@stabmaj~C24 . F-2~C26 . . . . . F-2~C26 .
+       x@crash~C18 . . . . . C-3@stabmaj~C24 . C-3~C26 . . . . . C-3~C26 . | x@crash~C18 . . . . . G-2@stabmaj~C24 . G-2~C26 . . . . . G-2~C26 .
 
 # ---------------------------------------------------------------------------
 # Order 9: new energy for the second tunnel. Dm - F - Am - G over a
@@ -241,7 +241,7 @@ fx:    x~C24 . . . . . A-2@stab~C24 . A-2~C1C . . . . . A-2~C20 . | x@crash~C18 
 # a kick pushed onto row 7, a syncopated lead riff, a fast arpeggio of each
 # chord on the left, stabs on 6 and 14, riser at the end.
 pattern 7:
-kick:  v34 x . . . x . . x~C1C x . . . x . . . | $four | x . . . x . . x~C1C x . . . x . . . | $fourlift
+kick:  v30 x . . . x . . x~C14 x . . . x . . . | $four | x . . . x . . x~C14 x . . . x . . . | $fourlift
 snare: $back | $back | $backghost | $fill
 bass:  @acid v30 D-2 D-2~C10 D-3~C1C D-2~C10 D-2 D-2~C10 D-3 A-2 D-2 D-2~C10 D-3~C1C D-2~C10 A-2 D-2~C10 D-3 A-2~C1C
        F-2 F-2~C10 F-3~C1C F-2~C10 F-2 F-2~C10 F-3 C-3 F-2 F-2~C10 F-3~C1C F-2~C10 C-3 F-2~C10 F-3 C-3~C1C
@@ -275,8 +275,8 @@ arp:   @lead v1E C-3 . ~442 ~442 ~442 ~442 B-2 . C-3 . ~442 ~442 E-3 . ~442 ~442
        F-3 . ~442 ~442 ~442 ~442 E-3 . C-3 . ~442 ~442 C-3 . ~442 ~442
        C-3 . ~442 ~442 ~442 ~442 B-2 . G-2 . ~442 ~442 B-2 . C-3 .
        B-2 . ~442 ~442 ~442 ~442 A-2 . G#2 . ~442 ~442 E-2 . G#2 .
-fx:    x~C24 . . . . . A-2@stab~C20 . A-2~C1C . . . . . A-2~C1C . | x@crash~C18 . . . . . F-2@stabmaj~C20 . F-2~C1C . . . . . F-2~C1C .
-       x@crash~C18 . . . . . C-3@stabmaj~C20 . C-3~C1C . . . . . C-3~C1C . | x@crash~C18 . . . . . E-2@stabmaj~C20 . E-2~C1C . . . . . E-2~C20 .
+fx:    x~C24 . . . . . A-2@stab~C20 . A-2~C26 . . . . . A-2~C26 . | x@crash~C18 . . . . . F-2@stabmaj~C20 . F-2~C26 . . . . . F-2~C26 .
+       x@crash~C18 . . . . . C-3@stabmaj~C20 . C-3~C26 . . . . . C-3~C26 . | x@crash~C18 . . . . . E-2@stabmaj~C20 . E-2~C26 . . . . . E-2~C26 .
 
 # ---------------------------------------------------------------------------
 # Order 11: the finale. F - G - Em - Am, the beat down to a soft heartbeat
