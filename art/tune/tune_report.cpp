@@ -3,8 +3,9 @@
 // and prints per-order tables: loudness, true peak, left/right balance by
 // octave band, onsets on the rows the pictures hit, and how fast the pad's
 // chords reach full level. `tune_report [module.mod] [--wav out.wav]
-// [--channels] [--pad-channel N] [--rows ORDER] [--mute HEXMASK]`; without a
-// module it builds the show's own. --mute silences channels (bit n: channel n).
+// [--channels] [--pad-samples A,B] [--rows ORDER] [--mute HEXMASK]`; without a
+// module it builds the show's own. --pad-samples names the chord samples (the
+// show's pads are slots 18 and 19); --mute silences channels (bit n: channel n).
 #include <xmp.h>
 
 #include <algorithm>
@@ -182,51 +183,66 @@ double window_rms(const Stereo& s, size_t first, size_t n) {
   return std::sqrt(sum / (2.0 * static_cast<double>(n)));
 }
 
-// For every note on the pad channel: milliseconds until its level comes
-// within 1 dB of its held level, the median level until the next note (or
-// over 2 s); the median, because the unison voices beat by a decibel or two.
-void chord_table(const std::vector<uint8_t>& mod, const Stereo& pad, const Grid& g, int channel) {
-  const size_t win = static_cast<size_t>(0.02 * pad.rate), hop = static_cast<size_t>(0.005 * pad.rate);
-  std::printf("\nchords on channel %d: ms to within 1 dB of the held level (every note; * over 100 ms)\n", channel);
-  for (int o = 0; o < heard_orders; ++o) {
-    std::string line;
-    double worst = 0.0;
-    for (int r = 0; r < 64; ++r) {
-      if (cell_of(mod, o, r, channel).period == 0) continue;
-      size_t start = g.row_start(o, r);
-      size_t end = start + static_cast<size_t>(2.0 * pad.rate);
-      // The note lasts until the channel's next note.
-      for (int oo = o, rr = r + 1; oo < heard_orders; rr = 0, ++oo) {
-        bool found = false;
-        for (; rr < 64; ++rr) {
-          if (cell_of(mod, oo, rr, channel).period != 0) {
-            end = std::min(end, g.row_start(oo, rr));
-            found = true;
+// For every chord, a note of one of the pad samples on any channel:
+// milliseconds until its level comes within 1 dB of its held level, the
+// median level until the channel's next note (or over 2 s); the median,
+// because the unison voices beat by a decibel or two.
+void chord_table(const std::vector<uint8_t>& mod, const Grid& g, const std::vector<int>& pad_samples) {
+  auto is_pad = [&](int sample) { return std::find(pad_samples.begin(), pad_samples.end(), sample) != pad_samples.end(); };
+  std::vector<std::string> lines(heard_orders);
+  std::vector<double> worst(heard_orders, 0.0);
+  for (int channel = 0; channel < 8; ++channel) {
+    bool plays_pads = false;
+    for (int o = 0; o < heard_orders && !plays_pads; ++o) {
+      for (int r = 0; r < 64 && !plays_pads; ++r) {
+        CellView c = cell_of(mod, o, r, channel);
+        plays_pads = c.period != 0 && is_pad(c.sample);
+      }
+    }
+    if (!plays_pads) continue;
+    RenderSettings only{show_rate, XMP_INTERP_SPLINE, 0xFFu & ~(1u << channel)};
+    Stereo pad = to_stereo(render_module(mod, only).frames, show_rate);
+    const size_t win = static_cast<size_t>(0.02 * pad.rate), hop = static_cast<size_t>(0.005 * pad.rate);
+    for (int o = 0; o < heard_orders; ++o) {
+      for (int r = 0; r < 64; ++r) {
+        CellView c = cell_of(mod, o, r, channel);
+        if (c.period == 0 || !is_pad(c.sample)) continue;
+        size_t start = g.row_start(o, r);
+        size_t end = start + static_cast<size_t>(2.0 * pad.rate);
+        // The chord lasts until the channel's next note.
+        for (int oo = o, rr = r + 1; oo < heard_orders; rr = 0, ++oo) {
+          bool found = false;
+          for (; rr < 64; ++rr) {
+            if (cell_of(mod, oo, rr, channel).period != 0) {
+              end = std::min(end, g.row_start(oo, rr));
+              found = true;
+              break;
+            }
+          }
+          if (found) break;
+        }
+        end = std::min(end, g.end);
+        std::vector<double> levels;
+        for (size_t t = start; t + win <= end; t += hop) levels.push_back(window_rms(pad, t, win));
+        if (levels.empty()) continue;
+        std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+        double full = levels[levels.size() / 2];
+        double ms = 0.0;
+        for (size_t t = start; t + win <= end; t += hop) {
+          if (db(window_rms(pad, t, win)) >= db(full) - 1.0) {
+            ms = 1000.0 * static_cast<double>(t + win - start) / pad.rate;
             break;
           }
         }
-        if (found) break;
+        worst[o] = std::max(worst[o], ms);
+        char item[40];
+        std::snprintf(item, sizeof item, " %d/%d:%.0f%s", channel, r, ms, ms > 100.0 ? "*" : "");
+        lines[o] += item;
       }
-      end = std::min(end, g.end);
-      std::vector<double> levels;
-      for (size_t t = start; t + win <= end; t += hop) levels.push_back(window_rms(pad, t, win));
-      if (levels.empty()) continue;
-      std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
-      double full = levels[levels.size() / 2];
-      double ms = 0.0;
-      for (size_t t = start; t + win <= end; t += hop) {
-        if (db(window_rms(pad, t, win)) >= db(full) - 1.0) {
-          ms = 1000.0 * static_cast<double>(t + win - start) / pad.rate;
-          break;
-        }
-      }
-      worst = std::max(worst, ms);
-      char item[32];
-      std::snprintf(item, sizeof item, " %d:%.0f%s", r, ms, ms > 100.0 ? "*" : "");
-      line += item;
     }
-    std::printf("%5d  worst %4.0f ms  %s\n", o, worst, line.c_str());
   }
+  std::printf("\nchords: ms to within 1 dB of the held level (channel/row:ms for every chord; * over 100 ms)\n");
+  for (int o = 0; o < heard_orders; ++o) std::printf("%5d  worst %4.0f ms  %s\n", o, worst[o], lines[o].c_str());
 }
 
 // Each channel rendered alone: its loudness in every order, then its power
@@ -253,6 +269,24 @@ void channel_table(const std::vector<uint8_t>& mod, const Grid& g) {
     }
     std::printf("\n");
   }
+  // A sound held over a section change: a channel that strikes nothing on
+  // the first row of an order (no note, no volume 0, no cut) yet is heard in
+  // its first two rows.
+  std::printf("\nheld over into the next order (channel: level of rows 0-1, dBFS)\n");
+  for (int o = 1; o < heard_orders; ++o) {
+    std::string line;
+    for (int ch = 0; ch < 8; ++ch) {
+      CellView c = cell_of(mod, o, 0, ch);
+      bool ends = c.period != 0 || (c.effect == 0xC && c.param == 0) || (c.effect == 0xE && (c.param >> 4) == 0xC);
+      size_t first = g.row_start(o, 0);
+      double level = db(window_rms(alone[ch], first, g.row_start(o, 2) - first));
+      if (ends || level < -50.0) continue;
+      char item[32];
+      std::snprintf(item, sizeof item, " %d: %.0f", ch, level);
+      line += item;
+    }
+    std::printf("%5d %s\n", o, line.empty() ? " none" : line.c_str());
+  }
   std::printf("\nper channel: band power dB (250 500 1k 2k 4k 8k) by order\n");
   for (int ch = 0; ch < 8; ++ch) {
     for (int o = 0; o < heard_orders; ++o) {
@@ -270,7 +304,7 @@ int main(int argc, char** argv) {
   const char* mod_path = nullptr;
   const char* wav_path = nullptr;
   bool channels = false;
-  int pad_channel = 4;
+  std::vector<int> pad_samples = {18, 19};
   int rows_of = -1;
   unsigned muted = 0;
   for (int i = 1; i < argc; ++i) {
@@ -282,12 +316,18 @@ int main(int argc, char** argv) {
       muted = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 16));
     } else if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc) {
       rows_of = std::atoi(argv[++i]);
-    } else if (std::strcmp(argv[i], "--pad-channel") == 0 && i + 1 < argc) {
-      pad_channel = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--pad-samples") == 0 && i + 1 < argc) {
+      pad_samples.clear();
+      for (const char* at = argv[++i]; *at;) {
+        char* next = nullptr;
+        pad_samples.push_back(static_cast<int>(std::strtol(at, &next, 10)));
+        at = *next == ',' ? next + 1 : next;
+        if (next == at && *at) break;
+      }
     } else if (!mod_path && argv[i][0] != '-') {
       mod_path = argv[i];
     } else {
-      std::fprintf(stderr, "usage: tune_report [module.mod] [--wav out.wav] [--channels] [--pad-channel N] [--rows ORDER] [--mute HEXMASK]\n");
+      std::fprintf(stderr, "usage: tune_report [module.mod] [--wav out.wav] [--channels] [--pad-samples A,B] [--rows ORDER] [--mute HEXMASK]\n");
       return 2;
     }
   }
@@ -303,8 +343,7 @@ int main(int argc, char** argv) {
     Stereo s = to_stereo(spline.frames, show_rate);
     loudness_table(s, to_stereo(linear.frames, show_rate), g);
     onset_table(s, g, rows_of);
-    RenderSettings pad_only{show_rate, XMP_INTERP_SPLINE, 0xFFu & ~(1u << pad_channel)};
-    chord_table(mod, to_stereo(render_module(mod, pad_only).frames, show_rate), g, pad_channel);
+    chord_table(mod, g, pad_samples);
     if (channels) channel_table(mod, g);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tune_report: %s\n", e.what());
