@@ -27,7 +27,7 @@ using namespace tune;
 namespace {
 
 constexpr int show_rate = 47880;
-constexpr int heard_orders = 13;   // order 13 begins as the music stops
+constexpr int heard_orders = 13;       // order 13 begins as the music stops
 constexpr double strong_factor = 1.5;  // a strong onset: at least this times the order's median
 
 std::vector<uint8_t> read_file(const char* path) {
@@ -41,14 +41,20 @@ std::vector<uint8_t> read_file(const char* path) {
   return bytes;
 }
 
-double db(double v) { return v > 0.0 ? 20.0 * std::log10(v) : -999.0; }
+double db(double v) {
+  return v > 0.0 ? 20.0 * std::log10(v) : -999.0;
+}
 
 // First frame of every row of the orders heard, and one past the last.
 struct Grid {
   std::vector<std::vector<size_t>> row_frame;  // [order][row]
   size_t end = 0;
-  size_t order_start(int o) const { return o < static_cast<int>(row_frame.size()) ? row_frame[o][0] : end; }
-  size_t row_start(int o, int r) const { return r < 64 ? row_frame[o][r] : order_start(o + 1); }
+  size_t order_start(int o) const {
+    return o < static_cast<int>(row_frame.size()) ? row_frame[o][0] : end;
+  }
+  size_t row_start(int o, int r) const {
+    return r < 64 ? row_frame[o][r] : order_start(o + 1);
+  }
 };
 
 Grid grid_of(const Rendering& r) {
@@ -106,10 +112,13 @@ void loudness_table(const Stereo& spline, const Stereo& linear, const Grid& g) {
   std::printf("orders 0-12: %.1f LUFS, loudness range %.1f LU, true peak %.2f dBTP spline, %.2f linear\n",
               integrated_loudness(k, 0, all), loudness_range(k, 0, all), db(true_peak(spline, 0, all)),
               db(true_peak(linear, 0, all)));
-  std::printf("climax (orders 7-8) %.1f LUFS; breakdown (order 4) %.1f LU under it; finale (11-12) %.1f LU under it\n",
-              climax, climax - span(4, 4), climax - span(11, 12));
+  std::printf(
+      "climax (orders 7-8) %.1f LUFS; breakdown (order 4) %.1f LU under it; finale (11-12) %.1f LU under it\n",
+      climax, climax - span(4, 4), climax - span(11, 12));
 
-  std::printf("\nbar loudness (LUFS, integrated over each 16-row bar)\norder   bar 0  bar 1  bar 2  bar 3   next bar 0 - bar 3\n");
+  std::printf(
+      "\nbar loudness (LUFS, integrated over each 16-row bar)\norder   bar 0  bar 1  bar 2  bar 3   next bar 0 - "
+      "bar 3\n");
   for (int o = 0; o < heard_orders; ++o) {
     double bar[4];
     for (int b = 0; b < 4; ++b) {
@@ -140,7 +149,8 @@ void onset_table(const Stereo& s, const Grid& g, int rows_of) {
     double median = 0.5 * (sorted[31] + sorted[32]);
     if (o == rows_of) {
       std::printf("order %d, strength / median of every row:", o);
-      for (int r = 0; r < 64; ++r) std::printf("%s%4.1f%s", r % 16 ? " " : "\n ", strength[r] / median, picture_row(o, r) ? "*" : " ");
+      for (int r = 0; r < 64; ++r)
+        std::printf("%s%4.1f%s", r % 16 ? " " : "\n ", strength[r] / median, picture_row(o, r) ? "*" : " ");
       std::printf("\n");
     }
     int hit = 0, strong = 0, hit7 = 0, s7 = 0;
@@ -168,7 +178,8 @@ void onset_table(const Stereo& s, const Grid& g, int rows_of) {
       std::printf("%5d  %6.3f  (no picture rows)\n", o, median);
       continue;
     }
-    std::printf("%5d  %6.3f  %6d/%-2d         %d/%d          %s\n", o, median, strong, hit, s7, hit7, weak.c_str());
+    std::printf("%5d  %6.3f  %6d/%-2d         %d/%d          %s\n", o, median, strong, hit, s7, hit7,
+                weak.c_str());
   }
   std::printf("all: %d of %d picture rows strong (%.0f%%), row 7: %d of %d\n", total_strong, total_hit,
               100.0 * total_strong / total_hit, strong7, total7);
@@ -188,7 +199,9 @@ double window_rms(const Stereo& s, size_t first, size_t n) {
 // median level until the channel's next note (or over 2 s); the median,
 // because the unison voices beat by a decibel or two.
 void chord_table(const std::vector<uint8_t>& mod, const Grid& g, const std::vector<int>& pad_samples) {
-  auto is_pad = [&](int sample) { return std::find(pad_samples.begin(), pad_samples.end(), sample) != pad_samples.end(); };
+  auto is_pad = [&](int sample) {
+    return std::find(pad_samples.begin(), pad_samples.end(), sample) != pad_samples.end();
+  };
   std::vector<std::string> lines(heard_orders);
   std::vector<double> worst(heard_orders, 0.0);
   for (int channel = 0; channel < 8; ++channel) {
@@ -292,7 +305,8 @@ void channel_table(const std::vector<uint8_t>& mod, const Grid& g) {
     for (int o = 0; o < heard_orders; ++o) {
       BandPowers p = band_powers(alone[ch], g.order_start(o), g.order_start(o + 1) - g.order_start(o));
       std::printf("band %d %2d", ch, o);
-      for (size_t b = 0; b < octave_centres.size(); ++b) std::printf(" %6.1f", 10.0 * std::log10(p.left[b] + p.right[b] + 1e-12));
+      for (size_t b = 0; b < octave_centres.size(); ++b)
+        std::printf(" %6.1f", 10.0 * std::log10(p.left[b] + p.right[b] + 1e-12));
       std::printf("\n");
     }
   }
@@ -327,7 +341,9 @@ int main(int argc, char** argv) {
     } else if (!mod_path && argv[i][0] != '-') {
       mod_path = argv[i];
     } else {
-      std::fprintf(stderr, "usage: tune_report [module.mod] [--wav out.wav] [--channels] [--pad-samples A,B] [--rows ORDER] [--mute HEXMASK]\n");
+      std::fprintf(stderr,
+                   "usage: tune_report [module.mod] [--wav out.wav] [--channels] [--pad-samples A,B] [--rows "
+                   "ORDER] [--mute HEXMASK]\n");
       return 2;
     }
   }
