@@ -40,8 +40,9 @@ const char* const score_text = R"SCORE(
 # Channel stereo: kick L, snare R, bass R, lead L, pad L, arp R, fx R, hats L.
 # Echoes go to the other side: the lead's on arp or fx, the arp's on lead.
 #
-# Accents: the pictures hit rows 0, 4, 6 and 7 of every eight or sixteen, so
-# the drums and stabs strike hard there and the rows between stay soft.
+# Accents: the pictures hit rows 0, 4 and 6 of every eight and 4, 7 and 12 of
+# every sixteen, so the drums and stabs strike hard there and the rows
+# between stay soft.
 
 channels: kick=kick snare=clap bass=bass lead=lead pad=pad arp=pluck fx=crash hats=hat
 
@@ -92,8 +93,9 @@ phrase endchoir:     v07 A-2@choir~C07 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
 # ---------------------------------------------------------------------------
 # Order 0: intro over the star tunnel. A heartbeat under the credits, the pad
 # swelling in, a three-note figure on rows 4, 7 and 12 (echoed across to the
-# right) with a tick of the hat, a sub entering, then the riser and snare roll.
-# The tempo is set on the snare lane, the speed on the hats.
+# right) with a tick of the hat, a sub entering, then the riser and a snare
+# roll on the left against the hats on the right. The tempo is set on the
+# snare lane, the speed on the hats.
 pattern 0:
 kick:  [ x~C14 . . . ]4 | [ x~C18 . . . ]4 | [ x~C1A . . . ]4 | [ x~C1C . . . ]4
 snare: ~F85 . . . . . . . . . . . . . . . | $bar | v07 E-2@choir~C07 . ~A10 ~A10 ~A10 ~442 ~442 ~442 ~442 ~442 ~442 ~442 D-2 . ~442 ~442
@@ -113,8 +115,8 @@ fx:    x@boom~C28 . . . . . . . . . . . . . . . | $bar | $bar | $rise
 
 # ---------------------------------------------------------------------------
 # Order 1: the main groove. Four on the floor, clap on two and four with a
-# snare on row 7, the rolling offbeat bass, sixteenth arpeggios and a slow
-# lead line E - F - E - D over Am - Dm - Am - G.
+# snare on row 7, the rolling offbeat bass, plucked eighths and a slow lead
+# line E - F - E - D over Am - Dm - Am - G.
 pattern 1:
 kick:  v34 $four | $four | $four | $fourpush
 snare: $back | $back | $backghost | $fill
@@ -131,8 +133,8 @@ fx:    x~C14 . . . . . . . . . . . . . . . | $bar | $bar | $bar
 
 # ---------------------------------------------------------------------------
 # Orders 2 and 3: the hook. The lead plays A C E A G E in 3-3-2 over the
-# chords, echoed a dotted eighth later on the left; stabs answer on rows 6
-# and 14 of every bar. Played twice.
+# chords, echoed a dotted eighth later on the right; stabs answer on rows 6,
+# 8 and 14 of every bar. Played twice.
 pattern 2:
 kick:  v34 $four | $four | $four | $fourlift
 snare: $back | $backghost | $back | $fillroll
@@ -149,9 +151,10 @@ fx:    x~C20 . . . . . A-2@stab~C20 . A-2~C26 . . . . . A-2~C26 . | . . . . . . 
 
 # ---------------------------------------------------------------------------
 # Order 4: breakdown under the reveal. No kick: F - G - Em - Am breathing on
-# the pad, a low bass, the choir singing C B E C, bells on rows 4, 7 and 12
-# over a ticking hat, soft eighth plucks; the last bar builds with hats, a
-# snare roll and the riser.
+# the pad (right) over a low bass (left), the choir singing C B E C on both
+# sides, bells on rows 4, 7 and 12 over a ticking hat (left), soft eighth
+# plucks (right); the last bar builds with hats and a snare roll on the
+# right and the riser on the left.
 pattern 3:
 kick:  . . . . C-3@bell~C20 . . A-2~C1C . . . . F-2~C18 . . . | . . . . D-3~C20 . . B-2~C1C . . . . G-2~C18 . . .
        . . . . E-3~C20 . . B-2~C1C . . . . G-2~C18 . . . | x@kick~C14 . . . x~C18 . . x~C14 x~C1C . x~C18 . x~C20 . x~C24 x~C20
@@ -198,8 +201,8 @@ fx:    x~C1A . . . D-3@stab~C16 . D-3~C18 . D-3~C16 . . . D-3~C16 . D-3~C18 .
 
 # ---------------------------------------------------------------------------
 # Order 6: the bridge. Am - G - F - E, half time: kick on 0, 6 and 14, the
-# clap on 8, toms falling on rows 4, 7 and 12; the lead sings over it on the
-# same rows; the last bar rolls and rises into the climax.
+# clap on 8 on both sides, toms falling on rows 4, 7 and 12; the lead sings
+# over it on the same rows; the last bar rolls and rises into the climax.
 pattern 5:
 kick:  [ x@kick . . . . . x . x@clap~C24 . . . . . x@kick~C28 . ]3 | x~C20 . . . . . x~C20 . x@clap~C20 . x@kick~C18 . . . x~C20 .
 snare: [ . . . . . . . . x@clap~C24 . . . . . . . ]3 | $sroll
@@ -219,8 +222,8 @@ fx:    x~C18 . . . . . . . . . . . . . . . | $bar | $bar | $rise
 # ---------------------------------------------------------------------------
 # Orders 7 and 8: the climax. Everything: a boom, the pads at once, the long
 # lead melody E D E A / A G F E / E D C D E / D C B with vibrato, the hook
-# underneath on the pluck an octave down, stabs on rows 6 and 14, a crash on
-# every bar. Played twice.
+# underneath on the pluck an octave down, stabs on rows 6, 8 and 14, a crash
+# on every bar. Played twice.
 pattern 6:
 kick:  $four | $four | $four | $fourlift
 snare: x@boom~C24 . . . x@clap . . x@hat~C18 . . . . x@clap . . . | $back | $backghost | $fill
@@ -239,7 +242,7 @@ fx:    x~C24 . . . . . A-2@stab~C24 . A-2~C26 . . . . . A-2~C26 . | x@crash~C18 
 # Order 9: new energy for the second tunnel. Dm - F - Am - G over a
 # sixteenth acid bass (root, fifth and octave only, accented with the drums),
 # a kick pushed onto row 7, a syncopated lead riff, a fast arpeggio of each
-# chord on the left, stabs on 6 and 14, riser at the end.
+# chord on the right, stabs on 6 and 14, riser at the end.
 pattern 7:
 kick:  v30 x . . . x . . x~C14 x . . . x . . . | $four | x . . . x . . x~C14 x . . . x . . . | $fourlift
 snare: $back | $back | $backghost | $fill
@@ -261,8 +264,8 @@ fx:    x~C20 . . . . . D-3@stab~C1C . . . . . . . D-3~C18 . | . . . . . . F-2@st
 # ---------------------------------------------------------------------------
 # Order 10: the last peak under the greetings. The climax melody a third time,
 # now over Am - F - C - E with driving octaves in the bass, a second lead a
-# third below on the left and a new ending that turns to E; crash and stab
-# on every bar, the drums pushing into the finale.
+# third below on the right and a new ending that turns to E; crash and
+# stabs on every bar, the drums pushing into the finale.
 pattern 8:
 kick:  $four | $fourlift | $four | $fourlift
 snare: $backghost | $back | $backghost | x@clap . x@snare~C14 . x@clap . x@snare~C18 x~C2C x@clap . x@snare~C14 x~C18 x@clap x@snare~C1C x~C20 x~C24
