@@ -51,10 +51,10 @@ phrase fourpush:  x . . . x . . . x . . x~C18 x . . .
 phrase fourlift:  x . . . x . . . x . . . x . x~C1C .
 # The clap on the right, with an open hat on the downbeats that it chokes and
 # a closed one on row 7; the snare on row 7 is on the hats lane, on the left.
-phrase back:      x@openhat~C14 . . . x@clap . . x@hat~C18 x@openhat~C20 . . . x@clap . . .
-phrase backghost: x@openhat~C14 . . . x@clap . . x@hat~C18 x@openhat~C20 . x@snare~C0C . x@clap . . x@snare~C0C
-phrase fill:      x@openhat~C14 . . . x@clap . . x@hat~C18 x@openhat~C20 . . . x@clap . x@snare~C18 x~C20
-phrase fillroll:  x@openhat~C14 . . . x@clap . . x@hat~C18 x@openhat~C20 . x~C14 x~C18 x@clap x@snare~C1C x~C20 x~C24
+phrase back:      x@openhat~C14 . . . x@clap . . x@hat~C22 x@openhat~C20 . . . x@clap . . .
+phrase backghost: x@openhat~C14 . . . x@clap . . x@hat~C22 x@openhat~C20 . x@snare~C0C . x@clap . . x@snare~C0C
+phrase fill:      x@openhat~C14 . . . x@clap . . x@hat~C22 x@openhat~C20 . . . x@clap . x@snare~C18 x~C20
+phrase fillroll:  x@openhat~C14 . . . x@clap . . x@hat~C22 x@openhat~C20 . x~C14 x~C18 x@clap x@snare~C1C x~C20 x~C24
 phrase hats:      x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . . . x~C20 . x@openhat~C26 .
 phrase hatspush:  x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . . . x~C20 . x@openhat~C26 x@hat~C08
 phrase hatsopen:  x@hat~C1A . . . x~C1E . x@openhat~C1E x@snare~EC4 x@hat~C1A . . . x~C1E . x@openhat~C1E x@hat~C0C
@@ -201,14 +201,14 @@ fx:    x~C1A . . . D-3@stab~C16 . D-3~C18 . D-3~C16 . . . D-3~C16 . D-3~C18 .
 
 # ---------------------------------------------------------------------------
 # Order 6: the bridge. Am - G - F - E, half time: kick on 0, 6 and 14, the
-# clap on 8 on both sides, toms falling on rows 4, 7 and 12; the lead sings
+# clap on 8 on both sides after a snare, toms falling on rows 4, 7 and 12; the lead sings
 # over it on the same rows; the last bar rolls and rises into the climax.
 pattern 5:
-kick:  [ x@kick . . . . . x . x@clap~C24 . . . . . x@kick~C28 . ]3 | x~C20 . . . . . x~C20 . x@clap~C20 . x@kick~C18 . . . x~C20 .
-snare: [ . . . . . . . . x@clap~C24 . . . . . . . ]3 | $sroll
-bass:  v22 A-1 . . . . . A-2 A-1 . . . . . . A-2 . | G-1 . . . . . G-2 G-1 . . . . . . G-2 .
+kick:  v30 [ x@kick . . . . . x . x@clap~C2C . . . . . x@kick~C28 . ]3 | x~C20 . . . . . x~C20 . x@clap~C20 . x@kick~C18 . . . x~C20 .
+snare: [ . . . . . . . x@snare~EC4 x@clap~C14 . . . . . . . ]3 | $sroll
+bass:  v1C A-1 . . . . . A-2 A-1 . . . . . . A-2 . | G-1 . . . . . G-2 G-1 . . . . . . G-2 .
        F-1 . . . . . F-2 F-1 . . . . . . F-2 . | E-2 . . . . . E-1 E-2 . . . . . . E-1 .
-hats:  [ . . . . G-2@tom~C40 . . E-2~C40 . . . . C-2~C40 . . . ]3
+hats:  [ . . . . G-2@tom~C34 . . E-2~C34 . . . . C-2~C34 . . . ]3
        . . . . G-2~C1C . . E-2~C1C . . C-2~C10 . C-2~C14 . C-2~C12 C-2~C18
 lead:  v1C C-3 . ~442 ~442 ~442 ~442 B-2 C-3 ~442 ~442 ~442 ~442 E-3 . ~442 ~442
        D-3 . ~442 ~442 ~442 ~442 C-3 B-2 ~442 ~442 ~442 ~442 D-3 . ~442 ~442
@@ -217,7 +217,7 @@ lead:  v1C C-3 . ~442 ~442 ~442 ~442 B-2 C-3 ~442 ~442 ~442 ~442 E-3 . ~442 ~442
 pad:   v10 A-1@pad . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
        F-1@padmaj . . . . . . . . . . . . . . . | E-2@padmaj . . . . . . . . . . . . . . .
 arp:   echo lead 3 17
-fx:    x~C18 . . . . . . . . . . . . . . . | $bar | $bar | $rise
+fx:    x~C10 . . . . . . . . . . . . . . . | $bar | $bar | $rise
 
 # ---------------------------------------------------------------------------
 # Orders 7 and 8: the climax. Everything: a boom, the pads at once, the long
