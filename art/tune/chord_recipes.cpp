@@ -33,11 +33,11 @@ std::vector<double> pad_wave(double rate, double root_hz, const std::vector<int>
     add_saw_partials(t.partials, k + spread, level * 0.8, next_phase(noise), loop, rate, 3800.0);
   }
   const int attack = length - loop;
-  t.sweep = [rate, attack](double hz, int i) {
-    // The filter opens as the pad swells in.
+  t.sweep = [attack](double hz, int i) {
+    // A short rise, so a chord is whole on the row it is struck; swells are
+    // the score's volume slides.
     double x = static_cast<double>(i) / attack;
-    double cutoff = 500.0 + 1100.0 * x;
-    return lowpass_gain(hz, cutoff, 0.8) * x * x;
+    return lowpass_gain(hz, 1600.0, 0.8) * x;
   };
   return render_periodic(t);
 }

@@ -216,7 +216,9 @@ std::vector<Pattern> compile_score(const std::string& text, const std::vector<st
       int delay = std::atoi(e[2].c_str());
       int volume = static_cast<int>(std::strtol(e[3].c_str(), nullptr, 16));
       if (lanes[src].empty() || delay < 1 || delay > 63 || volume > 64) c.fail("bad echo");
+      // The echo of the pattern before is silenced where this one begins.
       lanes[l].assign(row_count, Cell{});
+      lanes[l][0] = Cell{no_note, 0, 0xC, 0};
       for (int row = 0; row + delay < row_count; ++row) {
         const Cell& s = lanes[src][row];
         if (s.note == no_note) continue;

@@ -28,20 +28,20 @@ void fade_tail(std::vector<double>& w, double rate, double seconds) {
 std::vector<double> kick_wave(double rate) {
   std::vector<double> w = blank(rate, 0.32);
   Noise noise(0x4B1C);
-  HighPass click_hp(2500.0, rate);
+  HighPass click_hp(900.0, rate);
   double phase = 0.0;
   double sweep = 1.0, fast = 1.0, body = 1.0, click = 1.0;
   const double d_sweep = decay_per_sample(0.25, rate);
   const double d_fast = decay_per_sample(0.02, rate);
   const double d_body = decay_per_sample(0.9, rate);
-  const double d_click = decay_per_sample(0.012, rate);
+  const double d_click = decay_per_sample(0.025, rate);
   for (size_t i = 0; i < w.size(); ++i) {
     double hz = 46.0 + 120.0 * sweep + 260.0 * fast;
     phase += hz / rate;
     // A short hold before the body decays gives the kick its weight.
     double env = i < static_cast<size_t>(0.03 * rate) ? 1.0 : body;
     double v = sin_turns(phase) * env;
-    v += 0.35 * click * click_hp.run(noise.next());
+    v += 1.0 * click * click_hp.run(noise.next());
     w[i] = soft_clip(1.8 * v);
     sweep *= d_sweep;
     fast *= d_fast;
@@ -58,6 +58,10 @@ std::vector<double> snare_wave(double rate) {
   SvFilter bright;
   bright.tune(5200.0, 0.8, rate);
   HighPass hp(900.0, rate);
+  // A short crack of wide noise makes the hit stand out over a full mix.
+  HighPass crack_hp(250.0, rate);
+  double crack = 1.0;
+  const double d_crack = decay_per_sample(0.05, rate);
   double p1 = 0.0, p2 = 0.0;
   double tone = 1.0, hiss = 1.0, drop = 1.0;
   const double d_tone = decay_per_sample(0.22, rate);
@@ -68,8 +72,10 @@ std::vector<double> snare_wave(double rate) {
     p2 += (330.0 + 90.0 * drop) / rate;
     double body = (0.8 * sin_turns(p1) + 0.45 * sin_turns(p2)) * tone;
     bright.run(noise.next());
+    double white = noise.next();
     double n = hp.run(bright.low + 0.6 * bright.band) * hiss;
-    w[i] = soft_clip(1.3 * (0.75 * body + 0.9 * n));
+    w[i] = soft_clip(1.8 * (0.75 * body + 0.9 * n + 0.7 * crack * crack_hp.run(white)));
+    crack *= d_crack;
     tone *= d_tone;
     hiss *= d_hiss;
     drop *= d_drop;
@@ -82,10 +88,17 @@ std::vector<double> clap_wave(double rate) {
   std::vector<double> w = blank(rate, 0.30);
   Noise noise(0xC1A9);
   SvFilter band;
-  band.tune(1250.0, 1.6, rate);
+  band.tune(1400.0, 1.0, rate);
   HighPass hp(600.0, rate);
   const double burst_decay = decay_per_sample(0.018, rate);
   const double tail_decay = decay_per_sample(0.36, rate);
+  // Under the slaps a snare's crack and body, so the backbeat is heard in
+  // every band from the low mids to the top.
+  Noise crack_noise(0x5C4A);
+  HighPass crack_hp(300.0, rate);
+  const double crack_decay = decay_per_sample(0.12, rate);
+  const double body_decay = decay_per_sample(0.15, rate);
+  double crack = 1.0, body = 1.0, body_phase = 0.0;
   // Three quick slaps, then the room.
   const double starts[4] = {0.0, 0.009, 0.019, 0.029};
   double env[4] = {0.0, 0.0, 0.0, 0.0};
@@ -97,7 +110,12 @@ std::vector<double> clap_wave(double rate) {
       env[k] *= k < 3 ? burst_decay : tail_decay;
     }
     band.run(noise.next());
-    w[i] = soft_clip(1.4 * hp.run(band.band) * sum);
+    body_phase += 190.0 / rate;
+    double layer = 0.45 * crack * crack_hp.run(crack_noise.next()) + 0.35 * body * sin_turns(body_phase);
+    crack *= crack_decay;
+    body *= body_decay;
+    // Driven hard: a dense clap carries at the same peak.
+    w[i] = soft_clip(2.2 * (hp.run(band.band) * sum + layer));
   }
   fade_tail(w, rate, 0.05);
   return w;
@@ -116,11 +134,11 @@ std::vector<double> hat_wave(double rate, double seconds, double decay) {
   for (size_t i = 0; i < w.size(); ++i) {
     double metal = 0.0;
     for (int k = 0; k < 6; ++k) {
-      if (metal_hz[k] >= 0.45 * rate) continue;
+      if (metal_hz[k] >= partial_ceiling * 0.5 * rate) continue;
       phase[k] += metal_hz[k] / rate;
-      metal += sin_turns(phase[k]) > 0.0 ? 1.0 : -1.0;
+      metal += sin_turns(phase[k]);
     }
-    high.run(0.7 * noise.next() + 0.05 * metal);
+    high.run(0.7 * noise.next() + 0.08 * metal);
     w[i] = (high.high + 0.3 * high.band) * env;
     env *= d;
   }
@@ -144,7 +162,7 @@ std::vector<double> crash_wave(double rate, double seconds) {
   for (size_t i = 0; i < w.size(); ++i) {
     double metal = 0.0;
     for (int k = 0; k < 8; ++k) {
-      if (ring_hz[k] >= 0.45 * rate) continue;
+      if (ring_hz[k] >= partial_ceiling * 0.5 * rate) continue;
       phase[k] += ring_hz[k] / rate;
       metal += sin_turns(phase[k]);
     }
@@ -167,10 +185,10 @@ std::vector<double> tom_wave(double rate) {
   double phase = 0.0, sweep = 1.0, env = 1.0, hit = 1.0;
   const double d_sweep = decay_per_sample(0.25, rate);
   const double d_env = decay_per_sample(0.7, rate);
-  const double d_hit = decay_per_sample(0.01, rate);
+  const double d_hit = decay_per_sample(0.02, rate);
   for (size_t i = 0; i < w.size(); ++i) {
     phase += (98.0 + 70.0 * sweep) / rate;
-    w[i] = soft_clip(1.5 * (sin_turns(phase) * env + 0.2 * hit * noise.next()));
+    w[i] = soft_clip(1.5 * (sin_turns(phase) * env + 0.45 * hit * noise.next()));
     sweep *= d_sweep;
     env *= d_env;
     hit *= d_hit;

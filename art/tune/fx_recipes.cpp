@@ -13,9 +13,9 @@ std::vector<double> riser_wave(double rate, int loop) {
   t.loop = loop;
   t.length = loop;
   Noise noise(0x2153);
-  // Every cycle count between 250 and 3600 Hz with a random phase: noise that
-  // repeats exactly once per loop, tilted towards the middle of the band.
-  for (int64_t c = 1; static_cast<double>(c) * rate / loop < 3600.0; ++c) {
+  // Every cycle count from 250 Hz to the ceiling with a random phase: noise
+  // that repeats exactly once per loop, tilted towards the middle of the band.
+  for (int64_t c = 1; static_cast<double>(c) * rate / loop < partial_ceiling * 0.5 * rate; ++c) {
     double hz = static_cast<double>(c) * rate / loop;
     if (hz < 250.0) continue;
     double amp = peak_gain(hz, 1400.0, 900.0);

@@ -20,7 +20,7 @@ void add_saw_partials(std::vector<Partial>& parts, int64_t cycles, double amp, d
     if (odd_only && h % 2 == 0) continue;
     int64_t c = cycles * h;
     double hz = static_cast<double>(c) * rate / loop;
-    if (hz > max_hz || static_cast<double>(c) >= nyquist_cycles * 0.95) break;
+    if (hz > max_hz || static_cast<double>(c) >= nyquist_cycles * partial_ceiling) break;
     // A saw's harmonics alternate in sign; a square has only the odd ones.
     double sign = (odd_only || h % 2 == 1) ? 1.0 : -1.0;
     parts.push_back(Partial{c, sign * amp / static_cast<double>(h), phase * static_cast<double>(h)});

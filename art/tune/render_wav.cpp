@@ -1,5 +1,5 @@
-// libxmp rendering of the tune and its per-order levels, plus a minimal WAV
-// writer. Reads the module bytes; writes the WAV file it is asked for.
+// libxmp rendering of the tune with its row starts and per-order levels, plus
+// a minimal WAV writer. Reads the module bytes; writes the WAV it is asked for.
 #include "render_wav.h"
 
 #include <xmp.h>
@@ -8,18 +8,24 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace {
-constexpr int output_rate = 44100;
-}
-
-Rendering render_module(const std::vector<uint8_t>& mod) {
+Rendering render_module(const std::vector<uint8_t>& mod, const RenderSettings& settings) {
+  const int output_rate = settings.rate;
   xmp_context ctx = xmp_create_context();
   if (xmp_load_module_from_memory(ctx, mod.data(), static_cast<long>(mod.size())) != 0) {
     xmp_free_context(ctx);
     throw std::runtime_error("libxmp does not accept the module");
   }
-  xmp_start_player(ctx, output_rate, 0);
+  if (xmp_start_player(ctx, output_rate, 0) != 0) {
+    xmp_release_module(ctx);
+    xmp_free_context(ctx);
+    throw std::runtime_error("libxmp cannot play at this rate");
+  }
+  xmp_set_player(ctx, XMP_PLAYER_INTERP, settings.interpolation);
+  for (int ch = 0; ch < 32; ++ch) {
+    if (settings.muted >> ch & 1u) xmp_channel_mute(ctx, ch, 1);
+  }
   Rendering r;
+  int last_row = -1;
   xmp_frame_info fi;
   int order = -1;
   double sum = 0.0;
@@ -40,6 +46,11 @@ Rendering render_module(const std::vector<uint8_t>& mod) {
       sum = 0.0;
       peak = 0.0;
       count = 0;
+      last_row = -1;
+    }
+    if (fi.row != last_row) {
+      last_row = fi.row;
+      r.rows.push_back(Rendering::RowStart{fi.pos, fi.row, r.frames.size() / 2});
     }
     const int16_t* s = static_cast<const int16_t*>(fi.buffer);
     int n = fi.buffer_size / 2;

@@ -17,7 +17,8 @@ const char* const score_text = R"SCORE(
 #   LANE: tokens                   one token per row (continue on lines
 #                                   without a colon); a lane shorter than
 #                                   64 rows repeats to fill the pattern
-#   LANE: echo OTHER ROWS VOL      OTHER's notes, ROWS later, at volume VOL
+#   LANE: echo OTHER ROWS VOL      OTHER's notes, ROWS later, at volume VOL;
+#                                   the lane is silenced on row 0
 #
 # Tokens
 #   .            nothing          |       bar line (ignored)
@@ -32,258 +33,286 @@ const char* const score_text = R"SCORE(
 #   $NAME $NAME+3 $NAME-2   a phrase, transposed by semitones
 #   [ tokens ]4  the tokens four times
 #
-# Pitch of C-2 for each instrument: bass, acid C2; lead, pluck, choir C4 (so
-# A-2 is A 440); bell C5; pad, padmaj root C3 (minor and major chords);
-# stab, stabmaj root C4 at C-3. Drums sound right at x.
+# Pitch of C-2 for each instrument: bass, acid C2; lead, pluck, choir, bell
+# C4 (so A-2 is A 440); pad, padmaj root C3 (minor and major chords); stab,
+# stabmaj root C4 at C-3. Drums sound right at x.
 #
-# Channel stereo: kick L, snare R, bass R, arp L, lead L, pad R, hats R, fx L.
+# Channel stereo: kick L, snare R, bass R, lead L, pad L, arp R, fx R, hats L.
+# Echoes go to the other side: the lead's on arp or fx, the arp's on lead.
+#
+# Accents: the pictures hit rows 0, 4 and 6 of every eight and 4, 7 and 12 of
+# every sixteen, so the drums and stabs strike hard there and the rows
+# between stay soft.
 
-channels: kick=kick snare=clap bass=bass arp=pluck lead=lead pad=pad hats=hat fx=crash
+channels: kick=kick snare=clap bass=bass lead=lead pad=pad arp=pluck fx=crash hats=hat
 
-phrase four:     x . . . x . . . x . . . x . . .
-phrase back:     . . . . x@clap . . x@snare~C16 . . . . x@clap . . .
-phrase backfill: . . . . x@clap . . x@snare~C16 . . . . x@clap . x@snare~C20 x~C28
-phrase hats16:   [ x@hat~C1C x~C0E x@openhat~C1E x@hat~C0E ]4
-phrase roll:     . . A-2~EC5 . . . A-1~EC5 A-2~EC5 . . A-2~EC5 . . . A-1~EC5 A-2~EC5
-phrase rolls:    $roll | $roll-4 | $roll+3 | $roll-2
-phrase chords:   A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
-                 C-2@padmaj . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
-# The same chords entering at once: the sample offset skips the swell.
-phrase chordsnow: A-1@pad~913 ~C30 . . . . . . . . . . . . . . | F-1@padmaj~913 ~C30 . . . . . . . . . . . . . .
-                  C-2@padmaj~913 ~C30 . . . . . . . . . . . . . . | G-1@padmaj~913 ~C30 . . . . . . . . . . . . . .
-# A riser: noise swept up with portamento while its volume climbs.
-phrase rise:     x@riser~C08 [ ~112 ~A10 ]7 ~112
-# A snare roll into the next section, crescendo.
-phrase sroll:    x@snare~C10 . x~C14 . x~C18 . x~C1C . x~C20 x~C24 x~C28 x~C2C x~E93 x~E93 x~E92 x~E92
-phrase bar:      . . . . . . . . . . . . . . . .
-# The climax melody, with vibrato on the held notes.
-phrase theme:    E-3 . ~441 ~441 ~441 ~441 D-3 . E-3 . ~441 ~441 A-3 . ~441 ~441
-                 A-3 . ~441 ~441 ~441 ~441 G-3 . F-3 . ~441 ~441 E-3 . ~441 ~441
-                 E-3 . ~441 ~441 ~441 ~441 D-3 . C-3 . ~441 ~441 D-3 . E-3 .
-                 D-3 . ~441 ~441 ~441 ~441 C-3 . B-2 . ~441 ~441 ~442 ~442 ~442 ~442
+phrase four:      x . . . x . . . x . . . x . . .
+phrase fourpush:  x . . . x . . . x . . x~C18 x . . .
+phrase fourlift:  x . . . x . . . x . . . x . x~C1C .
+# The clap on the right, with an open hat on the downbeats that it chokes and
+# a closed one on row 7; the snare on row 7 is on the hats lane, on the left.
+phrase back:      x@openhat~C14 . . . x@clap . . x@hat~C22 x@openhat~C20 . . . x@clap . . .
+phrase backghost: x@openhat~C14 . . . x@clap . . x@hat~C22 x@openhat~C20 . x@snare~C0C . x@clap . . x@snare~C0C
+phrase fill:      x@openhat~C14 . . . x@clap . . x@hat~C22 x@openhat~C20 . . . x@clap . x@snare~C18 x~C20
+phrase fillroll:  x@openhat~C14 . . . x@clap . . x@hat~C22 x@openhat~C20 . x~C14 x~C18 x@clap x@snare~C1C x~C20 x~C24
+phrase hats:      x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . . . x~C20 . x@openhat~C26 .
+phrase hatspush:  x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . . . x~C20 . x@openhat~C26 x@hat~C08
+phrase hatsopen:  x@hat~C1A . . . x~C1E . x@openhat~C1E x@snare~EC4 x@hat~C1A . . . x~C1E . x@openhat~C1E x@hat~C0C
+phrase pick:      A-2~C2A . E-3~C16 . C-3~C25 . E-3~C1E A-2~C18 A-2~C2A . E-3~C16 . C-3~C25 . E-3~C1E .
+phrase roll:      = . A-2~C18 . = . A-1~EC5 A-2~EC5 . . A-2~C18 . = . A-1~EC5 .
+phrase rolls:     $roll | $roll-4 | $roll+3 | $roll-2
+# Driving octaves, for the last peak.
+phrase drive:     A-1~EC4 . A-2~C14 . A-1~EC4 . A-2~EC3 A-1~EC4 . . A-2~C14 . A-1~EC4 . A-2~EC3 .
+phrase chords:    A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
+                  C-2@padmaj . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
+# A riser: noise swept up with portamento while its volume climbs from nothing,
+# silent on the last row so the downbeat after it lands in the clear.
+phrase rise:      x@riser~C00 [ ~112 ~A10 ~112 ]4 ~112 ~A10 =
+# A snare roll into the next section, crescendo, accented on rows 4, 7 and 12.
+phrase sroll:     x@snare~C09 . x~C06 . x~C12 . x~C09 x~C15 x~C0C . x~C0F x~C0C x~C1B ~E93 x~C15 ~E92
+phrase bar:       . . . . . . . . . . . . . . . .
+# The climax melody, with vibrato on the held notes: three bars and an ending.
+phrase theme3:    E-3 . ~441 ~441 ~441 ~441 D-3 . E-3 . ~441 ~441 A-3 . ~441 ~441
+                  A-3 . ~441 ~441 ~441 ~441 G-3 . F-3 . ~441 ~441 E-3 . ~441 ~441
+                  E-3 . ~441 ~441 ~441 ~441 D-3 . C-3 . ~441 ~441 D-3 . E-3 .
+phrase theme:     $theme3 | D-3 . ~441 ~441 ~441 ~441 C-3 . B-2 . ~441 ~441 ~442 ~442 ~442 ~442
+# The finale's chords and choir, played on both sides at once.
+phrase finalechords: F-1@padmaj~C10 . . . . . . . . . . . . . . . | G-1@padmaj~C10 . . . . . . . . . . . . . . .
+                     E-2@pad~C10 . . . . . . . . . . . . . . . | A-1@pad~C10 . . . . . . . . . . . . . . .
+phrase finalechoir:  v07 A-2@choir~C07 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
+                     B-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
+                     G-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
+                     A-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
+phrase endchords:    F-1@padmaj~C10 . . . . . . . . . . . . . . . | G-1@padmaj~C12 . . . . . . . . . . . . . . .
+                     A-1@padmaj~C14 . . . . . . . [ ~EB1 ]8 | [ ~EB1 ]12 = . . .
+phrase endchoir:     v07 A-2@choir~C07 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
+                     B-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
+                     C#3~C07 . ~442 ~442 ~442 ~442 ~442 ~442 ~EB1 ~EB1 ~EB1 ~EB1 ~EB1 ~EB1 ~EB1 ~EB1
+                     [ ~EB1 ]12 = . . .
 
 # ---------------------------------------------------------------------------
 # Order 0: intro over the star tunnel. A heartbeat under the credits, the pad
 # swelling in, a three-note figure on rows 4, 7 and 12 (echoed across to the
-# right), hats and a sub entering, then the riser and snare roll.
+# right) with a tick of the hat, a sub entering, then the riser and a snare
+# roll on the left against the hats on the right. The tempo is set on the
+# snare lane, the speed on the hats.
 pattern 0:
-kick:  [ x~C18 . . . ]4 | [ x~C20 . . . ]4 | [ x~C2A . . . ]4 | [ x~C34 . . . ]4
-snare: $bar | $bar | E-2@choir~C18 . ~A10 ~A10 ~A10 ~442 ~442 ~442 ~442 ~442 ~442 ~442 D-2 . ~442 ~442
-       $sroll
-bass:  $bar | $bar | C-2~C1C . . . . . . . . . . . . . . . | G-1~C24 . . . . . . . . . . . . . . .
-hats:  ~F06 . . . . . . . . . . . . . . . | $bar
-       [ . . x~C0E . ]4 | [ x~C0C x~C07 x~C14 x~C07 ]4
-lead:  echo arp 3 14
-pad:   A-1@pad~C10 ~A10 ~A10 ~A10 . . . . . . . . . . . . | F-1@padmaj~C1C ~A10 ~A10 . . . . . . . . . . . . .
-       C-2@padmaj~C26 ~A10 . . . . . . . . . . . . . . | G-1@padmaj~C30 . . . . . . . . . . . . . . .
-arp:   ~F85 . . . E-3~C1C . . C-3~C18 . . . . A-2~C18 . . .
-       . . . . F-3~C20 . . C-3~C1C . . . . A-2~C1C . . .
-       . . . . G-3~C24 . . E-3~C20 . . . . C-3~C20 . . .
-       . . . . G-3~C28 . . D-3~C24 . . . . B-2~C24 . . .
-fx:    x@boom~C30 . . . . . . . . . . . . . . . | $bar | $bar | $rise
+kick:  [ x~C14 . . . ]4 | [ x~C18 . . . ]4 | [ x~C1A . . . ]4 | [ x~C1C . . . ]4
+snare: ~F85 . . . . . . . . . . . . . . . | $bar | v07 E-2@choir~C07 . ~A10 ~A10 ~A10 ~442 ~442 ~442 ~442 ~442 ~442 ~442 D-2 . ~442 ~442
+       @hat x~C14 x~C06 x~C0D x~C06 x~C20 x~C08 x~C10 x~C20 x~C1A x~C08 x~C14 x~C08 x~C26 x~C0A x~C1A x~C0D
+bass:  $bar | $bar | C-2~C20 . . . . . . . . . . . . . . . | G-1~C22 . . . . . . . . . . . . . . .
+hats:  ~F06 . . . x~C0C . . x~C0C . . . . x~C0C . . . | . . . . x~C10 . . x~C10 . . . . x~C10 . . .
+       . . x~C06 . x~C12 . x~C06 x~C12 . . x~C06 . x~C12 . x~C06 .
+       x@snare~C07 . x~C05 . x~C0E . x~C07 x~C10 x~C09 . x~C0B x~C09 x~C14 ~E93 x~C10 ~E92
+arp:   echo lead 3 14
+pad:   A-1@pad~C02 ~A10 ~A10 ~A10 . . . . . . . . . . . . | F-1@padmaj~C04 ~A10 ~A10 ~A10 . . . . . . . . . . . .
+       C-2@padmaj~C08 ~A10 ~A10 . . . . . . . . . . . . . | G-1@padmaj~C0C ~A10 . . . . . . . . . . . . . .
+lead:  @pluck . . . . E-3~C2C . . C-3~C28 . . . . A-2~C28 . . .
+       . . . . F-3~C30 . . C-3~C2C . . . . A-2~C2C . . .
+       . . . . G-3~C34 . . E-3~C30 . . . . C-3~C30 . . .
+       . . . . G-3~C34 . . D-3~C30 . . . . B-2~C30 . . .
+fx:    x@boom~C28 . . . . . . . . . . . . . . . | $bar | $bar | $rise
 
 # ---------------------------------------------------------------------------
 # Order 1: the main groove. Four on the floor, clap on two and four with a
-# ghost snare on row 7, the rolling offbeat bass, sixteenth arpeggios and a
-# slow lead line E - F - E - D.
+# snare on row 7, the rolling offbeat bass, plucked eighths and a slow lead
+# line E - F - E - D over Am - Dm - Am - G.
 pattern 1:
-kick:  $four
-snare: $back | $back | $back | $backfill
-bass:  $rolls
-hats:  $hats16
-lead:  E-3~C2A . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
-       F-3~C2A . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
-       E-3~C2A . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
-       D-3~C2A . . . . . . . ~441 ~441 ~441 ~441 E-3~C24 . D-3~C24 .
-pad:   v1C $chords
-arp:   [ A-2~C1E C-3~C12 E-3~C18 C-3~C12 ]4 | [ A-2~C1E C-3~C12 F-3~C18 C-3~C12 ]4
-       [ G-2~C1E C-3~C12 E-3~C18 C-3~C12 ]4 | [ G-2~C1E B-2~C12 D-3~C18 B-2~C12 ]4
-fx:    x . . . . . . . . . . . . . . . | $bar | $bar | $bar
+kick:  v34 $four | $four | $four | $fourpush
+snare: $back | $back | $backghost | $fill
+bass:  $roll | $roll+5 | $roll | $roll-2
+hats:  $hats
+lead:  E-3~C18 . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
+       F-3~C18 . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
+       E-3~C18 . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
+       D-3~C18 . . . . . . . ~441 ~441 ~441 ~441 E-3~C14 . D-3~C14 .
+pad:   v0E A-1@pad . . . . . . . . . . . . . . . | D-2@pad . . . . . . . . . . . . . . .
+       A-1@pad . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
+arp:   $pick | $pick+5 | $pick | $pick-2
+fx:    x~C14 . . . . . . . . . . . . . . . | $bar | $bar | $bar
 
 # ---------------------------------------------------------------------------
 # Orders 2 and 3: the hook. The lead plays A C E A G E in 3-3-2 over the
-# chords, echoed a dotted eighth later on the right; stabs answer on rows 6
-# and 14 of every bar. Played twice.
+# chords, echoed a dotted eighth later on the right; stabs answer on rows 6,
+# 8 and 14 of every bar. Played twice.
 pattern 2:
-kick:  $four
-snare: $back | $back | $back | $backfill
+kick:  v34 $four | $four | $four | $fourlift
+snare: $back | $backghost | $back | $fillroll
 bass:  $rolls
-hats:  $hats16
-lead:  A-2 . . C-3 . . E-3 . A-3 . . G-3 . . E-3 .
+hats:  $hats | $hats | $hats | $hatspush
+lead:  v1E A-2 . . C-3 . . E-3 . A-3 . . G-3 . . E-3 .
        F-3 . . E-3 . . C-3 . A-2 . . C-3 . . E-3 .
        G-3 . . E-3 . . C-3 . G-2 . . C-3 . . E-3 .
        D-3 . . B-2 . . G-2 . D-3 . . . . E-3 ~442 ~442
-pad:   v22 $chords
-arp:   echo lead 3 12
-fx:    x . . . . . A-2@stab~C20 . . . . . . . A-2~C1C . | . . . . . . F-2@stabmaj~C20 . . . . . . . F-2~C1C .
-       . . . . . . C-3@stabmaj~C20 . . . . . . . C-3~C1C . | . . . . . . G-2@stabmaj~C20 . . . . . . . G-2~C1C .
+pad:   v14 $chords
+arp:   echo lead 3 17
+fx:    x~C20 . . . . . A-2@stab~C20 . A-2~C26 . . . . . A-2~C26 . | . . . . . . F-2@stabmaj~C20 . F-2~C26 . . . . . F-2~C26 .
+       . . . . . . C-3@stabmaj~C20 . C-3~C26 . . . . . C-3~C26 . | . . . . . . G-2@stabmaj~C20 . G-2~C26 . . . . . G-2~C26 .
 
 # ---------------------------------------------------------------------------
-# Order 4: breakdown under the reveal. No kick: F - G - Em - Am on the pad
-# and a sustained bass, the choir singing C B E C, bells on rows 4, 7 and 12,
-# soft eighth plucks on the beat; the last bar builds with hats, a snare
-# roll and the riser.
+# Order 4: breakdown under the reveal. No kick: F - G - Em - Am breathing on
+# the pad (right) over a low bass (left), the choir singing C B E C on both
+# sides, bells on rows 4, 7 and 12 over a ticking hat (left), soft eighth
+# plucks (right); the last bar builds with hats and a snare roll on the
+# right and the riser on the left.
 pattern 3:
-kick:  $bar | $bar | $bar | x~C20 . . . x~C28 . . x~C20 x~C30 . x~C30 . x~C38 x~C38 x~C40 x~C40
-snare: $bar | $bar | $bar | $sroll
-bass:  F-1~C1C . . . . . . . . . . . . . . . | G-1~C1C . . . . . . . . . . . . . . .
-       E-2~C1C . . . . . . . . . . . . . . . | A-1~C20 . . . . . . . . . . . . . . .
-hats:  $bar | $bar | [ . . x~C0C . ]4 | [ x~C0C x~C08 x~C14 x~C08 ]4
-lead:  C-3@choir~C20 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 A-2 . ~442 ~442
+kick:  . . . . C-3@bell~C20 . . A-2~C1C . . . . F-2~C18 . . . | . . . . D-3~C20 . . B-2~C1C . . . . G-2~C18 . . .
+       . . . . E-3~C20 . . B-2~C1C . . . . G-2~C18 . . . | x@kick~C14 . . . x~C18 . . x~C14 x~C1C . x~C18 . x~C20 . x~C24 x~C20
+snare: v09 C-3@choir~C09 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 A-2 . ~442 ~442
+       B-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 D-3 . ~442 ~442
+       E-3 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 B-2 . ~442 ~442 | $sroll
+pad:   @bass F-1~C0C . . . . . . . . . . . . . . . | G-1~C0C . . . . . . . . . . . . . . .
+       E-2~C0C . . . . . . . . . . . . . . . | A-1~C0D . . . . . . . . . . . . . . .
+hats:  [ . . . . x~C0A . . x~C0A . . . . x~C0A . . . ]2
+       . . x~C06 . x~C0E . x~C06 x~C0E . . x~C06 . x~C0E . x~C06 .
+       $rise
+lead:  v09 C-3@choir~C09 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 A-2 . ~442 ~442
        B-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 D-3 . ~442 ~442
        E-3 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 B-2 . ~442 ~442
        C-3 . ~442 ~442 ~442 ~442 ~442 ~442 B-2 . ~442 ~442 A-2 . ~442 ~442
-pad:   F-1@padmaj~C20 . . . . . . . . . . . . . . . | G-1@padmaj~C20 . . . . . . . . . . . . . . .
-       E-2@pad~C20 . . . . . . . . . . . . . . . | A-1@pad~C20 . . . . . . . . . . . . . . .
-arp:   [ F-2~C14 . C-3~C0C . ]4 | [ G-2~C14 . D-3~C0C . ]4 | [ E-2~C14 . B-2~C0C . ]4 | [ A-2~C14 . E-3~C0C . ]4
-fx:    . . . . C-2@bell~C24 . . A-1~C1C . . . . F-1~C20 . . . | . . . . D-2~C24 . . B-1~C1C . . . . G-1~C20 . . .
-       . . . . E-2~C24 . . B-1~C1C . . . . G-1~C20 . . . | $rise
+bass:  F-1@padmaj~C04 ~A10 ~A10 ~A10 . . . . . . . . . . . . | G-1@padmaj~C04 ~A10 ~A10 ~A10 . . . . . . . . . . . .
+       E-2@pad~C04 ~A10 ~A10 ~A10 . . . . . . . . . . . . | A-1@pad~C06 ~A10 ~A10 ~A10 . . . . . . . . . . . .
+arp:   [ F-2~C10 . C-3~C09 . ]4 | [ G-2~C10 . D-3~C09 . ]4 | [ E-2~C10 . B-2~C09 . ]4 | [ A-2~C10 . E-3~C09 . ]4
+fx:    $bar | $bar | $bar | x@hat~C0A x~C05 x~C0C x~C05 x~C12 x~C06 x~C0C x~C12 x~C0E x~C06 x~C10 x~C08 x~C16 x~C0A x~C12 x~C0C
 
 # ---------------------------------------------------------------------------
 # Order 5: the lift. Dm - Em - F - G rising; the emblem is stamped on every
 # beat, so a chord stab lands on every beat and on rows 6 and 14; driving
-# octave bass; the lead climbs through each chord in 3-3-2.
+# octave bass, eighth hats; the lead climbs through each chord in 3-3-2.
 pattern 4:
-kick:  $four
-snare: $back | $back | $back | $backfill
-bass:  [ D-2~EC5 . D-3~EC5 . D-2~EC5 . D-3~EC5 D-2~EC5 . . D-3~EC5 . D-2~EC5 . D-3~EC5 . ]1
-       [ E-2~EC5 . E-3~EC5 . E-2~EC5 . E-3~EC5 E-2~EC5 . . E-3~EC5 . E-2~EC5 . E-3~EC5 . ]1
-       [ F-1~EC5 . F-2~EC5 . F-1~EC5 . F-2~EC5 F-1~EC5 . . F-2~EC5 . F-1~EC5 . F-2~EC5 . ]1
-       [ G-1~EC5 . G-2~EC5 . G-1~EC5 . G-2~EC5 G-1~EC5 . . G-2~EC5 . G-1~EC5 . G-2~EC5 . ]1
-hats:  $hats16
-lead:  D-3~C2A . . F-3 . . A-3 . ~442 ~442 ~442 ~442 G-3 . E-3 .
+kick:  v34 $four | $four | $four | $fourlift
+snare: $back | $backghost | $back | $fillroll
+bass:  [ D-2~EC5 . D-3~C14 . D-2~EC5 . D-3~EC5 D-2~EC5 . . D-3~C14 . D-2~EC5 . D-3~EC5 . ]1
+       [ E-2~EC5 . E-3~C14 . E-2~EC5 . E-3~EC5 E-2~EC5 . . E-3~C14 . E-2~EC5 . E-3~EC5 . ]1
+       [ F-1~EC5 . F-2~C14 . F-1~EC5 . F-2~EC5 F-1~EC5 . . F-2~C14 . F-1~EC5 . F-2~EC5 . ]1
+       [ G-1~EC5 . G-2~C14 . G-1~EC5 . G-2~EC5 G-1~EC5 . . G-2~C14 . G-1~EC5 . G-2~EC5 . ]1
+hats:  $hatsopen
+lead:  v1C D-3 . . F-3 . . A-3 . ~442 ~442 ~442 ~442 G-3 . E-3 .
        E-3 . . G-3 . . B-3 . ~442 ~442 ~442 ~442 A-3 . G-3 .
-       A-2 . . C-3 . . F-3 . ~442 ~442 ~442 ~442 E-3 . F-3 .
+       A-2 . . C-3 . . F-3 . ~442 ~442 ~442 ~442 A-3 . F-3 .
        G-3 . . D-3 . . B-2 . D-3 . . G-3 . . A-3 ~442
-pad:   D-2@pad~C1C . . . . . . . . . . . . . . . | E-2@pad~C1C . . . . . . . . . . . . . . .
-       F-1@padmaj~C1C . . . . . . . . . . . . . . . | G-1@padmaj~C1C . . . . . . . . . . . . . . .
-arp:   echo lead 3 10
-fx:    x . . . D-3@stab~C1C . D-3~C18 . D-3~C1C . . . D-3~C1C . D-3~C18 .
-       E-3~C24 . . . E-3~C1C . E-3~C18 . E-3~C1C . . . E-3~C1C . E-3~C18 .
-       F-3@stabmaj~C24 . . . F-3~C1C . F-3~C18 . F-3~C1C . . . F-3~C1C . F-3~C18 .
-       G-3~C24 . . . G-3~C1C . G-3~C18 . G-3~C1C . . . G-3~C1C . G-3~C1C G-3~C24
+pad:   v14 D-2@pad . . . . . . . . . . . . . . . | E-2@pad . . . . . . . . . . . . . . .
+       F-1@padmaj . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
+arp:   echo lead 3 14
+fx:    x~C1A . . . D-3@stab~C16 . D-3~C18 . D-3~C16 . . . D-3~C16 . D-3~C18 .
+       E-3~C1A . . . E-3~C16 . E-3~C18 . E-3~C16 . . . E-3~C16 . E-3~C18 .
+       F-3@stabmaj~C1A . . . F-3~C16 . F-3~C18 . F-3~C16 . . . F-3~C16 . F-3~C18 .
+       G-3~C1A . . . G-3~C16 . G-3~C18 . G-3~C16 . . . G-3~C16 . G-3~C18 G-3~C1A
 
 # ---------------------------------------------------------------------------
-# Order 6: the bridge. Am - G - F - E, half time: kick on 0, 6, 10, 14, the
-# clap on 8, toms falling on rows 4, 7 and 12; the lead sings over it on the
-# same rows; the last bar rolls and rises into the climax.
+# Order 6: the bridge. Am - G - F - E, half time: kick on 0, 6 and 14, the
+# clap on 8 on both sides after a snare, toms falling on rows 4, 7 and 12; the lead sings
+# over it on the same rows; the last bar rolls and rises into the climax.
 pattern 5:
-kick:  x . . . . . x . . . x . . . x~C28 . | x . . . . . x . . . x . . . x~C28 .
-       x . . . . . x . . . x . . . x~C28 . | x . . . . . x . . . x . . . x x~C30
-snare: [ . . . . . . . . x@clap . . . . . . . ]3 | $sroll
-bass:  v18 A-1 . . . . . A-2 A-1 . . . . . . A-2 . | G-1 . . . . . G-2 G-1 . . . . . . G-2 .
+kick:  v30 [ x@kick . . . . . x . x@clap~C2C . . . . . x@kick~C28 . ]3 | x~C20 . . . . . x~C20 . x@clap~C20 . x@kick~C18 . . . x~C20 .
+snare: [ . . . . . . . x@snare~EC4 x@clap~C14 . . . . . . . ]3 | $sroll
+bass:  v1C A-1 . . . . . A-2 A-1 . . . . . . A-2 . | G-1 . . . . . G-2 G-1 . . . . . . G-2 .
        F-1 . . . . . F-2 F-1 . . . . . . F-2 . | E-2 . . . . . E-1 E-2 . . . . . . E-1 .
-hats:  [ . . . . G-2@tom~C18 . . E-2~C14 . . . . C-2~C18 . . . ]3
-       . . . . G-2~C18 . . E-2~C18 . . C-2~C1C . C-2~C1C . C-2~C20 C-2~C24
-lead:  C-3~C2A . ~442 ~442 ~442 ~442 B-2 C-3 ~442 ~442 ~442 ~442 E-3 . ~442 ~442
+hats:  [ . . . . G-2@tom~C34 . . E-2~C34 . . . . C-2~C34 . . . ]3
+       . . . . G-2~C1C . . E-2~C1C . . C-2~C10 . C-2~C14 . C-2~C12 C-2~C18
+lead:  v1C C-3 . ~442 ~442 ~442 ~442 B-2 C-3 ~442 ~442 ~442 ~442 E-3 . ~442 ~442
        D-3 . ~442 ~442 ~442 ~442 C-3 B-2 ~442 ~442 ~442 ~442 D-3 . ~442 ~442
        C-3 . ~442 ~442 ~442 ~442 A-2 C-3 ~442 ~442 ~442 ~442 F-3 . ~442 ~442
        E-3 . ~442 ~442 ~442 ~442 D-3 E-3 ~442 ~442 ~442 ~442 B-2 . G#2 .
-pad:   A-1@pad~C1A . . . . . . . . . . . . . . . | G-1@padmaj~C1A . . . . . . . . . . . . . . .
-       F-1@padmaj~C1A . . . . . . . . . . . . . . . | E-2@padmaj~C1A . . . . . . . . . . . . . . .
-arp:   echo lead 3 12
-fx:    x . . . . . . . . . . . . . . . | $bar | $bar | $rise
+pad:   v10 A-1@pad . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
+       F-1@padmaj . . . . . . . . . . . . . . . | E-2@padmaj . . . . . . . . . . . . . . .
+arp:   echo lead 3 17
+fx:    x~C10 . . . . . . . . . . . . . . . | $bar | $bar | $rise
 
 # ---------------------------------------------------------------------------
 # Orders 7 and 8: the climax. Everything: a boom, the pads at once, the long
 # lead melody E D E A / A G F E / E D C D E / D C B with vibrato, the hook
-# underneath on the pluck an octave down, stabs on rows 6 and 14, a crash on
-# every bar. Played twice.
+# underneath on the pluck an octave down, stabs on rows 6, 8 and 14, a crash
+# on every bar. Played twice.
 pattern 6:
-kick:  $four
-snare: x@boom~C24 . . . x@clap . . x@snare~C16 . . . . x@clap . . . | $back | $back | $backfill
+kick:  $four | $four | $four | $fourlift
+snare: x@boom~C24 . . . x@clap . . x@hat~C18 . . . . x@clap . . . | $back | $backghost | $fill
 bass:  $rolls
-hats:  $hats16
-lead:  v3C $theme
-pad:   $chordsnow
-arp:   v2C A-1 . . C-2 . . E-2 . A-2 . . G-2 . . E-2 .
+hats:  $hatspush
+lead:  v20 $theme
+pad:   v14 $chords
+arp:   v2B A-1 . . C-2 . . E-2 . A-2 . . G-2 . . E-2 .
        F-2 . . E-2 . . C-2 . A-1 . . C-2 . . E-2 .
        G-2 . . E-2 . . C-2 . G-1 . . C-2 . . E-2 .
        D-2 . . B-1 . . G-1 . D-2 . . . . E-2 . .
-fx:    x . . . . . A-2@stab~C24 . . . . . . . A-2~C20 . | x@crash~C18 . . . . . F-2@stabmaj~C24 . . . . . . . F-2~C20 .
-       x@crash~C18 . . . . . C-3@stabmaj~C24 . . . . . . . C-3~C20 . | x@crash~C18 . . . . . G-2@stabmaj~C24 . . . . . . . G-2~C20 .
+fx:    x~C24 . . . . . A-2@stab~C24 . A-2~C26 . . . . . A-2~C26 . | x@crash~C18 . . . . . F-2@stabmaj~C24 . F-2~C26 . . . . . F-2~C26 .
+       x@crash~C18 . . . . . C-3@stabmaj~C24 . C-3~C26 . . . . . C-3~C26 . | x@crash~C18 . . . . . G-2@stabmaj~C24 . G-2~C26 . . . . . G-2~C26 .
 
 # ---------------------------------------------------------------------------
 # Order 9: new energy for the second tunnel. Dm - F - Am - G over a
-# sixteenth acid bass (root, fifth and octave only), a kick pushed onto row
-# 7, a syncopated lead riff, a fast arpeggio of each chord on the right,
-# stabs on 6 and 14, riser at the end.
+# sixteenth acid bass (root, fifth and octave only, accented with the drums),
+# a kick pushed onto row 7, a syncopated lead riff, a fast arpeggio of each
+# chord on the right, stabs on 6 and 14, riser at the end.
 pattern 7:
-kick:  x . . . x . . x~C30 x . . . x . . . | $four | x . . . x . . x~C30 x . . . x . . . | $four
-snare: $back | $back | $back | $backfill
-bass:  @acid v34 D-2 D-2~C18 D-3 D-2~C18 D-2 D-2~C18 D-3 A-2 D-2 D-2~C18 D-3 D-2~C18 A-2 D-2~C18 D-3 A-2
-       F-2 F-2~C18 F-3 F-2~C18 F-2 F-2~C18 F-3 C-3 F-2 F-2~C18 F-3 F-2~C18 C-3 F-2~C18 F-3 C-3
-       A-1 A-1~C18 A-2 A-1~C18 A-1 A-1~C18 A-2 E-2 A-1 A-1~C18 A-2 A-1~C18 E-2 A-1~C18 A-2 E-2
-       G-1 G-1~C18 G-2 G-1~C18 G-1 G-1~C18 G-2 D-2 G-1 G-1~C18 G-2 G-1~C18 D-2 G-1~C18 G-2 D-2
-hats:  $hats16
-lead:  v30 D-3 . . D-3 . . F-3 . . . E-3 . D-3 . C-3 .
+kick:  v30 x . . . x . . x~C14 x . . . x . . . | $four | x . . . x . . x~C14 x . . . x . . . | $fourlift
+snare: $back | $back | $backghost | $fill
+bass:  @acid v30 D-2 D-2~C10 D-3~C1C D-2~C10 D-2 D-2~C10 D-3 A-2 D-2 D-2~C10 D-3~C1C D-2~C10 A-2 D-2~C10 D-3 A-2~C1C
+       F-2 F-2~C10 F-3~C1C F-2~C10 F-2 F-2~C10 F-3 C-3 F-2 F-2~C10 F-3~C1C F-2~C10 C-3 F-2~C10 F-3 C-3~C1C
+       A-1 A-1~C10 A-2~C1C A-1~C10 A-1 A-1~C10 A-2 E-2 A-1 A-1~C10 A-2~C1C A-1~C10 E-2 A-1~C10 A-2 E-2~C1C
+       G-1 G-1~C10 G-2~C1C G-1~C10 G-1 G-1~C10 G-2 D-2 G-1 G-1~C10 G-2~C1C G-1~C10 D-2 G-1~C10 G-2 D-2~C1C
+hats:  $hats
+lead:  v20 D-3 . . D-3 . . F-3 . . . E-3 . D-3 . C-3 .
        A-2 . . A-2 . . C-3 . . . D-3 . C-3 . A-2 .
        E-3 . . E-3 . . G-3 . . . A-3 . G-3 . E-3 .
        D-3 . . D-3 . . B-2 . . . D-3 . G-3 . A-3~308 ~308
-pad:   v26 D-2@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
+pad:   v14 D-2@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
        A-1@pad . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
-arp:   D-2@lead~C14 [ ~037 ]15 | F-2~C14 [ ~047 ]15 | A-2~C14 [ ~037 ]15 | G-2~C14 [ ~047 ]15
-fx:    x . . . . . D-3@stab~C1C . . . . . . . D-3~C18 . | . . . . . . F-2@stabmaj~C1C . . . . . . . F-2~C18 .
+arp:   D-2@lead~C17 [ ~037 ]15 | F-2~C17 [ ~047 ]15 | A-2~C17 [ ~037 ]15 | G-2~C17 [ ~047 ]15
+fx:    x~C20 . . . . . D-3@stab~C1C . . . . . . . D-3~C18 . | . . . . . . F-2@stabmaj~C1C . . . . . . . F-2~C18 .
        . . . . . . A-2@stab~C1C . . . . . . . A-2~C18 . | $rise
 
 # ---------------------------------------------------------------------------
-# Order 10: the last peak under the greetings. The climax melody again with a
-# second lead a third below on the right, crash and stab on every bar.
+# Order 10: the last peak under the greetings. The climax melody a third time,
+# now over Am - F - C - E with driving octaves in the bass, a second lead a
+# third below on the right and a new ending that turns to E; crash and
+# stabs on every bar, the drums pushing into the finale.
 pattern 8:
-kick:  $four
-snare: $backfill | $back | $backfill | x@clap . x@snare~C18 . x@clap . x@snare~C18 x~C20 x@clap . x@snare~C20 x~C28 x@clap x@snare~C28 x~C30 x~C38
-bass:  $rolls
-hats:  $hats16
-lead:  v3C $theme
-pad:   $chordsnow
-arp:   @lead v26 C-3 . ~442 ~442 ~442 ~442 B-2 . C-3 . ~442 ~442 E-3 . ~442 ~442
+kick:  $four | $fourlift | $four | $fourlift
+snare: $backghost | $back | $backghost | x@clap . x@snare~C14 . x@clap . x@snare~C18 x~C2C x@clap . x@snare~C14 x~C18 x@clap x@snare~C1C x~C20 x~C24
+bass:  $drive | $drive-4 | $drive+3 | $drive-5
+hats:  $hatspush
+lead:  v26 $theme3 | D-3 . ~441 ~441 ~441 ~441 C-3 . B-2 . ~441 ~441 G#2 . B-2 .
+pad:   v14 A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
+       C-2@padmaj . . . . . . . . . . . . . . . | E-2@padmaj . . . . . . . . . . . . . . .
+arp:   @lead v1E C-3 . ~442 ~442 ~442 ~442 B-2 . C-3 . ~442 ~442 E-3 . ~442 ~442
        F-3 . ~442 ~442 ~442 ~442 E-3 . C-3 . ~442 ~442 C-3 . ~442 ~442
        C-3 . ~442 ~442 ~442 ~442 B-2 . G-2 . ~442 ~442 B-2 . C-3 .
-       B-2 . ~442 ~442 ~442 ~442 A-2 . G-2 . ~442 ~442 ~442 ~442 ~442 ~442
-fx:    x . . . . . A-2@stab~C20 . . . . . . . A-2~C1C . | x@crash~C1C . . . . . F-2@stabmaj~C20 . . . . . . . F-2~C1C .
-       x@crash . . . . . C-3@stabmaj~C20 . . . . . . . C-3~C1C . | x@crash~C1C . . . . . G-2@stabmaj~C20 . . . . . . . G-2~C24 .
+       B-2 . ~442 ~442 ~442 ~442 A-2 . G#2 . ~442 ~442 E-2 . G#2 .
+fx:    x~C24 . . . . . A-2@stab~C20 . A-2~C26 . . . . . A-2~C26 . | x@crash~C18 . . . . . F-2@stabmaj~C20 . F-2~C26 . . . . . F-2~C26 .
+       x@crash~C18 . . . . . C-3@stabmaj~C20 . C-3~C26 . . . . . C-3~C26 . | x@crash~C18 . . . . . E-2@stabmaj~C20 . E-2~C26 . . . . . E-2~C26 .
 
 # ---------------------------------------------------------------------------
-# Order 11: the finale. F - G - Em - Am, the beat down to a soft heartbeat;
-# the bell recalls the climax melody (A G F E), echoed to the right, over
-# the choir and the pads.
+# Order 11: the finale. F - G - Em - Am, the beat down to a soft heartbeat
+# after a boom; the bell recalls the climax melody (A G F E), echoed to the
+# right, over the choir and the pads. Heartbeat, pads and choir sound on
+# both sides; the pads carry the roots.
 pattern 9:
-kick:  [ x~C24 . . . ]16
-snare: echo lead 3 18
-bass:  F-1~C20 . . . . . . . . . . . . . . . | G-1~C20 . . . . . . . . . . . . . . .
-       E-2~C20 . . . . . . . . . . . . . . . | A-1~C20 . . . . . . . . . . . . . . .
-hats:  [ . . x~C0C . ]16
-lead:  A-2@bell~C30 . . . . . G-2 . F-2 . . . E-2 . . .
-       D-2 . . . . . E-2 . D-2 . . . B-1 . . .
-       E-2 . . . . . D-2 . B-1 . . . G-1 . . .
-       A-1 . . . . . . . C-2 . . . E-2 . . .
-pad:   F-1@padmaj~C24 . . . . . . . . . . . . . . . | G-1@padmaj~C24 . . . . . . . . . . . . . . .
-       E-2@pad~C24 . . . . . . . . . . . . . . . | A-1@pad~C24 . . . . . . . . . . . . . . .
-arp:   A-2@choir~C18 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
-       B-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
-       G-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
-       A-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
-fx:    x@boom~C28 . . . . . . . . . . . . . . . | $bar | $bar | $bar
+kick:  x@boom~C1C . . . x@kick~C0B . . . x~C0B . . . x~C0B . . . | [ x~C0B . . . ]12
+snare: . . . . x@kick~C0B . . . x~C0B . . . x~C0B . . . | [ x~C0B . . . ]12
+lead:  v1E A-3@bell~C1E . . . . . G-3 . F-3 . . . E-3 . . .
+       D-3 . . . . . E-3 . D-3 . . . B-2 . . .
+       E-3 . . . . . D-3 . B-2 . . . G-2 . . .
+       A-2 . . . . . . . C-3 . . . E-3 . . .
+pad:   $finalechords
+bass:  $finalechords
+arp:   $finalechoir
+hats:  $finalechoir
+fx:    echo lead 3 14
 
 # ---------------------------------------------------------------------------
 # Order 12: the end. F - G, then A major: the last chord lands on row 32 with
 # a boom and everything fades out by row 63.
 pattern 10:
-kick:  [ x~C24 . . . ]8 | x~C28 . . . . . . . . . . . . . . . | $bar
-snare: echo lead 3 18
-bass:  F-1~C20 . . . . . . . . . . . . . . . | G-1~C20 . . . . . . . . . . . . . . .
-       A-1~C24 . . . . . . . [ ~EB2 ]8 | [ ~EB2 ]16
-hats:  [ . . x~C0C . ]8 | $bar | $bar
-lead:  C-2@bell~C30 . . . . . A-1 . C-2 . . . F-2 . . .
-       D-2 . . . . . B-1 . D-2 . . . G-2 . . .
-       E-2 . . . . . C#2 . . . . . A-1 . . . | $bar
-pad:   F-1@padmaj~C24 . . . . . . . . . . . . . . . | G-1@padmaj~C28 . . . . . . . . . . . . . . .
-       A-1@padmaj~C30 . . . . . . . [ ~EB2 ]8 | [ ~EB2 ]16
-arp:   A-2@choir~C18 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
-       B-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
-       C#3~C18 . ~442 ~442 ~442 ~442 ~442 ~442 ~EB1 ~EB1 ~EB1 ~EB1 ~EB1 ~EB1 ~EB1 ~EB1
-       [ ~EB1 ]16
-fx:    $bar | $bar | x@boom~C28 . . . . . . . . . . . . . . . | $bar
+kick:  [ x~C0B . . . ]8 | x@boom~C1C . . . . . . . . . . . . . . . | $bar
+snare: [ x@kick~C0B . . . ]8 | x~C10 . . . . . . . . . . . . . . . | $bar
+lead:  v1E C-3@bell~C1E . . . . . A-2 . C-3 . . . F-3 . . .
+       D-3 . . . . . B-2 . D-3 . . . G-3 . . .
+       E-3 . . . . . C#3 . . . . . A-2 . . . | $bar
+pad:   $endchords
+bass:  $endchords
+arp:   $endchoir
+hats:  $endchoir
+fx:    echo lead 3 14
 )SCORE";
 
 }  // namespace tune

@@ -15,6 +15,11 @@ namespace tune {
 // C-2 (index 12) plays about 8,287 Hz.
 double note_rate(int note);
 
+// The highest partial a recipe writes, as a share of its sample's Nyquist
+// frequency. The player's interpolation leaves images mirrored about the
+// sample's Nyquist; kept this low, they land where the interpolator damps them.
+constexpr double partial_ceiling = 0.7;
+
 constexpr int note_c1 = 0;
 constexpr int note_c2 = 12;
 constexpr int note_c3 = 24;
@@ -48,7 +53,7 @@ std::vector<double> render_periodic(const PeriodicTone& tone);
 int64_t cycles_in_loop(double hz, int loop, double rate);
 
 // Adds the harmonics of a band-limited sawtooth (or, with odd_only, a square)
-// of `cycles` per loop, as many as stay below `max_hz`.
+// of `cycles` per loop, as many as stay below `max_hz` and the ceiling.
 void add_saw_partials(std::vector<Partial>& parts, int64_t cycles, double amp, double phase,
                       int loop, double rate, double max_hz, bool odd_only = false);
 
@@ -90,8 +95,9 @@ double soft_clip(double x);
 // Normalises a waveform to the 8-bit range (peak at `peak` of full scale)
 // and makes the module sample: length rounded up to an even count, a loop
 // over the last `loop` samples if loop > 0, else a one-shot whose first
-// two bytes are zero.
-Sample make_sample(const std::vector<double>& wave, int loop, int volume, double peak = 0.98);
+// two bytes are zero. With `dither`, fixed-seed triangular noise of one step
+// is added before rounding, so quiet tails hiss softly instead of buzzing.
+Sample make_sample(const std::vector<double>& wave, int loop, int volume, double peak = 0.98, bool dither = false);
 
 // Renders a tone whose partials are laid out on a loop of `tone.loop`
 // samples and keeps the first `keep` samples, with the sweep applied to all

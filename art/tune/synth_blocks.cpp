@@ -97,7 +97,7 @@ void shape_decay(std::vector<double>& w, double rate, double attack, double seco
   for (size_t i = 0; i < tail; ++i) w[w.size() - 1 - i] *= static_cast<double>(i) / tail;
 }
 
-Sample make_sample(const std::vector<double>& wave, int loop, int volume, double peak) {
+Sample make_sample(const std::vector<double>& wave, int loop, int volume, double peak, bool dither) {
   double top = 0.0;
   for (double v : wave) top = std::fabs(v) > top ? std::fabs(v) : top;
   double scale = top > 0.0 ? peak * 127.0 / top : 0.0;
@@ -110,8 +110,12 @@ Sample make_sample(const std::vector<double>& wave, int loop, int volume, double
   size_t total = n + lead;
   if (total % 2) ++total;
   s.data.assign(total, 0);
+  Noise noise(0xD17E);
   for (size_t i = 0; i < n; ++i) {
-    double v = round_half_even(wave[i] * scale);
+    double v = wave[i] * scale;
+    // Silence stays silent: only sound is dithered.
+    if (dither && v != 0.0) v += 0.5 * (noise.next() + noise.next());
+    v = round_half_even(v);
     if (v > 127.0) v = 127.0;
     if (v < -128.0) v = -128.0;
     s.data[lead + i] = static_cast<int8_t>(v);

@@ -64,7 +64,7 @@ std::vector<double> pluck_wave(double rate, double root_hz) {
   t.loop = even_samples(1.0, rate);
   int64_t k = cycles_in_loop(root_hz, t.loop, rate);
   // A 30% pulse: odd and even harmonics with a hollow colour.
-  for (int64_t h = 1; static_cast<double>(k * h) * rate / t.loop < 3900.0; ++h) {
+  for (int64_t h = 1; static_cast<double>(k * h) * rate / t.loop < partial_ceiling * 0.5 * rate; ++h) {
     double amp = sin_turns(0.5 * 0.3 * h) / static_cast<double>(h);
     t.partials.push_back(Partial{k * h, amp, 0.0});
   }
@@ -83,7 +83,7 @@ std::vector<double> bell_wave(double rate, double root_hz) {
   const double ratio[6] = {1.0, 2.0, 2.76, 4.07, 5.40, 8.93};
   const double amp[6] = {1.0, 0.45, 0.55, 0.25, 0.18, 0.08};
   for (int p = 0; p < 6; ++p) {
-    if (root_hz * ratio[p] > 0.45 * rate) continue;
+    if (root_hz * ratio[p] > partial_ceiling * 0.5 * rate) continue;
     t.partials.push_back(Partial{cycles_in_loop(root_hz * ratio[p], t.loop, rate), amp[p], 0.0});
   }
   t.sweep = [rate, root_hz](double hz, int i) {
@@ -93,7 +93,7 @@ std::vector<double> bell_wave(double rate, double root_hz) {
     return rise * exp_fixed(-s / (life * 0.35));
   };
   std::vector<double> w = render_one_shot(t, keep);
-  shape_decay(w, rate, 0.0, 2.5);
+  shape_decay(w, rate, 0.0, 1.6);
   return w;
 }
 

@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"NoteEffectBeatsLaneVolume", "pattern 0:\nl: v20 C-2 D-2~C30\n", 2, 1, Cell{14, 3, 0xC, 0x30}},
         RowCase{"EchoDelaysWithItsVolume", "pattern 0:\nl: C-2 . . . . . . .\nb: echo l 3 10\n", 1, 3,
                 Cell{12, 3, 0xC, 0x10}},
+        RowCase{"EchoLaneStartsSilent", "pattern 0:\nl: C-2 . . . . . . .\nb: echo l 3 10\n", 1, 0,
+                Cell{-1, 0, 0xC, 0}},
         RowCase{"EchoStopsAtThePatternEnd", "pattern 0:\nl: . . . . . . . C-2\nb: echo l 3 10\n", 1, 2,
                 Cell{}},
         RowCase{"LaneContinuesOnNextLine", "pattern 0:\nb: C-2 . . . . . . . . . . . . . . .\n"

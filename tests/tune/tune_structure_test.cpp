@@ -1,6 +1,7 @@
 // Checks the frame the show relies on in the built tune: size, tag, song
 // length, order table, blank names, speed and tempo set once on the first row,
-// no jumps or breaks, sample lengths and loops that fit, and repeatable bytes.
+// no jumps or breaks, sample lengths and loops that fit, no looped note held
+// over an order change, and repeatable bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,6 +160,33 @@ TEST(Tune, StrikesOnTheRowsThePicturesAndShapesHit) {
       bool bb = shape_b && (row % 16 == 4 || row % 16 == 7 || row % 16 == 12);
       if (beat || a || bb) {
         EXPECT_TRUE(row_has_a_note(b, pattern, row)) << "order " << order << " row " << row;
+      }
+    }
+  }
+}
+
+// A looped sample sounds until a note replaces it, its volume is set to 0 or
+// it is cut; a sound held from one order into the next would smear the
+// section change, so every channel still sounding starts each order afresh.
+TEST(Tune, LoopedNotesEndWhereAnOrderBegins) {
+  const auto& b = tune_bytes();
+  ASSERT_EQ(b.size(), 199516u);
+  auto looped = [&](int sample) { return sample > 0 && be16(b, 20 + (sample - 1) * 30 + 28) > 1; };
+  std::vector<int> sample(8, 0);
+  std::vector<bool> sounding(8, false);
+  for (int order = 0; order < 14; ++order) {
+    int pattern = b[952 + order];
+    for (int row = 0; row < 64; ++row) {
+      for (int ch = 0; ch < 8; ++ch) {
+        CellView c = cell(b, pattern, row, ch);
+        bool silences = (c.effect == 0xC && c.param == 0) || (c.effect == 0xE && (c.param >> 4) == 0xC);
+        if (row == 0 && order > 0) {
+          EXPECT_TRUE(!sounding[ch] || c.period != 0 || silences)
+              << "channel " << ch << " holds a looped note into order " << order;
+        }
+        if (c.sample != 0) sample[ch] = c.sample;
+        if (c.period != 0) sounding[ch] = looped(sample[ch]);
+        if (silences) sounding[ch] = false;
       }
     }
   }
