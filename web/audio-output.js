@@ -1,0 +1,80 @@
+// The page's sound output, on the browser's audio thread: plays, in order,
+// the blocks of stereo frames the show renders on the page's thread (at the
+// tune's rate, taken linearly to the context's rate when the two differ),
+// and tells the page which frame it began at, and when on the context's
+// clock, each time it starts after having run dry, so that the page knows
+// which frame is heard. Silence while no frames are queued.
+'use strict';
+
+class AfterglowOutput extends AudioWorkletProcessor {
+  constructor(options) {
+    super();
+    // Tune frames per output frame.
+    this.step = options.processorOptions.sourceRate / sampleRate;
+    this.blocks = [];   // Float32Arrays of interleaved left, right
+    this.block = null;
+    this.index = 0;     // next frame of this.block
+    this.taken = 0;     // tune frames taken from the queue so far
+    this.playing = false;
+    this.finishing = false;
+    // The two tune frames the output lies between, and where between them.
+    this.left = [0, 0];
+    this.right = [0, 0];
+    this.fraction = 0;
+    this.port.onmessage = (event) => {
+      if (event.data === 'finish') this.finishing = true;
+      else this.blocks.push(event.data);
+    };
+  }
+
+  // The next tune frame into `into`; false when the queue is empty.
+  take(into) {
+    while (!this.block || this.index * 2 >= this.block.length) {
+      if (!this.blocks.length) return false;
+      this.block = this.blocks.shift();
+      this.index = 0;
+    }
+    into[0] = this.block[this.index * 2];
+    into[1] = this.block[this.index * 2 + 1];
+    this.index += 1;
+    this.taken += 1;
+    return true;
+  }
+
+  process(inputs, outputs) {
+    const channels = outputs[0];
+    const count = channels[0].length;
+    for (let i = 0; i < count; ++i) {
+      if (!this.playing) {
+        // Starting again needs the two frames to blend between.
+        const queued = this.blocks.reduce((sum, block) => sum + block.length / 2, 0) +
+                       (this.block ? this.block.length / 2 - this.index : 0);
+        if (queued < 2 || !this.take(this.left) || !this.take(this.right)) {
+          for (const channel of channels) channel.fill(0, i);
+          return !this.finishing;
+        }
+        this.fraction = 0;
+        this.playing = true;
+        this.port.postMessage({frame: this.taken - 2, time: currentTime + i / sampleRate});
+      }
+      const f = this.fraction;
+      channels[0][i] = this.left[0] + (this.right[0] - this.left[0]) * f;
+      if (channels[1]) channels[1][i] = this.left[1] + (this.right[1] - this.left[1]) * f;
+      this.fraction += this.step;
+      while (this.fraction >= 1) {
+        this.fraction -= 1;
+        this.left[0] = this.right[0];
+        this.left[1] = this.right[1];
+        if (!this.take(this.right)) {
+          // Run dry: the frame on the left was the last one heard.
+          this.playing = false;
+          for (const channel of channels) channel.fill(0, i + 1);
+          return !this.finishing;
+        }
+      }
+    }
+    return true;
+  }
+}
+
+registerProcessor('afterglow-output', AfterglowOutput);
