@@ -203,12 +203,20 @@ class Browser {
   }
 
   // A press and release of a key, with the character it types, as a
-  // keyboard sends them.
-  async key(key, code, keyCode) {
+  // keyboard sends them; held for `holdMs`, with the keyboard's repeats
+  // after its first half second.
+  async key(key, code, keyCode, holdMs = 80) {
     const base = {key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode};
     const text = key === 'Enter' ? '\r' : key.length === 1 ? key : undefined;
-    await this.page('Input.dispatchKeyEvent', {type: text ? 'keyDown' : 'rawKeyDown', ...base, text});
-    await new Promise((resolve) => setTimeout(resolve, 80));
+    const down = {type: text ? 'keyDown' : 'rawKeyDown', ...base, text};
+    await this.page('Input.dispatchKeyEvent', down);
+    const began = Date.now();
+    let wait = Math.min(holdMs, 500);
+    while (Date.now() - began < holdMs) {
+      await new Promise((resolve) => setTimeout(resolve, wait));
+      if (Date.now() - began < holdMs) await this.page('Input.dispatchKeyEvent', {...down, autoRepeat: true});
+      wait = 33;
+    }
     await this.page('Input.dispatchKeyEvent', {type: 'keyUp', ...base});
   }
 

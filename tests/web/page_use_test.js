@@ -18,6 +18,9 @@ const {siteOrSkip} = require('./web_build');
 const [siteArg, , root, pattern] = process.argv.slice(2);
 const site = siteOrSkip(siteArg, root);
 
+// Each case is over in well under this; a hung one fails alone.
+const caseSeconds = 45;
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const status = 'afterglow.status';
 
@@ -130,7 +133,8 @@ const cases = [
   }],
   ['Esc starts the show without skipping it; the sound waits for a gesture the browser counts', async (browser, url) => {
     await ready(browser, url);
-    await browser.key('Escape', 'Escape', 27);
+    // Held a while, as a viewer might, so that the keyboard repeats it.
+    await browser.key('Escape', 'Escape', 27, 900);
     const held = await stillInTheShow(browser, 3);
     check(held.sound === 'held' && held.musicPos === 0, 'with the sound held the tune should wait: ' + JSON.stringify(held));
     check(/other than Esc/.test(held.notice), 'the page does not say how to start the sound: ' + JSON.stringify(held.notice));
@@ -213,38 +217,6 @@ const cases = [
       check(!browser.problems.some((problem) => problem.startsWith('uncaught')), 'uncaught: ' + browser.problems.join('; '));
     }
   }],
-  ['the picture is shown pixel for pixel, each screen pixel blown up and smoothed to the exact size', async (browser, url) => {
-    for (const [width, height] of [[1024, 625], [1920, 1080]]) {
-      await browser.viewport(width, height);
-      await ready(browser, url);
-      await browser.key('Enter', 'Enter', 13);
-      await browser.until(status + '.frames > 60', 10, 'a second of frames');
-      await browser.page('Emulation.setVirtualTimePolicy', {policy: 'pause'});
-      const drawn = await browser.evaluate(`(() => {
-        const canvas = document.getElementById('canvas');
-        const box = canvas.getBoundingClientRect();
-        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-        return {x: box.x, y: box.y, width: box.width, height: box.height, backing: [canvas.width, canvas.height],
-                pixels: Array.from(pixels)};
-      })()`);
-      const shot = decodePng(await browser.screenshot());
-      await browser.page('Emulation.setVirtualTimePolicy', {policy: 'advance'});
-      // The window's own 4:3 area for this size.
-      const areaHeight = Math.min(height, Math.floor(Math.min(width, Math.floor(height * 4 / 3)) * 3 / 4));
-      const area = {width: Math.floor(areaHeight * 4 / 3), height: areaHeight};
-      area.x = Math.floor((width - area.width) / 2);
-      area.y = Math.floor((height - area.height) / 2);
-      check(drawn.x === area.x && drawn.y === area.y && drawn.width === area.width && drawn.height === area.height &&
-            drawn.backing[0] === area.width && drawn.backing[1] === area.height,
-            'at ' + width + ' x ' + height + ' the canvas is ' + JSON.stringify([drawn.x, drawn.y, drawn.width, drawn.height, drawn.backing]) +
-            ', not ' + JSON.stringify(area));
-      const sizes = checkSharpPicture(shot, area, drawn.pixels);
-      console.log('at ' + width + ' x ' + height + ': picture ' + area.width + ' x ' + area.height + ', screen pixels ' +
-                  sizes.wide.toFixed(2) + ' x ' + sizes.tall.toFixed(2) + ', within ' + sizes.worst.toFixed(1) +
-                  ' of the sharp scaling');
-    }
-    await browser.viewport(1024, 768);
-  }],
   ['the controls keep out of the picture while it plays; a tap shows them and can end the show', async (browser, url) => {
     await ready(browser, url);
     await browser.tap(200, 200);
@@ -271,6 +243,38 @@ const cases = [
     const now = await state(browser);
     check(now.state === 'ended' && now.exitCode === 0, 'taps did not end the show: ' + JSON.stringify(now));
   }],
+  // Last: once the tab's time has been paused it runs on virtual time.
+  ['the picture is shown pixel for pixel, each screen pixel blown up and smoothed to the exact size', async (browser, url) => {
+    for (const [width, height] of [[1024, 625], [1920, 1080]]) {
+      await browser.viewport(width, height);
+      await ready(browser, url);
+      await browser.key('Enter', 'Enter', 13);
+      await browser.until(status + '.frames > 60', 10, 'a second of frames');
+      await browser.page('Emulation.setVirtualTimePolicy', {policy: 'pause'});
+      const drawn = await browser.evaluate(`(() => {
+        const canvas = document.getElementById('canvas');
+        const box = canvas.getBoundingClientRect();
+        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        return {x: box.x, y: box.y, width: box.width, height: box.height, backing: [canvas.width, canvas.height],
+                pixels: Array.from(pixels)};
+      })()`);
+      const shot = decodePng(await browser.screenshot());
+      // The window's own 4:3 area for this size.
+      const areaHeight = Math.min(height, Math.floor(Math.min(width, Math.floor(height * 4 / 3)) * 3 / 4));
+      const area = {width: Math.floor(areaHeight * 4 / 3), height: areaHeight};
+      area.x = Math.floor((width - area.width) / 2);
+      area.y = Math.floor((height - area.height) / 2);
+      check(drawn.x === area.x && drawn.y === area.y && drawn.width === area.width && drawn.height === area.height &&
+            drawn.backing[0] === area.width && drawn.backing[1] === area.height,
+            'at ' + width + ' x ' + height + ' the canvas is ' + JSON.stringify([drawn.x, drawn.y, drawn.width, drawn.height, drawn.backing]) +
+            ', not ' + JSON.stringify(area));
+      const sizes = checkSharpPicture(shot, area, drawn.pixels);
+      await browser.page('Emulation.setVirtualTimePolicy', {policy: 'advance'});
+      console.log('at ' + width + ' x ' + height + ': picture ' + area.width + ' x ' + area.height + ', screen pixels ' +
+                  sizes.wide.toFixed(2) + ' x ' + sizes.tall.toFixed(2) + ', within ' + sizes.worst.toFixed(1) +
+                  ' of the sharp scaling');
+    }
+  }],
 ];
 
 async function main() {
@@ -285,7 +289,11 @@ async function main() {
       if (pattern && !new RegExp(pattern).test(name)) continue;
       const began = Date.now();
       try {
-        await run(browser, baseUrl(server), baseUrl(slow), baseUrl(missing));
+        let timer;
+        const limit = new Promise((resolve, reject) => {
+          timer = setTimeout(() => reject(new Error('no result within ' + caseSeconds + ' s')), caseSeconds * 1000);
+        });
+        await Promise.race([run(browser, baseUrl(server), baseUrl(slow), baseUrl(missing)), limit]).finally(() => clearTimeout(timer));
         console.log('ok: ' + name + ' (' + ((Date.now() - began) / 1000).toFixed(1) + ' s)');
       } catch (error) {
         failed += 1;
