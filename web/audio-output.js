@@ -1,9 +1,8 @@
-// The page's sound output, on the browser's audio thread: plays, in order,
-// the blocks of stereo frames the show renders on the page's thread (at the
-// tune's rate, taken linearly to the context's rate when the two differ),
-// and tells the page which frame it began at, and when on the context's
-// clock, each time it starts after having run dry, so that the page knows
-// which frame is heard. Silence while no frames are queued.
+// The page's sound output, on the browser's audio thread: plays in order the
+// blocks of stereo frames the show posts (taken linearly to the context's
+// rate where it differs from the tune's), silence while none are queued, and
+// each time it starts after running dry posts back which frame it began at
+// and when on the context's clock, so that the page knows what is heard.
 'use strict';
 
 class AfterglowOutput extends AudioWorkletProcessor {

@@ -1,12 +1,8 @@
-// The page around the show: loads the module (with its progress), and one
-// click, tap or key starts a play, opening the sound in that gesture (a
-// browser lets a page make sound only after one). Without sound the show
-// plays silent on its clock and the page says why; what keeps the show from
-// loading is said with the step that mends it. The page's own keys and
-// controls give fullscreen and an early end; when the show ends the page
-// says so and offers it again. Each play is a fresh instance of the module,
-// compiled once. window.afterglow.status tells what the show presents, for
-// tests.
+// The page around the show: loads the module showing its progress; a click,
+// tap or key starts a play and opens its sound (silent, said on the page,
+// when there is none); failures are said with the step that mends them; the
+// page's keys and controls give fullscreen and an early end. Each play is a
+// fresh instance of the module; window.afterglow.status is for tests.
 'use strict';
 
 (function () {

@@ -1,11 +1,6 @@
-// The page as a viewer meets it, in headless Chromium with trusted input:
-// a key (Esc too) or a click starts the show without skipping any of it,
-// a click while loading is kept, keys that move the focus start nothing;
-// without Web Audio the show plays silent on its clock and the page says
-// so; a page that cannot load says what to do; the picture is shown pixel
-// for pixel, each screen pixel blown up by a whole factor and smoothed to
-// the exact size; the controls keep out of the picture; touch can end the
-// show early; and a normal visit logs no error or warning.
+// The page as a viewer meets it, in headless Chromium with trusted keys,
+// clicks and taps: how plays start, silent plays, failures, sharp pixels at
+// two sizes, controls, and no console error or warning (the cases below).
 // node page_use_test.js SITE_DIR NATIVE_AFTERGLOW SOURCE_ROOT [PATTERN]
 // (with a pattern, only the cases whose names match it)
 'use strict';
