@@ -15,6 +15,7 @@ class AfterglowOutput extends AudioWorkletProcessor {
     this.index = 0;     // next frame of this.block
     this.taken = 0;     // tune frames taken from the queue so far
     this.playing = false;
+    this.starved = false;  // no frame after the left one was queued
     this.finishing = false;
     // The two tune frames the output lies between, and where between them.
     this.left = [0, 0];
@@ -40,36 +41,49 @@ class AfterglowOutput extends AudioWorkletProcessor {
     return true;
   }
 
+  // Starts playing at the next queued frame; false when there is none.
+  begin(at) {
+    if (!this.take(this.left)) return false;
+    const first = this.taken - 1;
+    this.hold();
+    this.fraction = 0;
+    this.playing = true;
+    this.port.postMessage({frame: first, time: currentTime + at / sampleRate});
+    return true;
+  }
+
+  // The frame after the left one, or the left one again when none is queued
+  // yet (the left one is then the last to be heard before running dry).
+  hold() {
+    this.starved = !this.take(this.right);
+    if (this.starved) {
+      this.right[0] = this.left[0];
+      this.right[1] = this.left[1];
+    }
+  }
+
   process(inputs, outputs) {
     const channels = outputs[0];
     const count = channels[0].length;
     for (let i = 0; i < count; ++i) {
-      if (!this.playing) {
-        // Starting again needs the two frames to blend between.
-        const queued = this.blocks.reduce((sum, block) => sum + block.length / 2, 0) +
-                       (this.block ? this.block.length / 2 - this.index : 0);
-        if (queued < 2 || !this.take(this.left) || !this.take(this.right)) {
-          for (const channel of channels) channel.fill(0, i);
-          return !this.finishing;
-        }
-        this.fraction = 0;
-        this.playing = true;
-        this.port.postMessage({frame: this.taken - 2, time: currentTime + i / sampleRate});
+      if (!this.playing && !this.begin(i)) {
+        for (const channel of channels) channel.fill(0, i);
+        return !this.finishing;
       }
       const f = this.fraction;
       channels[0][i] = this.left[0] + (this.right[0] - this.left[0]) * f;
       if (channels[1]) channels[1][i] = this.left[1] + (this.right[1] - this.left[1]) * f;
       this.fraction += this.step;
-      while (this.fraction >= 1) {
+      while (this.fraction >= 1 && this.playing) {
         this.fraction -= 1;
+        if (this.starved) {
+          // The last frame has been played: more may have come meanwhile.
+          this.playing = false;
+          break;
+        }
         this.left[0] = this.right[0];
         this.left[1] = this.right[1];
-        if (!this.take(this.right)) {
-          // Run dry: the frame on the left was the last one heard.
-          this.playing = false;
-          for (const channel of channels) channel.fill(0, i + 1);
-          return !this.finishing;
-        }
+        this.hold();
       }
     }
     return true;

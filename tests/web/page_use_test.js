@@ -194,6 +194,24 @@ const cases = [
           'the page does not say why there is no sound: ' + JSON.stringify(now));
     noProblems(browser, 'a play without an audio context');
   }],
+  ['an audio context at another rate plays, and the rows keep time on its clock', async (browser, url) => {
+    await ready(browser, url, 'const Context = window.AudioContext; ' +
+                'window.AudioContext = function (options) { return new Context({...options, sampleRate: 44100}); };');
+    await browser.key('Enter', 'Enter', 13);
+    await browser.until(status + '.audioSeconds > 1', 10, 'a second of sound');
+    const first = await state(browser);
+    await sleep(3000);
+    const last = await state(browser);
+    check(last.sound === 'on', 'no sound at 44.1 kHz: ' + JSON.stringify(last));
+    // The tune's 47,880 frames and 8.87 rows a second of sound, whatever
+    // rate the output plays at.
+    const seconds = last.audioSeconds - first.audioSeconds;
+    const frames = (last.heardFrame - first.heardFrame) / seconds;
+    const rows = ((last.musicPos & 0xFF) - (first.musicPos & 0xFF)) / seconds;
+    check(Math.abs(frames - 47880) < 1000 && Math.abs(rows - 8.87) < 1,
+          'the tune goes by at ' + frames.toFixed(0) + ' frames and ' + rows.toFixed(2) + ' rows a second of sound');
+    noProblems(browser, 'a play at 44.1 kHz');
+  }],
   ['a page that cannot load says what to do, and offers nothing to click', async (browser, url, slowUrl, missingUrl) => {
     const failures = [
       [pathToFileURL(path.join(site, 'index.html')).href, '', /opened from a file.*\n.*scripts\/serve-web/],
