@@ -239,8 +239,15 @@ private:
         stage_height_ = size[1];
         ratio_milli_ = size[2];
         PictureArea area = window_picture_area(stage_width_, stage_height_);
-        int width = std::min(area.width, max_picture_width);
-        layout_ = sharp_layout(width, width * area.height / std::max(area.width, 1));
+        if (area.width <= max_picture_width) {
+            layout_ = sharp_layout(stage_width_, stage_height_);
+        } else {
+            // A smaller stage of the same shape, whose picture the browser
+            // enlarges to the area.
+            int64_t w = int64_t(stage_width_) * max_picture_width / area.width;
+            int64_t h = int64_t(stage_height_) * max_picture_width / area.width;
+            layout_ = sharp_layout(static_cast<int>(w), static_cast<int>(h));
+        }
         // The layout's picture fills the canvas, which the page positions.
         layout_.width = layout_.area.width;
         layout_.height = layout_.area.height;

@@ -1,6 +1,6 @@
 // The page as a viewer meets it, in headless Chromium with trusted keys,
 // clicks and taps: how plays start, silent plays, failures, sharp pixels at
-// two sizes, controls, and no console error or warning (the cases below).
+// three sizes, controls, and no console error or warning (the cases below).
 // node page_use_test.js SITE_DIR NATIVE_AFTERGLOW SOURCE_ROOT [PATTERN]
 // (with a pattern, only the cases whose names match it)
 'use strict';
@@ -258,7 +258,7 @@ const cases = [
   }],
   // Last: once the tab's time has been paused it runs on virtual time.
   ['the picture is shown pixel for pixel, each screen pixel blown up and smoothed to the exact size', async (browser, url) => {
-    for (const [width, height] of [[1024, 625], [1920, 1080]]) {
+    for (const [width, height] of [[1024, 625], [1920, 1080], [800, 500]]) {
       await browser.viewport(width, height);
       await ready(browser, url);
       await browser.key('Enter', 'Enter', 13);
