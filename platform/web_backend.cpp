@@ -119,7 +119,6 @@ public:
                 Module['audioNode'] = node;
                 return 1;
             } catch (e) {
-                Module['audioError'] = String(e);
                 return -1;
             }
         }, rate);
