@@ -1,28 +1,37 @@
-// The web back end: SDL2 on emscripten inside a page. The picture goes to the
-// page's 320 x 200 canvas (the page scales it to 4:3 with crisp pixels), keys
-// become PC scan codes, the tune plays through Web Audio. Every wait gives the
-// browser its turn (Asyncify), so the show's blocking loop runs as it is.
-// Wall-clock time from the page's high-resolution clock.
+// The web back end: SDL2 on emscripten inside a page. The picture is drawn
+// into the page's canvas at the exact size it covers on the screen, sharp as
+// in the window; keys become PC scan codes; the tune goes to the page's audio
+// worklet. Every wait gives the browser its turn (Asyncify), so the show's
+// blocking loop runs as it is. Wall-clock time from the page's clock.
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <emscripten.h>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
 #include "platform/scan_codes.h"
+#include "platform/window_scaler.h"
 
 namespace {
 
 void discard_log(void*, int, SDL_LogPriority, const char*) {}
 
-// Frames the browser's audio output is given per callback: 43 ms at 47.88 kHz.
-// The callback runs on the page's only thread, between the show's frames, so
-// it needs room for a slow frame or two.
-constexpr int audio_buffer_frames = 2048;
+// The output is fed in blocks of 21 ms at 47.88 kHz, and kept an eighth of a
+// second ahead of what is heard: the page's one thread renders the sound
+// between the show's frames, so the output needs room for a slow frame or
+// two. The heard position allows for the lead, so it costs no sync.
+constexpr int audio_block_frames = 1024;
+constexpr uint32_t audio_lead_divisor = 8;
+
+// Past this size the canvas is drawn smaller and the browser enlarges it:
+// each screen pixel is already five or more canvas pixels wide there, and
+// the CPU's work stays bounded on very large screens.
+constexpr int max_picture_width = 1600;
 
 ClockTime clock_of_ms(double ms)
 {
@@ -42,6 +51,7 @@ public:
     void sleep_until(ClockTime t) override
     {
         if (changed_) draw();
+        feed();
         ClockTime current = now();
         double ms = t > current ? static_cast<double>(t - current) * 1000.0 / static_cast<double>(units_per_second) : 0;
         emscripten_sleep(static_cast<unsigned>(std::ceil(ms)));
@@ -56,8 +66,8 @@ public:
         }
     }
 
-    // The window is the page's canvas; it takes the screen's size and the
-    // page scales it.
+    // The window is the page's canvas, for SDL's key events; its size is
+    // set anew at the first picture.
     bool open_display(std::string& reason) override
     {
         window_ = SDL_CreateWindow("afterglow", 0, 0, screen_width, screen_height, 0);
@@ -65,6 +75,7 @@ public:
             reason = SDL_GetError();
             return false;
         }
+        stage_width_ = -1;
         return true;
     }
 
@@ -87,88 +98,83 @@ public:
         changed_ = window_ != nullptr;
     }
 
-    // Web Audio plays floats at the rate of its context. A context made at
-    // the tune's own rate leaves SDL only the sample format to convert, so
-    // each callback's frames are exactly the frames the page plays next.
+    // The page opens the sound in the gesture that starts the show and hands
+    // over its audio context, with the output's worklet loaded
+    // (audio-output.js); without one the page runs the show silent. Frames
+    // are rendered here, on the page's thread, a little ahead of the output.
     bool open_audio(uint32_t rate, AudioRender render, std::string& reason) override
     {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(reason);
-        EM_ASM({
-            var sdl = Module['SDL2'] = Module['SDL2'] || {};
-            if (sdl.audioContext) return;
+        int opened = EM_ASM_INT({
+            var context = Module['audioContext'];
+            if (!context) return 0;
             try {
-                sdl.audioContext = new AudioContext({sampleRate: $0, latencyHint: 'interactive'});
+                var node = new AudioWorkletNode(context, 'afterglow-output', {
+                    numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2],
+                    processorOptions: {sourceRate: $0}});
+                node.connect(context.destination);
+                node.port.onmessage = function(event) {
+                    Module['audioAnchor'] = event.data;
+                    if (event.data.frame == 0) Module['audioStartTime'] = event.data.time;
+                };
+                Module['audioNode'] = node;
+                return 1;
             } catch (e) {
-                // A browser that refuses the rate leaves the context to SDL,
-                // which then resamples.
+                return -1;
             }
         }, rate);
-        SDL_AudioSpec want{};
-        want.freq = static_cast<int>(rate);
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        want.samples = audio_buffer_frames;
-        want.callback = audio_callback;
-        want.userdata = this;
-        SDL_AudioSpec have{};
+        if (opened <= 0) {
+            reason = opened == 0 ? "the page has no sound output" : "the page's sound output did not start";
+            return false;
+        }
         render_ = render;
         rate_ = rate;
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (device_ == 0) return fail(reason);
-        // Each buffer's event knows when that buffer will be played; the
-        // callback reads it from here.
-        EM_ASM({
-            var sdl = Module['SDL2'];
-            var node = sdl.audio && sdl.audio.scriptProcessorNode;
-            if (!node) return;
-            var fill = node.onaudioprocess;
-            node.onaudioprocess = function(e) {
-                // Without the event's time, the buffer follows the one
-                // playing now.
-                sdl.playbackTime = typeof e.playbackTime == 'number' ? e.playbackTime
-                                 : sdl.audioContext.currentTime + e.outputBuffer.duration;
-                fill(e);
-            };
-        });
         return true;
     }
 
     void start_audio() override
     {
-        frames_done_ = 0;
-        anchor_frame_ = 0;
-        anchor_time_ = -1;
+        frames_sent_ = 0;
         heard_ = 0;
-        SDL_PauseAudioDevice(device_, 0);
-        // The page was started by a click or a key, so the browser lets the
-        // sound begin.
+        started_ = true;
         EM_ASM({
-            var context = Module['SDL2'].audioContext;
-            if (context && context.state == 'suspended') context.resume();
+            Module['audioAnchor'] = null;
+            var context = Module['audioContext'];
+            if (context.state == 'suspended') context.resume().catch(function() {});
         });
+        feed();
     }
 
+    // The output plays what it was given and then stops.
     void close_audio() override
     {
-        if (device_ != 0) SDL_CloseAudioDevice(device_);
-        device_ = 0;
+        if (!started_ && !render_) return;
+        feed();
+        EM_ASM({
+            var node = Module['audioNode'];
+            if (node) node.port.postMessage('finish');
+            Module['audioNode'] = null;
+        });
+        started_ = false;
+        render_ = nullptr;
     }
 
-    // The newest buffer's first frame is played at its playback time, on the
-    // context's clock; the frame heard now lies as far from it as the output's
-    // clock is from that time. Buffers follow each other without gaps, so the
-    // frames before that buffer are reached the same way.
+    // The frame the output began at after it last ran dry was played at the
+    // anchor's time on the context's clock; the frame heard now lies as far
+    // from it as the output's clock is from that time. Asked often, and
+    // during the closing ramp in a loop that does not yield, so it also
+    // keeps the output fed.
     uint64_t audio_heard_frame() override
     {
-        if (frames_done_ == 0) return 0;
-        double out = EM_ASM_DOUBLE({
-            var context = Module['SDL2'].audioContext;
-            return context ? audioOutputTime(context) : -1;
-        });
-        if (out < 0) return heard_;
-        double frames = static_cast<double>(anchor_frame_) + (out - anchor_time_) * rate_;
-        if (!std::isfinite(frames)) return heard_;
-        double clamped = std::clamp(frames, static_cast<double>(heard_), static_cast<double>(frames_done_));
+        if (!started_) return heard_;
+        feed();
+        double frames = EM_ASM_DOUBLE({
+            var anchor = Module['audioAnchor'];
+            var context = Module['audioContext'];
+            if (!anchor || !context) return -1;
+            return anchor.frame + (audioOutputTime(context) - anchor.time) * $0;
+        }, rate_);
+        if (frames < 0 || !std::isfinite(frames)) return heard_;
+        double clamped = std::clamp(frames, static_cast<double>(heard_), static_cast<double>(frames_sent_));
         heard_ = static_cast<uint64_t>(clamped);
         return heard_;
     }
@@ -181,27 +187,22 @@ public:
     }
 
 private:
-    // Runs inside the audio buffer's event, between the show's frames.
-    static void audio_callback(void* self, Uint8* stream, int bytes)
+    // Renders blocks until the output holds the lead not yet heard, and
+    // posts them to it.
+    void feed()
     {
-        auto* backend = static_cast<WebBackend*>(self);
-        uint32_t frames = static_cast<uint32_t>(bytes) / 4;
-        double at = EM_ASM_DOUBLE({ return Module['SDL2'].playbackTime; });
-        backend->render_(reinterpret_cast<int16_t*>(stream), frames);
-        // When SDL resamples, several callbacks feed one buffer; the first
-        // of them starts it.
-        if (at != backend->anchor_time_) {
-            backend->anchor_frame_ = backend->frames_done_;
-            backend->anchor_time_ = at;
+        if (!started_ || !render_) return;
+        while (frames_sent_ < heard_ + rate_ / audio_lead_divisor) {
+            render_(block_, audio_block_frames);
+            for (int i = 0; i < audio_block_frames * 2; ++i) samples_[i] = static_cast<float>(block_[i]) / 32768.0f;
+            EM_ASM({
+                var node = Module['audioNode'];
+                if (!node) return;
+                var block = HEAPF32.slice($0 >> 2, ($0 >> 2) + $1 * 2);
+                node.port.postMessage(block, [block.buffer]);
+            }, samples_, audio_block_frames);
+            frames_sent_ += audio_block_frames;
         }
-        if (backend->frames_done_ == 0) EM_ASM({ Module['audioStartTime'] = $0; }, at);
-        backend->frames_done_ += frames;
-    }
-
-    static bool fail(std::string& reason)
-    {
-        reason = SDL_GetError();
-        return false;
     }
 
     // Fullscreen belongs to the page: a browser grants it only inside its
@@ -218,23 +219,73 @@ private:
         host_push_key(static_cast<uint8_t>((code & 0x7F) | release));
     }
 
+    // The canvas covers the 4:3 area of the page's stage, in the stage's
+    // own device pixels, so the browser shows it pixel for pixel; it is
+    // laid out again when the stage changes size.
+    void fit_canvas()
+    {
+        int size[3];
+        EM_ASM({
+            var canvas = Module['canvas'];
+            var stage = canvas.parentNode || canvas;
+            var ratio = window.devicePixelRatio || 1;
+            HEAP32[$0 >> 2] = Math.round(stage.clientWidth * ratio);
+            HEAP32[($0 >> 2) + 1] = Math.round(stage.clientHeight * ratio);
+            HEAP32[($0 >> 2) + 2] = Math.round(ratio * 1000);
+        }, size);
+        if (size[0] == stage_width_ && size[1] == stage_height_ && size[2] == ratio_milli_) return;
+        stage_width_ = size[0];
+        stage_height_ = size[1];
+        ratio_milli_ = size[2];
+        PictureArea area = window_picture_area(stage_width_, stage_height_);
+        if (area.width <= max_picture_width) {
+            layout_ = sharp_layout(stage_width_, stage_height_);
+        } else {
+            // A smaller stage of the same shape, whose picture the browser
+            // enlarges to the area.
+            int64_t w = int64_t(stage_width_) * max_picture_width / area.width;
+            int64_t h = int64_t(stage_height_) * max_picture_width / area.width;
+            layout_ = sharp_layout(static_cast<int>(w), static_cast<int>(h));
+        }
+        // The layout's picture fills the canvas, which the page positions.
+        layout_.width = layout_.area.width;
+        layout_.height = layout_.area.height;
+        layout_.area.x = 0;
+        layout_.area.y = 0;
+        pixels_.assign(size_t(layout_.width) * size_t(layout_.height), 0xFF000000u);
+        EM_ASM({
+            var canvas = Module['canvas'];
+            var ratio = $6 / 1000;
+            canvas.width = $0;
+            canvas.height = $1;
+            canvas.style.left = $2 / ratio + 'px';
+            canvas.style.top = $3 / ratio + 'px';
+            canvas.style.width = $4 / ratio + 'px';
+            canvas.style.height = $5 / ratio + 'px';
+        }, layout_.width, layout_.height, area.x, area.y, area.width, area.height, ratio_milli_);
+    }
+
     // The screen through the palette into the canvas; then the page hears
     // which frame that was, where the tune is, and how much of it was heard.
     void draw()
     {
+        fit_canvas();
         uint32_t colours[256];
         for (int i = 0; i < 256; ++i)
             colours[i] = 0xFF000000u | uint32_t(dac_to_8bit(dac_[3 * i + 2])) << 16 |
                          uint32_t(dac_to_8bit(dac_[3 * i + 1])) << 8 | dac_to_8bit(dac_[3 * i]);
-        for (int i = 0; i < screen_bytes; ++i) rgba_[i] = colours[screen_[i]];
         changed_ = false;
+        if (!pixels_.empty())
+            sharp_scale(layout_, screen_, colours, 0xFF000000u, false, reinterpret_cast<uint8_t*>(pixels_.data()),
+                        layout_.width * 4);
         EM_ASM({
             var canvas = Module['canvas'];
-            if (!canvas) return;
-            var pixels = new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4);
-            canvas.getContext('2d', {alpha: false}).putImageData(new ImageData(pixels, $1, $2), 0, 0);
+            if ($1 > 0 && $2 > 0) {
+                var pixels = new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4);
+                canvas.getContext('2d', {alpha: false}).putImageData(new ImageData(pixels, $1, $2), 0, 0);
+            }
             if (Module['onPresent']) Module['onPresent']($3, $4, $5);
-        }, rgba_, screen_width, screen_height, static_cast<double>(host_frames_shown()), watched_music_pos(),
+        }, pixels_.data(), layout_.width, layout_.height, static_cast<double>(host_frames_shown()), watched_music_pos(),
                static_cast<double>(audio_heard_frame()));
     }
 
@@ -243,19 +294,29 @@ private:
     bool changed_ = false;
     uint8_t screen_[screen_bytes] = {};
     uint8_t dac_[palette_bytes] = {};
-    uint32_t rgba_[screen_bytes] = {};
+    int stage_width_ = -1, stage_height_ = -1, ratio_milli_ = 0;
+    SharpLayout layout_;
+    std::vector<uint32_t> pixels_;
 
-    SDL_AudioDeviceID device_ = 0;
     AudioRender render_ = nullptr;
     uint32_t rate_ = 0;
-    // Written by the audio callback, read by the show; both on the one thread.
-    uint64_t frames_done_ = 0;
-    uint64_t anchor_frame_ = 0;  // first frame of the newest buffer
-    double anchor_time_ = -1;    // its playback time, in context seconds
+    bool started_ = false;
+    uint64_t frames_sent_ = 0;  // to the output since start_audio
     uint64_t heard_ = 0;
+    int16_t block_[audio_block_frames * 2] = {};
+    float samples_[audio_block_frames * 2] = {};
 };
 
 }  // namespace
+
+// The page's way to end the show early without a keyboard (its touch
+// control): Esc pressed and released, as a quick tap of the key.
+extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_press_esc()
+{
+    uint16_t esc = pc_scan_code(SDL_SCANCODE_ESCAPE);
+    host_push_key(static_cast<uint8_t>(esc));
+    host_push_key(static_cast<uint8_t>(esc | 0x80));
+}
 
 std::unique_ptr<Backend> make_window_backend(const HostOptions&, std::string& reason)
 {

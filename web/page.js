@@ -1,47 +1,160 @@
-// The page around the show: one click or key starts it (a browser lets a
-// page make sound only after a gesture), the page's own keys and button give
-// fullscreen, and when the show ends the page says so and offers it again.
-// Each play is a fresh instance of the module, compiled once.
-// window.afterglow.status tells what the show presents, for tests.
+// The page around the show: loads the module showing its progress; a click,
+// tap or key starts a play and opens its sound (silent, said on the page,
+// when there is none); failures are said with the step that mends them; the
+// page's keys and controls give fullscreen and an early end. Each play is a
+// fresh instance of the module; window.afterglow.status is for tests.
 'use strict';
 
 (function () {
+  // The rate the show renders its tune at: an audio context at that rate
+  // plays the frames as they are.
+  const tuneRate = 47880;
+  // How long the controls and the pointer stay after the last movement.
+  const idleMs = 2000;
+
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('canvas');
   const curtain = document.getElementById('curtain');
   const message = document.getElementById('message');
+  const progress = document.getElementById('progress');
   const again = document.getElementById('again');
+  const notice = document.getElementById('notice');
+  const endButton = document.getElementById('end');
   const fullscreenButton = document.getElementById('fullscreen');
 
   const status = {
-    state: 'loading',  // loading, ready, playing, ended, failed
+    state: 'loading',   // loading, ready, starting, playing, ended, failed
     plays: 0,
-    frames: 0,         // frames the show has presented in this play
-    musicPos: 0,       // order << 8 | row, as the show last read it
-    heardFrame: 0,     // audio frames heard since the tune started
+    frames: 0,          // frames the show has presented in this play
+    musicPos: 0,        // order << 8 | row, as the show last read it
+    heardFrame: 0,      // audio frames heard since the tune started
     audioSeconds: null, // the audio output's own clock since the tune started
+    sound: null,        // in this play: 'on', 'held' (until a gesture) or 'none'
+    notice: '',         // the line the page shows over the show, if any
     exitCode: null,
   };
   const api = {status, onPresent: null, start};
   window.afterglow = api;
 
-  let current = null;  // the running instance's module object
+  let current = null;         // the running instance's module object
+  let currentContext = null;  // its audio context
+  let startKey = null;        // the code of the key that started the play, until released
+  let noticeTimer = 0;
 
-  const compiled = fetch('afterglow.wasm')
-    .then((response) => {
-      if (!response.ok) throw new Error('afterglow.wasm: ' + response.status + ' ' + response.statusText);
-      return response.arrayBuffer();
-    })
-    .then((bytes) => WebAssembly.compile(bytes));
+  // A failure the page explains: what went wrong, and what to do about it.
+  function PageError(what, next) {
+    this.what = what;
+    this.next = next;
+  }
 
+  function showProgress(fraction) {
+    progress.value = fraction;
+    if (status.state === 'loading') message.textContent = 'Loading\u2026 ' + Math.floor(fraction * 100) + ' %';
+  }
+
+  // The response's bytes, telling the progress as they come.
+  function readWithProgress(response) {
+    const total = Number(response.headers.get('Content-Length')) || 0;
+    if (!response.body || !response.body.getReader || total === 0) return response.arrayBuffer();
+    const reader = response.body.getReader();
+    const chunks = [];
+    let got = 0;
+    const next = () => reader.read().then(({done, value}) => {
+      if (!done) {
+        chunks.push(value);
+        got += value.length;
+        showProgress(Math.min(got / total, 1));
+        return next();
+      }
+      const bytes = new Uint8Array(got);
+      let at = 0;
+      for (const chunk of chunks) {
+        bytes.set(chunk, at);
+        at += chunk.length;
+      }
+      return bytes.buffer;
+    });
+    return next();
+  }
+
+  function load() {
+    const rebuild = 'Build the site again with scripts/build-web and serve build-web/site/.';
+    if (location.protocol === 'file:')
+      return Promise.reject(new PageError('This page was opened from a file; browsers run it only from a web server.',
+                                          'Serve it with scripts/serve-web and open http://127.0.0.1:8000/ (any static web server will do).'));
+    if (typeof WebAssembly !== 'object')
+      return Promise.reject(new PageError('This browser cannot run WebAssembly, or it is turned off.',
+                                          'Open the page in a current Firefox, Chrome, Edge or Safari with WebAssembly allowed.'));
+    if (typeof createAfterglow !== 'function')
+      return Promise.reject(new PageError('afterglow.js did not load.', rebuild));
+    return fetch('afterglow.wasm')
+      .catch((error) => {
+        throw new PageError('The show could not be fetched (' + error.message + ').',
+                            'Check that the web server is still running, then reload the page.');
+      })
+      .then((response) => {
+        if (!response.ok) {
+          throw new PageError('afterglow.wasm could not be loaded: ' + response.status + ' ' + response.statusText + '.',
+                              response.status === 404 ? rebuild : 'Reload the page; if that does not help, look at the web server.');
+        }
+        return readWithProgress(response);
+      })
+      .then((bytes) => WebAssembly.compile(bytes).catch((error) => {
+        throw new PageError('afterglow.wasm cannot be run here (' + error.message + ').', rebuild);
+      }));
+  }
+
+  const compiled = load();
   compiled.then(() => {
+    progress.hidden = true;
+    if (status.state !== 'loading') return;
     status.state = 'ready';
-    message.textContent = 'Click or press a key to start';
+    message.textContent = 'Click, tap or press a key to start';
     if (new URLSearchParams(location.search).has('autostart')) start();
-  }, (error) => fail(['The show could not be loaded.', String(error)]));
+  }, (error) => fail(error instanceof PageError ? error : new PageError('The show could not be loaded: ' + error + '.', 'Reload the page.')));
+
+  // The sound for one play, opened inside the gesture that starts it:
+  // resolves to {context} with the output's worklet loaded, or {reason}.
+  function openSound() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return Promise.resolve({reason: 'this browser has no Web Audio'});
+    if (typeof AudioWorkletNode !== 'function') {
+      return Promise.resolve({reason: window.isSecureContext === false
+        ? 'browsers play sound from this page only when it comes over HTTPS or from this machine'
+        : 'this browser has no audio worklets'});
+    }
+    let context;
+    try {
+      context = new Context({sampleRate: tuneRate, latencyHint: 'interactive'});
+    } catch (refused) {
+      // A browser that refuses the rate gets the tune resampled.
+      try {
+        context = new Context({latencyHint: 'interactive'});
+      } catch (error) {
+        return Promise.resolve({reason: 'the browser could not open its audio output (' + error.message + ')'});
+      }
+    }
+    context.resume().catch(() => {});
+    return context.audioWorklet.addModule('audio-output.js').then(() => ({context}), (error) => {
+      context.close().catch(() => {});
+      return {reason: 'the sound output did not load (' + error.message + ')'};
+    });
+  }
 
   function start() {
-    if (status.state !== 'ready' && status.state !== 'ended') return;
+    if (status.state !== 'loading' && status.state !== 'ready' && status.state !== 'ended') return;
+    const wasLoading = status.state === 'loading';
+    status.state = 'starting';
+    again.hidden = true;
+    if (wasLoading) message.textContent = 'Starting as soon as the show has loaded\u2026';
+    const sound = openSound();
+    Promise.all([compiled, sound]).then(([module, opened]) => play(module, opened), () => {
+      sound.then((opened) => opened.context && opened.context.close().catch(() => {}));
+    });
+  }
+
+  function play(module, sound) {
+    if (status.state !== 'starting') return;
     status.state = 'playing';
     status.plays += 1;
     status.frames = 0;
@@ -49,43 +162,81 @@
     status.heardFrame = 0;
     status.audioSeconds = null;
     status.exitCode = null;
+    status.sound = sound.context ? 'on' : 'none';
     curtain.hidden = true;
-    stage.classList.add('playing');
+    stage.classList.add('playing', 'still');
+    hideNotice();
     const output = [];
-    compiled.then((module) => {
-      const instance = {
-        canvas: canvas,
-        arguments: [],
-        print: (line) => output.push(line),
-        printErr: (line) => output.push(line),
-        instantiateWasm: (imports, receive) => {
-          WebAssembly.instantiate(module, imports).then((compiledInstance) => receive(compiledInstance, module));
-          return {};
-        },
-        onPresent: (frames, musicPos, heardFrame) => {
-          status.frames = frames;
-          status.musicPos = musicPos;
-          status.heardFrame = heardFrame;
-          const context = instance.SDL2 && instance.SDL2.audioContext;
-          status.audioSeconds = context && instance.audioStartTime !== undefined
-            ? instance.audioOutputTime(context) - instance.audioStartTime : null;
-          if (api.onPresent) api.onPresent(status);
-        },
-        onExit: (code) => finish(code, output),
-        onAbort: (what) => fail(output.concat(['The show stopped: ' + what])),
-      };
-      current = instance;
-      createAfterglow(instance);
-    });
+    const instance = {
+      canvas: canvas,
+      // Without sound the tune runs on the show's clock, unheard, so the
+      // show plays as with sound.
+      arguments: sound.context ? [] : ['--silent'],
+      audioContext: sound.context || null,
+      print: (line) => output.push(line),
+      printErr: (line) => {
+        output.push(line);
+        if (status.state === 'playing' && line.trim() !== '') notify(line.replace(/^afterglow: /, ''), 10000);
+      },
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(module, imports).then((compiledInstance) => receive(compiledInstance, module));
+        return {};
+      },
+      onPresent: (frames, musicPos, heardFrame) => {
+        status.frames = frames;
+        status.musicPos = musicPos;
+        status.heardFrame = heardFrame;
+        const context = instance.audioContext;
+        status.audioSeconds = context && instance.audioStartTime !== undefined
+          ? instance.audioOutputTime(context) - instance.audioStartTime : null;
+        if (api.onPresent) api.onPresent(status);
+      },
+      onExit: (code) => finish(code, output),
+      onAbort: (what) => fail(new PageError('The show stopped: ' + what + '.', 'Reload the page to play it again.'), output),
+    };
+    current = instance;
+    currentContext = sound.context || null;
+    if (currentContext) {
+      currentContext.onstatechange = soundChanged;
+      soundChanged();
+    } else {
+      notify('No sound: ' + sound.reason + '. The show plays without it.', 10000);
+    }
+    createAfterglow(instance).catch((error) => fail(new PageError('The show did not start: ' + error + '.', 'Reload the page.'), output));
+  }
+
+  // Esc gives the browser no leave to play sound: the show waits at its
+  // start, with the tune, until a gesture that does.
+  function soundChanged() {
+    const context = currentContext;
+    if (!context || status.state !== 'playing') return;
+    if (context.state === 'suspended') {
+      status.sound = 'held';
+      notify('The browser holds the sound back: click, tap or press a key other than Esc to start it.', 0);
+    } else if (status.sound === 'held') {
+      status.sound = 'on';
+      hideNotice();
+    }
+  }
+
+  function closeSound() {
+    const context = currentContext;
+    currentContext = null;
+    if (!context) return;
+    context.onstatechange = null;
+    // The output's last blocks, the closing ramp among them, play out first.
+    setTimeout(() => context.close().catch(() => {}), 300);
   }
 
   function finish(code, output) {
     current = null;
+    closeSound();
     status.exitCode = code;
     stage.classList.remove('playing');
+    hideNotice();
     // The show's own messages (a fault report, a memory error) say why it
     // ended early; a normal end prints nothing.
-    const said = output.filter((line) => line.trim() !== '').join('\n');
+    const said = output.filter((line) => line.trim() !== '' && !line.startsWith('afterglow: no audio device')).join('\n');
     message.textContent = code === 0 ? 'The show has ended.' : said || 'The show ended with code ' + code + '.';
     status.state = 'ended';
     again.hidden = false;
@@ -93,16 +244,33 @@
     again.focus();
   }
 
-  function fail(lines) {
+  function fail(error, output) {
     // A show that stopped on a fault closes nothing itself: its sound goes.
-    const context = current && current.SDL2 && current.SDL2.audioContext;
-    if (context) context.close();
     current = null;
+    closeSound();
     status.state = 'failed';
     stage.classList.remove('playing');
-    message.textContent = lines.join('\n');
+    stage.classList.add('failed');
+    hideNotice();
+    const said = (output || []).filter((line) => line.trim() !== '');
+    message.textContent = said.concat([error.what, error.next]).join('\n');
+    progress.hidden = true;
     again.hidden = true;
     curtain.hidden = false;
+  }
+
+  function notify(text, ms) {
+    clearTimeout(noticeTimer);
+    notice.textContent = text;
+    notice.hidden = false;
+    status.notice = text;
+    if (ms > 0) noticeTimer = setTimeout(hideNotice, ms);
+  }
+
+  function hideNotice() {
+    clearTimeout(noticeTimer);
+    notice.hidden = true;
+    status.notice = '';
   }
 
   function toggleFullscreen() {
@@ -113,8 +281,17 @@
   // The browser may still hold the sound back; every gesture while playing
   // lets it go.
   function resumeSound() {
-    const context = current && current.SDL2 && current.SDL2.audioContext;
-    if (context && context.state === 'suspended') context.resume();
+    const context = currentContext;
+    if (context && context.state === 'suspended') context.resume().catch(() => {});
+  }
+
+  // While the show plays, the controls and the pointer keep out of the
+  // picture until the pointer moves or the screen is touched.
+  let idleTimer = 0;
+  function wake() {
+    stage.classList.remove('still');
+    clearTimeout(idleTimer);
+    idleTimer = setTimeout(() => stage.classList.add('still'), idleMs);
   }
 
   curtain.addEventListener('click', start);
@@ -127,14 +304,33 @@
     toggleFullscreen();
     fullscreenButton.blur();
   });
-  stage.addEventListener('pointerdown', resumeSound);
+  endButton.addEventListener('click', (event) => {
+    event.stopPropagation();
+    endButton.blur();
+    if (current && current._afterglow_press_esc) current._afterglow_press_esc();
+  });
+  stage.addEventListener('pointerdown', () => {
+    resumeSound();
+    wake();
+  });
+  stage.addEventListener('pointermove', wake);
+
+  // Keys that start nothing: moving the focus, modifiers, locks, the
+  // function keys (F11 is fullscreen).
+  const idleKeys = new Set(['Tab', 'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Fn', 'CapsLock', 'NumLock',
+                            'ScrollLock', 'ContextMenu', 'Dead', 'Unidentified']);
+  function swallow(event) {
+    event.preventDefault();
+    event.stopImmediatePropagation();
+  }
 
   // Ahead of the show's own key handling: fullscreen keys are the page's,
-  // browser shortcuts stay the browser's, and any key starts a play.
+  // browser shortcuts stay the browser's, a key starts a play, and that key
+  // stays the page's until it is released (the show never sees it, so Esc
+  // can start the show without ending it).
   window.addEventListener('keydown', (event) => {
     if (event.key === 'F11' || (event.key === 'Enter' && event.altKey)) {
-      event.preventDefault();
-      event.stopImmediatePropagation();
+      swallow(event);
       if (!event.repeat) toggleFullscreen();
       return;
     }
@@ -142,19 +338,28 @@
       event.stopImmediatePropagation();
       return;
     }
+    if (startKey !== null && event.code === startKey) {
+      swallow(event);
+      return;
+    }
     if (status.state === 'playing') {
       resumeSound();
       return;
     }
     if (event.target === again && (event.key === 'Enter' || event.key === ' ')) return;
-    if (!event.repeat && !event.altKey) start();
+    if (event.repeat || event.altKey || idleKeys.has(event.key) || /^F\d+$/.test(event.key)) return;
+    // Esc on the end screen means done, not again.
+    if (event.key === 'Escape' && status.state === 'ended') return;
+    if (status.state !== 'loading' && status.state !== 'ready' && status.state !== 'ended') return;
+    startKey = event.code;
+    swallow(event);
+    start();
   }, true);
-
-  // The pointer hides over the playing show and comes back when moved.
-  let stillTimer = 0;
-  stage.addEventListener('pointermove', () => {
-    stage.classList.remove('still');
-    clearTimeout(stillTimer);
-    stillTimer = setTimeout(() => stage.classList.add('still'), 2000);
-  });
+  window.addEventListener('keyup', (event) => {
+    if (startKey === null || event.code !== startKey) return;
+    startKey = null;
+    swallow(event);
+  }, true);
+  // A key released while the page had no focus sends no keyup here.
+  window.addEventListener('blur', () => { startKey = null; });
 })();

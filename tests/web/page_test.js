@@ -8,9 +8,9 @@
 'use strict';
 const {execFileSync, spawn} = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
+const {baseUrl, chromiumArgs, findChromium, serve} = require('./browser');
 const {skip, siteOrSkip} = require('./web_build');
 
 const [siteArg, native, root] = process.argv.slice(2);
@@ -19,19 +19,8 @@ const site = siteOrSkip(siteArg, root);
 const retraceHz = 25175000 / (800 * 449);
 const measureSeconds = 8;
 
-function findChromium() {
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', 'command -v ' + name], {encoding: 'utf8'}).trim();
-    } catch (e) {
-      // try the next name
-    }
-  }
-  return null;
-}
-
 const chromium = findChromium();
-if (!chromium) skip('no Chromium installed (apt-get install chromium)');
+if (!chromium) skip('no Chromium installed (scripts/setup chromium)');
 
 // The native headless run: the show time of every presented frame and of
 // the first frame at each music position, in seconds.
@@ -83,38 +72,15 @@ function treeCpuSeconds(rootPid) {
   return total / clockTicks;
 }
 
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm'};
-const probeFiles = new Set(['/probe.html', '/probe.js']);
-
 let browser = null;
 const marks = [];
 let finish;
 const reported = new Promise((resolve) => { finish = resolve; });
 
-const server = http.createServer((request, response) => {
-  const url = new URL(request.url, 'http://127.0.0.1');
-  if (request.method === 'POST') {
-    let body = '';
-    request.on('data', (chunk) => { body += chunk; });
-    request.on('end', () => {
-      if (url.pathname === '/mark') marks.push({wall: process.hrtime.bigint(), cpu: treeCpuSeconds(browser.pid)});
-      if (url.pathname === '/report') finish(JSON.parse(body));
-      response.end();
-    });
-    return;
-  }
-  const dir = probeFiles.has(url.pathname) ? __dirname : site;
-  const file = path.join(dir, path.normalize(url.pathname === '/' ? '/index.html' : url.pathname));
-  fs.readFile(file, (error, data) => {
-    if (error) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    response.end(data);
-  });
-});
+function received(pathname, body) {
+  if (pathname === '/mark') marks.push({wall: process.hrtime.bigint(), cpu: treeCpuSeconds(browser.pid)});
+  if (pathname === '/report') finish(JSON.parse(body));
+}
 
 function fail(message) {
   console.log('FAILED: ' + message);
@@ -123,12 +89,11 @@ function fail(message) {
 
 async function main() {
   const {frames: nativeFrames, firstShown} = nativeRun();
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const probe = {'/probe.html': path.join(__dirname, 'probe.html'), '/probe.js': path.join(__dirname, 'probe.js')};
+  const server = await serve(site, probe, {post: received});
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'afterglow-chromium-'));
-  const args = ['--headless=new', '--autoplay-policy=no-user-gesture-required', '--user-data-dir=' + profile,
-                '--no-first-run', '--no-default-browser-check', '--disable-extensions', '--window-size=1024,768'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  args.push('http://127.0.0.1:' + server.address().port + '/probe.html?seconds=' + measureSeconds);
+  const args = chromiumArgs(profile, ['--autoplay-policy=no-user-gesture-required', '--window-size=1024,768']);
+  args.push(baseUrl(server) + 'probe.html?seconds=' + measureSeconds);
   // A process group of its own, so that ending it ends all of Chromium.
   browser = spawn(chromium, args, {stdio: 'ignore', detached: true});
   const timeout = setTimeout(() => finish({failure: 'no report from the page within 120 s'}), 120000);

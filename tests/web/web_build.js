@@ -1,6 +1,7 @@
 // What the browser build's checks share: the site scripts/build-web wrote,
 // taken only when it was built from the sources as they stand (otherwise the
-// check is skipped, with the reason, under the exit code CTest expects).
+// check is skipped, with the reason, under the exit code CTest expects; with
+// AFTERGLOW_WEB_REQUIRED set, as in CI, a check that cannot run fails).
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -12,7 +13,7 @@ const sources = ['CMakeLists.txt', 'art', 'assets', 'effects', 'music', 'platfor
 
 function skip(reason) {
   console.log('skipped: ' + reason);
-  process.exit(skipCode);
+  process.exit(process.env.AFTERGLOW_WEB_REQUIRED ? 1 : skipCode);
 }
 
 function newestSource(root) {
