@@ -39,7 +39,9 @@ uintptr_t load_address()
 #endif
 }
 
+#if defined(__linux__) && defined(__x86_64__)
 uint32_t low32(long long value) { return static_cast<uint32_t>(static_cast<unsigned long long>(value)); }
+#endif
 
 CpuRegisters registers_of(void* context)
 {
