@@ -10,7 +10,7 @@ namespace {
 
 class HeadlessBackend final : public Backend {
 public:
-    explicit HeadlessBackend(const HostOptions& options) : keys_(options.esc_at) {}
+    explicit HeadlessBackend(const HostOptions& options) : keys_(options) {}
 
     ClockTime now() override { return now_; }
     void sleep_until(ClockTime t) override { now_ = std::max(now_, t); }

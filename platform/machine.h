@@ -14,8 +14,24 @@ void interrupt_window();
 uint16_t watched_music_pos();
 uint32_t watched_tick_count();
 
+// True while the machine goes to the start position: the show runs on a
+// virtual clock, nothing is presented, played or recorded.
+bool host_seeking();
+// Called with the position of each frame presented while going to the start
+// position; true (and the show goes on live from here) at the first frame
+// that shows it.
+bool host_seek_reached(uint16_t presented_pos);
+
 // Renders clock-driven audio up to time `t`; run before every tick.
 void audio_catch_up(ClockTime t);
+// The start position is reached: a device begins to play from here.
+void audio_seek_done();
+// Holds the device's output still (silent, the player not moving) or lets it go on.
+void audio_pause(bool paused);
+// Volume of the device's output in steps of percent, and muting; what a
+// capture writes never changes.
+void audio_change_volume(int step);
+void audio_toggle_mute();
 // Closes the audio output on the way out (a device only outside a fault
 // signal's report).
 void audio_shutdown();

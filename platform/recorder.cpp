@@ -122,6 +122,8 @@ void recorder_frame(const uint8_t* screen, const uint8_t* dac, ClockTime t)
     }
 }
 
+void recorder_skip_frame() { ++recorder.frame_index; }
+
 int recorder_finish(int code)
 {
     if (recorder.log < 0) return code;

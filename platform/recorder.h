@@ -9,6 +9,8 @@
 void recorder_start(const HostOptions& options);
 // One presented frame: the screen and the palette in force at time `t`.
 void recorder_frame(const uint8_t* screen, const uint8_t* dac, ClockTime t);
+// A frame presented on the way to the start position: counted, not written.
+void recorder_skip_frame();
 // Closes the log; called on every way out with the exit code, and returns
 // the code to exit with (exit_no_device when the close reports a lost write).
 int recorder_finish(int code);
