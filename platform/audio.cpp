@@ -153,7 +153,7 @@ bool audio_open(uint32_t rate, AudioRender render)
     }
     audio.on_clock = !audio.device || host_seeking();
     if (!audio.device) capture_audio_rate(rate);
-    set_volume(host_options().volume);
+    audio_set_level(static_cast<int>(host_options().volume), host_options().muted);
     audio.open = true;
     audio.started = false;
     return true;
@@ -190,6 +190,15 @@ void audio_change_volume(int step)
     set_volume(std::clamp(audio.volume + step, 0, 100));
     audio.muted = false;
     apply_gain();
+}
+
+int audio_volume() { return audio.volume; }
+bool audio_muted() { return audio.muted; }
+
+void audio_set_level(int volume, bool muted)
+{
+    audio.muted = muted;
+    set_volume(volume);
 }
 
 void audio_toggle_mute()

@@ -37,7 +37,7 @@ struct ShotPosition {
 enum class VideoCodec { ffv1, h264 };
 
 // The keys of the player itself, beside the show's Esc.
-enum class PlayerKey { pause, louder, quieter, mute };
+enum class PlayerKey { pause, louder, quieter, mute, previous, next };
 
 struct ScriptedKey {
     PlayerKey key;
@@ -57,6 +57,9 @@ struct HostOptions {
     std::optional<double> start_seconds;   // or the show time it starts at
     uint32_t volume = 100;                 // percent of the device's output
     bool fullscreen = false;
+    bool muted = false;                    // carried over by a run started again
+    bool loop = false;                     // the show again from the start when it ends by itself
+    ClockTime run_clock_start = 0;         // the run's clock at start (a run started again goes on)
     uint32_t extended_memory_kb = 16384;   // what the host offers for the heap
     bool no_sound = false;                 // no audio device: as without a sound card
     bool silent = false;                   // the tune runs on the clock, unheard
@@ -113,6 +116,7 @@ public:
     virtual void set_title(const char*) {}
     // Holds the device's output still, or lets it go on.
     virtual void pause_audio(bool) {}
+    virtual bool fullscreen() { return false; }
 };
 
 std::unique_ptr<Backend> make_headless_backend(const HostOptions& options);
@@ -133,6 +137,9 @@ void host_watch_show(const uint16_t* music_pos, const uint32_t* tick_count);
 // The music position at which the show is about to end, for the progress
 // line of a record.
 void host_expect_show_end(uint16_t music_pos);
+
+// The command line, for starting the show again (a seek, --loop).
+void host_set_command_line(int argc, char** argv);
 
 // Back ends report input here.
 void host_push_key(uint8_t scan_code);

@@ -26,6 +26,10 @@ namespace {
 constexpr uint32_t conventional_size = 0x10000;  // arena bytes below the extended memory
 constexpr uint32_t environment_offset = 0x100;
 constexpr uint8_t timer_vector = 8;
+// The last order a seek goes to: the finale's hold plays orders 11 and 12.
+constexpr int last_start_order = 12;
+// The show ends by itself as this position begins.
+constexpr uint16_t show_end_pos = 0x0D00;
 
 struct Machine {
     HostOptions options;
@@ -78,6 +82,7 @@ struct Machine {
     std::optional<ClockTime> seek_time;  // a start given as a show time
     ClockTime virtual_now = 0;
     bool paused = false;
+    std::optional<int> pending_order;   // a seek asked for, made at the next window
 };
 
 Machine machine;
@@ -119,6 +124,22 @@ void show_play_state()
 {
     if (machine.paused) machine.backend->set_title("afterglow (paused: Space resumes)");
     else machine.backend->set_title("afterglow");
+}
+
+// Starts the show again from the start, going to `start` when given, with
+// the window's fullscreen, the volume and the frame log carried over.
+[[noreturn]] void start_again(std::optional<uint16_t> start)
+{
+    Carried carried;
+    carried.present = true;
+    carried.run_clock = machine.backend->now();
+    carried.volume = audio_volume();
+    carried.muted = audio_muted();
+    carried.log_fd = recorder_log_descriptor();
+    bool fullscreen = machine.backend->fullscreen();
+    audio_shutdown();
+    machine.backend->shutdown();
+    restart_show(start, carried, fullscreen);
 }
 
 // While paused the show's time stands still: the machine waits here, in
@@ -212,11 +233,18 @@ void host_start(const HostOptions& options)
     std::signal(SIGXFSZ, SIG_IGN);
     capture_check(options);
     machine.options = options;
-    if (options.headless) {
-        machine.backend = make_headless_backend(options);
+    Carried carried = read_carried();
+    if (carried.present) {
+        machine.options.run_clock_start = carried.run_clock;
+        machine.options.volume = static_cast<uint32_t>(carried.volume);
+        machine.options.muted = carried.muted;
+    }
+    const HostOptions& run = machine.options;
+    if (run.headless) {
+        machine.backend = make_headless_backend(run);
     } else {
         std::string reason;
-        machine.backend = make_window_backend(options, reason);
+        machine.backend = make_window_backend(run, reason);
         if (!machine.backend) {
             std::fprintf(stderr, "afterglow: no display: %s (use --headless to run without one)\n", reason.c_str());
             std::exit(exit_no_device);
@@ -230,16 +258,16 @@ void host_start(const HostOptions& options)
     // fault report allocates nothing.
     machine.timer_log.reserve(3 * 256);
     machine.base_backend = machine.backend->now();
-    if (options.start || options.start_seconds) {
+    if (run.start || run.start_seconds) {
         machine.seeking = true;
-        machine.seek_target = options.start.value_or(0);
-        if (options.start_seconds) machine.seek_time = clock_of_seconds(*options.start_seconds);
+        machine.seek_target = run.start.value_or(0);
+        if (run.start_seconds) machine.seek_time = clock_of_seconds(*run.start_seconds);
         machine.backend->set_title("afterglow (going to the start position)");
     }
     machine.next_tick = show_now() + machine.tick_period;
-    recorder_start(options);
+    recorder_start(run, carried.log_fd);
     install_fault_signals();
-    capture_start(options);
+    capture_start(run);
     machine.started = true;
 }
 
@@ -270,6 +298,8 @@ void interrupt_window()
     if (!host_on_main_thread() || host_in_fault_signal()) return;
     machine.backend->poll_events();
     if (!machine.in_interrupt) wait_while_paused();
+    if (machine.pending_order && !machine.in_interrupt && !interrupted_by_signal && !machine.quit_requested)
+        start_again(static_cast<uint16_t>(*machine.pending_order << 8));
     if (interrupted_by_signal) machine.quit_requested = true;
     if (machine.options.max_seconds && show_now() >= clock_of_seconds(*machine.options.max_seconds))
         machine.quit_requested = true;
@@ -338,6 +368,18 @@ void host_player_key(PlayerKey key)
     case PlayerKey::louder: audio_change_volume(+10); break;
     case PlayerKey::quieter: audio_change_volume(-10); break;
     case PlayerKey::mute: audio_toggle_mute(); break;
+    case PlayerKey::previous:
+    case PlayerKey::next: {
+        // Without a sound card the tune never moves: there is nowhere to go.
+        if (machine.seeking || machine.options.no_sound) return;
+        int order = machine.pending_order.value_or(watched_music_pos() >> 8);
+        order = std::clamp(order + (key == PlayerKey::next ? 1 : -1), 0, last_start_order);
+        machine.pending_order = order;
+        char title[64];
+        std::snprintf(title, sizeof title, "afterglow (going to order %d)", order);
+        machine.backend->set_title(title);
+        break;
+    }
     }
 }
 
@@ -446,9 +488,14 @@ void host_set_exit_observer(void (*observer)(int code)) { machine.exit_observer 
 
 void host_exit(int code)
 {
+    bool in_fault = host_in_fault_signal();
+    // A show that ended by itself (not by Esc in the hold, nor by a request
+    // to quit) plays again.
+    if (code == 0 && !in_fault && machine.options.loop && !machine.quit_requested && !interrupted_by_signal &&
+        watched_music_pos() >= show_end_pos && host_on_main_thread())
+        start_again(std::nullopt);
     code = capture_finish(code);
     code = recorder_finish(code);
-    bool in_fault = host_in_fault_signal();
     if (machine.backend && host_on_main_thread()) {
         audio_shutdown();
         if (!in_fault) machine.backend->shutdown();

@@ -2,6 +2,8 @@
 // interrupt window every operation opens, and the run's options.
 #pragma once
 
+#include <optional>
+
 #include "platform/host.h"
 
 Backend& host_backend();
@@ -22,6 +24,20 @@ bool host_seeking();
 // that shows it.
 bool host_seek_reached(uint16_t presented_pos);
 
+// What a run that starts the show again carries over to the next image.
+struct Carried {
+    bool present = false;
+    ClockTime run_clock = 0;  // the back end's clock when the run started again
+    int volume = 100;
+    bool muted = false;
+    int log_fd = -1;          // the frame log, still open
+};
+// Reads (and removes from the environment) what the previous image carried.
+Carried read_carried();
+// Starts this program again with its command line, at `start` when given;
+// never returns.
+[[noreturn]] void restart_show(std::optional<uint16_t> start, const Carried& carried, bool fullscreen);
+
 // Renders clock-driven audio up to time `t`; run before every tick.
 void audio_catch_up(ClockTime t);
 // The start position is reached: a device begins to play from here.
@@ -32,6 +48,9 @@ void audio_pause(bool paused);
 // capture writes never changes.
 void audio_change_volume(int step);
 void audio_toggle_mute();
+int audio_volume();
+bool audio_muted();
+void audio_set_level(int volume, bool muted);
 // Closes the audio output on the way out (a device only outside a fault
 // signal's report).
 void audio_shutdown();

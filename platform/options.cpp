@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <string_view>
 
@@ -109,14 +110,15 @@ void read_values(const Texts& t, const CLI::App& app, HostOptions& options)
         options.esc_at.push_back(seconds);
     }
     const std::map<std::string, PlayerKey> key_names{
-        {"space", PlayerKey::pause}, {"plus", PlayerKey::louder}, {"minus", PlayerKey::quieter}, {"m", PlayerKey::mute}};
+        {"space", PlayerKey::pause}, {"plus", PlayerKey::louder}, {"minus", PlayerKey::quieter},
+        {"m", PlayerKey::mute},      {"left", PlayerKey::previous}, {"right", PlayerKey::next}};
     for (const std::string& text : t.key_at) {
         size_t at = text.find(':');
         PlayerKey key{};
         if (at == std::string::npos || !read_name(text.substr(0, at), key_names, key) ||
             !read_seconds(text.substr(at + 1), 0, false, seconds))
             throw Refusal{"--key-at: " + quoted(text) +
-                          " is not KEY:SECONDS with KEY space, plus, minus or m and seconds from 0 to 604800"};
+                          " is not KEY:SECONDS with KEY space, plus, minus, m, left or right and seconds from 0 to 604800"};
         options.key_at.push_back({key, seconds});
     }
     uint64_t whole = 0;
@@ -196,6 +198,13 @@ void check_combinations(const CLI::App& app, const HostOptions& options)
     if (options.fullscreen && (options.headless || record || wav)) throw Refusal{"--fullscreen needs the window"};
     if ((options.start || options.start_seconds) && (record || wav))
         throw Refusal{"--start cannot be given with --record or --wav: a capture is of the whole show"};
+    bool seeks = std::any_of(options.key_at.begin(), options.key_at.end(), [](const ScriptedKey& k) {
+        return k.key == PlayerKey::previous || k.key == PlayerKey::next;
+    });
+    if (seeks && (record || wav))
+        throw Refusal{"--key-at: left and right cannot be given with --record or --wav: a capture is of the whole show"};
+    if (options.loop && (options.headless || record || wav))
+        throw Refusal{"--loop needs the window: a headless run, a record and a WAV are of the show once"};
     if ((options.start || options.start_seconds) && options.no_sound)
         throw Refusal{"--start does nothing with --no-sound: without a sound card the tune never moves"};
     if (options.silent && (options.headless || record || wav))
@@ -219,6 +228,8 @@ const char* const help_footer = R"(Keys:
   Space, Pause           pause and resume picture and sound together
   +, -, keypad + and -   volume up and down by 10 percent
   M                      mute and unmute
+  Left, Page Up          go to the start of the previous order
+  Right, Page Down       go to the start of the next order
   F11, Alt+Enter         fullscreen on and off
   F12                    save the screen as a PNG in the working folder
   closing the window     end the show at once
@@ -259,6 +270,7 @@ CommandLine read_command_line(int argc, const char* const* argv)
     app.add_option("--start", t.start, "Start at ORDER, ORDER:ROW or SECONDS followed by s (such as 42s)");
     app.add_option("--volume", t.volume, "Volume of the sound in percent, 0 to 100 (default 100)");
     app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen");
+    app.add_flag("--loop", options.loop, "Play the show again from the start each time it ends by itself");
     app.add_flag("--no-sound", options.no_sound, "Open no audio device: the show runs as without a sound card");
     app.add_flag("--silent", options.silent, "Play the whole show without sound: the tune runs on the clock, unheard");
     app.add_option("--extended-memory", t.extended_memory,

@@ -23,6 +23,10 @@ ScriptedKeys::ScriptedKeys(const HostOptions& options)
     for (const ScriptedKey& key : options.key_at)
         keys_.push_back({clock_of_seconds(key.seconds), true, static_cast<uint8_t>(key.key)});
     std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.at < b.at; });
+    // A run started again goes on with the clock of the one before, which
+    // has taken every key up to it.
+    if (options.run_clock_start > 0)
+        while (next_ < keys_.size() && keys_[next_].at <= options.run_clock_start) ++next_;
 }
 
 void ScriptedKeys::deliver_until(ClockTime now)

@@ -124,7 +124,10 @@ Presentation presentation_asked()
 class WindowBackend final : public Backend {
 public:
     explicit WindowBackend(const HostOptions& options)
-        : start_(std::chrono::steady_clock::now()), scripted_keys_(options), fullscreen_at_start_(options.fullscreen)
+        : start_(std::chrono::steady_clock::now() -
+                 std::chrono::nanoseconds(static_cast<int64_t>(static_cast<unsigned __int128>(options.run_clock_start) *
+                                                               1000000000u / units_per_second))),
+          scripted_keys_(options), fullscreen_at_start_(options.fullscreen)
     {
     }
 
@@ -282,6 +285,8 @@ public:
         if (!paused) callback_ns_.store(elapsed_ns(), std::memory_order_release);
     }
 
+    bool fullscreen() override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP); }
+
     void set_title(const char* title) override
     {
         title_ = title;
@@ -373,6 +378,10 @@ private:
         case SDLK_MINUS:
         case SDLK_KP_MINUS: key = PlayerKey::quieter; break;
         case SDLK_m: key = PlayerKey::mute; break;
+        case SDLK_LEFT:
+        case SDLK_PAGEUP: key = PlayerKey::previous; break;
+        case SDLK_RIGHT:
+        case SDLK_PAGEDOWN: key = PlayerKey::next; break;
         default: return false;
         }
         bool repeats = *key == PlayerKey::louder || *key == PlayerKey::quieter;
