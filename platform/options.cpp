@@ -184,7 +184,8 @@ void check_combinations(const CLI::App& app, const HostOptions& options)
     if (app.count("--shot-dir") && !shots) throw Refusal{"--shot-dir needs --shots: it holds only those pictures"};
     if (app.count("--codec") && !record) throw Refusal{"--codec needs --record"};
     if (app.count("--fps") && !record && !wav) throw Refusal{"--fps needs --record or --wav"};
-    if (app.count("--size") && !record && !shots) throw Refusal{"--size needs --record or --shots: it sizes the video and the shots"};
+    if (app.count("--size") && !record && !shots && options.headless)
+        throw Refusal{"--size needs --record, --shots or the window: it sizes the video, the shots and the window"};
     if (app.count("--scale") && !record && !shots) throw Refusal{"--scale needs --record or --shots: it lays out the video and the shots"};
     // 4:2:0 colour comes in pairs of pixels both ways.
     if (record && options.codec == VideoCodec::h264 && options.size &&
@@ -245,7 +246,8 @@ Exit codes:
   3   protection fault                    4   division by zero
   5   memory control blocks corrupted     6   memory allocation error
   7   the built-in data is damaged        64  a bad command line
-  69  no display, or an output or device the run needs is missing or failing)";
+  69  no display, or an output or device the run needs is missing or failing
+  141 (killed by SIGPIPE) the reader of the frame log went away)";
 
 }  // namespace
 
@@ -278,7 +280,8 @@ CommandLine read_command_line(int argc, const char* const* argv)
     app.add_option("--record", options.record,
                    "Run headless and write a video of every retrace with the tune to FILE (through ffmpeg)");
     app.add_option("--codec", t.codec, "Video codec of --record: ffv1 (lossless, default) or h264");
-    app.add_option("--size", t.size, "WIDTHxHEIGHT of the video (default 1600x1200) and of the shots (default 320x200)");
+    app.add_option("--size", t.size,
+                   "WIDTHxHEIGHT of the video (default 1600x1200), of the shots (default 320x200) and of the window");
     app.add_option("--scale", t.scale,
                    "integer (default): 320 x 240 times the largest whole number that fits; fit: the largest 4:3 picture");
     app.add_option("--fps", t.fps, "Video frames a second, each the screen shown at its instant (default: every retrace)");

@@ -124,7 +124,7 @@ Presentation presentation_asked()
 class WindowBackend final : public Backend {
 public:
     explicit WindowBackend(const HostOptions& options)
-        : start_(std::chrono::steady_clock::now() -
+        : size_(options.size), start_(std::chrono::steady_clock::now() -
                  std::chrono::nanoseconds(static_cast<int64_t>(static_cast<unsigned __int128>(options.run_clock_start) *
                                                                1000000000u / units_per_second))),
           scripted_keys_(options), fullscreen_at_start_(options.fullscreen)
@@ -173,7 +173,12 @@ public:
     bool open_display(std::string& reason) override
     {
         int width = 0, height = 0;
-        first_window_size(width, height);
+        if (size_) {
+            width = size_->width;
+            height = size_->height;
+        } else {
+            first_window_size(width, height);
+        }
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (fullscreen_at_start_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -497,8 +502,13 @@ private:
 
     bool open_renderer(std::string& reason)
     {
-        // No vsync: the show paces itself on its own 70.086 Hz retrace.
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        // In step with the display's refresh where the driver offers it, so
+        // no picture tears. The show keeps its own 70.086 Hz retrace and its
+        // clock: a present that waits for the display only delays the next
+        // interrupt window, and on a slower display some pictures are not shown.
+        renderer_ = SDL_CreateRenderer(window_, -1,
+                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return fail(reason);
         picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
@@ -521,6 +531,7 @@ private:
         return true;
     }
 
+    std::optional<FrameSize> size_;
     std::chrono::steady_clock::time_point start_;
     ScriptedKeys scripted_keys_;
     bool fullscreen_at_start_ = false;
