@@ -305,7 +305,7 @@ void interrupt_window()
         machine.quit_requested = true;
     if (machine.quit_requested && !machine.in_interrupt) quit_now();
     // With the keyboard line unmasked the system takes the key bytes itself.
-    if (!(machine.pic_mask & 0x02) && !machine.key_queue.empty()) {
+    if (!(machine.pic_mask & 0x02) && !machine.key_queue.empty() && !machine.seeking) {
         machine.key_latch = machine.key_queue.back();
         machine.key_queue.clear();
     }
@@ -395,7 +395,9 @@ uint64_t host_end_of_interrupt_count() { return machine.end_of_interrupts; }
 uint8_t keyboard_read_port()
 {
     interrupt_window();
-    if (!machine.key_queue.empty()) {
+    // Keys pressed on the way to the start position wait for the show to
+    // go on live: the way there is the show as it ran without them.
+    if (!machine.key_queue.empty() && !machine.seeking) {
         machine.key_latch = machine.key_queue.front();
         machine.key_queue.pop_front();
     }

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -32,6 +36,22 @@ std::string row_name(unsigned position)
     char name[16];
     std::snprintf(name, sizeof name, "o%02ur%02u", position >> 8, position & 0xFF);
     return name;
+}
+
+// Lets the process run at most `seconds`, then asks it to end.
+void end_after(int pid, int seconds)
+{
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const std::string stat_path = "/proc/" + std::to_string(pid) + "/stat";
+    while (std::chrono::steady_clock::now() < give_up) {
+        // A process that has ended stays a zombie ("Z") until it is reaped.
+        std::ifstream in(stat_path);
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t after_name = stat.rfind(')');
+        if (stat.empty() || (after_name != std::string::npos && stat.compare(after_name + 2, 1, "Z") == 0)) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGTERM);
 }
 
 struct WindowRun {
@@ -113,4 +133,58 @@ TEST(WindowPlayerKeys, SeekAndPauseOnARealXServer)
     XServer server;
     if (server.display().empty()) GTEST_SKIP() << server.missing();
     check_seeks_and_pause(server.display());
+}
+
+TEST(WindowLoop, EndsWhenEscEndsTheHold)
+{
+    const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "-window-loop-esc.log";
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    // Esc is pressed while the show is on its way to the hold, and taken
+    // once it is there.
+    ChildResult child = run_program(AFTERGLOW_EXE, {"--loop", "--start", "11:10", "--esc-at", "0.2", "--frame-log", log},
+                                    [](int pid) { end_after(pid, 30); });
+    for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) ::unsetenv(name);
+    EXPECT_EQ(child.exit_code, 0);
+    const std::vector<LoggedFrame> frames = read_frame_log(log);
+    std::remove(log.c_str());
+    ASSERT_GT(frames.size(), 64u);
+    for (size_t i = 1; i < frames.size(); ++i) ASSERT_GT(frames[i].index, frames[i - 1].index) << "the show started again";
+    EXPECT_LT(frames.back().position, 0x0D00u) << "the hold ended by Esc, before order 13";
+}
+
+TEST(WindowLoop, PlaysTheShowAgainFromItsFirstFrameWhenItEndsByItself)
+{
+    const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "-window-loop.log";
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    // Near the end of the hold; once the second run has presented a while,
+    // the run is asked to end.
+    ChildResult child = run_program(AFTERGLOW_EXE, {"--loop", "--start", "12:56", "--frame-log", log}, [&](int pid) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < give_up) {
+            const std::vector<LoggedFrame> frames = read_frame_log(log);
+            size_t again = 0;
+            for (size_t i = 1; i < frames.size(); ++i)
+                if (frames[i].index < frames[i - 1].index) again = i;
+            if (again > 0 && frames.size() > again + 20) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::kill(pid, SIGTERM);
+    });
+    for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) ::unsetenv(name);
+    EXPECT_EQ(child.exit_code, 0);
+    const std::vector<LoggedFrame> frames = read_frame_log(log);
+    std::remove(log.c_str());
+    size_t again = 0;
+    for (size_t i = 1; i < frames.size(); ++i)
+        if (frames[i].index < frames[i - 1].index) again = i;
+    ASSERT_GT(again, 0u) << "the show did not start again";
+    // In the window the show after the start position runs on the wall
+    // clock, so its last frames are its own; it ended as order 13 began.
+    EXPECT_EQ(frames[again - 1].position, 0x0D00u) << "the first run ended as the show does, by itself";
+    EXPECT_EQ(frames[again].index, 0u) << "the next begins at the show's first frame";
+    EXPECT_EQ(frames[again].position, 0u);
 }
