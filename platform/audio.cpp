@@ -239,6 +239,12 @@ void audio_catch_up(ClockTime t)
 
 bool host_audio_is_open() { return audio.open; }
 
+void audio_fade_and_close()
+{
+    if (audio.open && audio.started && !audio.on_clock) fade_device();
+    audio_shutdown();
+}
+
 void audio_shutdown()
 {
     if (audio.open && audio.device) {

@@ -137,7 +137,7 @@ void show_play_state()
     carried.muted = audio_muted();
     carried.log_fd = recorder_log_descriptor();
     bool fullscreen = machine.backend->fullscreen();
-    audio_shutdown();
+    audio_fade_and_close();
     machine.backend->shutdown();
     restart_show(start, carried, fullscreen);
 }
@@ -148,7 +148,7 @@ void show_play_state()
 void wait_while_paused()
 {
     constexpr ClockTime poll_period = units_per_second / 100;
-    while (machine.paused && !machine.quit_requested && !interrupted_by_signal) {
+    while (machine.paused && !machine.quit_requested && !interrupted_by_signal && !machine.pending_order) {
         machine.backend->sleep_until(machine.backend->now() + poll_period);
         machine.backend->poll_events();
     }

@@ -51,6 +51,9 @@ void audio_toggle_mute();
 int audio_volume();
 bool audio_muted();
 void audio_set_level(int volume, bool muted);
+// Ramps the device's sound down and closes the output, for a run that
+// starts the show again.
+void audio_fade_and_close();
 // Closes the audio output on the way out (a device only outside a fault
 // signal's report).
 void audio_shutdown();
