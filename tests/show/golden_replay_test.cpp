@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/frame_log.h"
+#include "tests/show/golden.h"
 #include "tests/support/golden_table.h"
 #include "tests/support/test_host.h"
 
@@ -81,8 +82,7 @@ std::vector<GoldenRow> golden_rows(const std::vector<LoggedFrame>& frames, const
     std::map<unsigned, long> first_at;
     for (size_t i = 0; i < frames.size(); ++i) first_at.emplace(frames[i].position, static_cast<long>(i));
     for (unsigned position : golden_positions()) {
-        char name[16];
-        std::snprintf(name, sizeof name, "o%02ur%02u", position >> 8, position & 0xFF);
+        const std::string name = row_name(position);
         auto found = first_at.find(position);
         if (found == first_at.end()) rows.push_back({name, std::string(name) + " never shown"});
         else rows.push_back({name, golden_frame_line(name, frames[found->second]), found->second});

@@ -14,24 +14,11 @@
 #include "runtime/runtime.h"
 #include "show/show.h"
 #include "tests/support/frame_log.h"
+#include "tests/show/golden.h"
 #include "tests/support/golden_table.h"
 #include "tests/support/test_host.h"
 
 namespace {
-
-const std::map<std::string, std::string>& golden()
-{
-    static const std::map<std::string, std::string> table =
-        read_golden_table(std::string(AFTERGLOW_GOLDEN_DIR) + "/frames.txt");
-    return table;
-}
-
-std::string row_name(unsigned position)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "o%02ur%02u", position >> 8, position & 0xFF);
-    return name;
-}
 
 // The golden row's tick count: how far into the show its frame is.
 uint32_t golden_ticks(const std::string& line)

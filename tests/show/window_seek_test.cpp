@@ -18,25 +18,12 @@
 #include <vector>
 
 #include "tests/support/frame_log.h"
+#include "tests/show/golden.h"
 #include "tests/support/golden_table.h"
 #include "tests/support/test_host.h"
 #include "tests/support/x_server.h"
 
 namespace {
-
-const std::map<std::string, std::string>& golden()
-{
-    static const std::map<std::string, std::string> table =
-        read_golden_table(std::string(AFTERGLOW_GOLDEN_DIR) + "/frames.txt");
-    return table;
-}
-
-std::string row_name(unsigned position)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "o%02ur%02u", position >> 8, position & 0xFF);
-    return name;
-}
 
 // Lets the process run at most `seconds`, then asks it to end.
 void end_after(int pid, int seconds)
