@@ -47,7 +47,10 @@ Carried read_carried()
     if (!text) return carried;
     unsigned long long clock = 0;
     int volume = 0, muted = 0, log_fd = -1;
-    if (std::sscanf(text, "%llu %d %d %d", &clock, &volume, &muted, &log_fd) == 4) {
+    // Taken only whole and within bounds, and the descriptor only when it is
+    // open: anything else is a run of its own.
+    if (std::sscanf(text, "%llu %d %d %d", &clock, &volume, &muted, &log_fd) == 4 && volume >= 0 && volume <= 100 &&
+        (log_fd < 0 || ::fcntl(log_fd, F_GETFD) >= 0)) {
         carried.present = true;
         carried.run_clock = clock;
         carried.volume = volume;
