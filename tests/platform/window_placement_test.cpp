@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <regex>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,17 +37,21 @@ Seen watch_window(const std::string& display, const std::vector<std::string>& ar
     std::vector<std::string> all = {"--max-seconds", "3"};
     all.insert(all.end(), args.begin(), args.end());
     ChildResult run = run_program(AFTERGLOW_EXE, all, [&](int) {
-        const std::regex window("\"(afterglow[^\"]*)\".*\\s(\\d+)x(\\d+)\\+");
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(4);
         while (std::chrono::steady_clock::now() < give_up) {
-            const std::string tree = shell_output("DISPLAY=" + display + " xwininfo -root -tree 2>/dev/null");
-            std::smatch m;
-            std::string rest = tree;
-            while (std::regex_search(rest, m, window)) {
-                if (seen.titles.empty() || seen.titles.back() != m[1].str()) seen.titles.push_back(m[1].str());
-                seen.width = std::stoi(m[2].str());
-                seen.height = std::stoi(m[3].str());
-                rest = m.suffix();
+            // Lines such as: 0x200001 "afterglow": ("afterglow" "afterglow")  960x720+160+152  +160+152
+            std::istringstream tree(shell_output("DISPLAY=" + display + " xwininfo -root -tree 2>/dev/null"));
+            for (std::string line; std::getline(tree, line);) {
+                size_t open = line.find("\"afterglow");
+                size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+                size_t after = close == std::string::npos ? close : line.find(')', close);
+                if (after == std::string::npos) continue;
+                int width = 0, height = 0;
+                if (std::sscanf(line.c_str() + after + 1, " %dx%d+", &width, &height) != 2) continue;
+                std::string title = line.substr(open + 1, close - open - 1);
+                if (seen.titles.empty() || seen.titles.back() != title) seen.titles.push_back(title);
+                seen.width = width;
+                seen.height = height;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
