@@ -47,7 +47,7 @@ std::vector<int16_t> samples_of(const std::vector<uint8_t>& bytes, size_t skip =
 
 // What the device plays in a window run on SDL's dummy display, with the
 // sound written to a file by SDL's disk output.
-std::vector<int16_t> device_output(const std::vector<std::string>& args)
+std::vector<int16_t> device_output(const std::vector<std::string>& args, int start_gain = 256)
 {
     ScratchFolder folder("device-output");
     const std::string sound = folder.path + "/device.raw";
@@ -60,7 +60,16 @@ std::vector<int16_t> device_output(const std::vector<std::string>& args)
     for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) ::unsetenv(name);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
-    return samples_of(file_bytes(sound));
+    // The output writes silence while the device waits for the tune to
+    // start, for as long as the set-up takes: the sound is compared from
+    // the first sample at 512 (at full gain; one at `start_gain` has the
+    // same first sample at that gain's share of 512, truncation and all).
+    std::vector<int16_t> samples = samples_of(file_bytes(sound));
+    const int threshold = 512 * start_gain / 256;
+    size_t first = 0;
+    while (first < samples.size() && std::abs(samples[first]) < threshold) ++first;
+    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(first & ~size_t{1}));
+    return samples;
 }
 
 }  // namespace
@@ -91,17 +100,17 @@ TEST(PlayerVolume, ScalesTheDeviceOutput)
         const char* name;
         std::vector<std::string> args;
         int gain;  // of 256, once the change is made
-        double at_seconds;
+        double at_seconds;  // into the tune; 0: from its start
     };
     const std::vector<int16_t> full = device_output({});
     const Case cases[] = {
         {"--volume 50", {"--volume", "50"}, 128, 0},
-        {"minus pressed", {"--key-at", "minus:1"}, 230, 1.2},
-        {"muted", {"--key-at", "m:1"}, 0, 1.2},
+        {"minus pressed", {"--key-at", "minus:1"}, 230, 1.3},
+        {"muted", {"--key-at", "m:1"}, 0, 1.3},
     };
     ASSERT_GT(full.size(), 2u * 47880u) << "a second of sound from the device";
     for (const Case& c : cases) {
-        const std::vector<int16_t> changed = device_output(c.args);
+        const std::vector<int16_t> changed = device_output(c.args, c.at_seconds > 0 ? 256 : c.gain);
         // Up to the change the sound is the same; after it, scaled. The
         // closing ramp at the end is left out.
         const size_t from = static_cast<size_t>(c.at_seconds * 47880) * 2;
