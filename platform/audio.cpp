@@ -185,12 +185,8 @@ void audio_pause(bool paused)
     if (audio.open && audio.started && !audio.on_clock) host_backend().pause_audio(paused);
 }
 
-void audio_change_volume(int step)
-{
-    set_volume(std::clamp(audio.volume + step, 0, 100));
-    audio.muted = false;
-    apply_gain();
-}
+// A change of volume is heard: it ends muting.
+void audio_change_volume(int step) { audio_set_level(std::clamp(audio.volume + step, 0, 100), false); }
 
 int audio_volume() { return audio.volume; }
 bool audio_muted() { return audio.muted; }

@@ -144,7 +144,6 @@ void host_set_command_line(int argc, char** argv);
 // Back ends report input here.
 void host_push_key(uint8_t scan_code);
 void host_player_key(PlayerKey key);
-bool host_paused();
 void host_request_quit();
 
 // Inspection, for tests and capture.

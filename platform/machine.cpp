@@ -345,8 +345,6 @@ bool host_seek_reached(uint16_t presented_pos)
     return true;
 }
 
-bool host_paused() { return machine.paused; }
-
 void host_player_key(PlayerKey key)
 {
     switch (key) {
