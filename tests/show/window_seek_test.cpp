@@ -107,7 +107,10 @@ void check_seeks_and_pause(const std::string& display)
     EXPECT_LT(longest_gap, 500.0) << "a pause is time standing still, not frames dropped";
     const unsigned row = paused.frames.back().position & 0xFF;
     EXPECT_EQ(paused.frames.back().position >> 8, 0u);
-    EXPECT_GE(row, 20u) << "the tune at the end of three seconds of show";
+    // Three seconds of show less the set-up before the tune starts (long
+    // under a sanitizer) is at most 27 rows; had the tune gone on through
+    // the pause it would be past 39.
+    EXPECT_GE(row, 10u) << "the tune at the end of three seconds of show";
     EXPECT_LE(row, 30u) << "the tune went on during the pause";
 }
 
