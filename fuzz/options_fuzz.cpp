@@ -18,7 +18,13 @@ void check_run(const HostOptions& o)
         if (!(std::isfinite(t) && t >= 0 && t <= 604800)) __builtin_trap();
     if (o.size && (o.size->width < 1 || o.size->width > 16384 || o.size->height < 1 || o.size->height > 16384))
         __builtin_trap();
-    if (o.size && o.record.empty() && o.shots.empty()) __builtin_trap();
+    if (o.size && o.record.empty() && o.shots.empty() && o.headless) __builtin_trap();
+    for (const ScriptedKey& k : o.key_at)
+        if (!(std::isfinite(k.seconds) && k.seconds >= 0 && k.seconds <= 604800)) __builtin_trap();
+    if (o.start && ((*o.start >> 8) > 12 || (*o.start & 0xFF) > 63)) __builtin_trap();
+    if (o.start_seconds && !(std::isfinite(*o.start_seconds) && *o.start_seconds >= 0 && *o.start_seconds <= 604800))
+        __builtin_trap();
+    if (o.volume > 100 || ((o.volume != 100 || o.fullscreen || o.loop) && o.headless)) __builtin_trap();
     if (!o.shots.empty() && o.shot_dir.empty()) __builtin_trap();
     if (o.shots.empty() && !o.shot_dir.empty()) __builtin_trap();
     for (uint16_t position : o.shots)

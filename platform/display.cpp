@@ -56,7 +56,7 @@ void display_set_palette(const uint8_t* palette)
 
 void display_wait_retrace()
 {
-    if (vga.palette_unshown) {
+    if (vga.palette_unshown && !host_seeking()) {
         host_backend().refresh(vga.screen, vga.dac);
         vga.palette_unshown = false;
     }
@@ -70,6 +70,11 @@ void display_show(const uint8_t* pixels)
 {
     interrupt_window();
     std::memcpy(vga.screen, pixels, sizeof vga.screen);
+    // On the way to the start position frames are counted, not shown.
+    if (host_seeking() && !host_seek_reached(watched_music_pos())) {
+        recorder_skip_frame();
+        return;
+    }
     recorder_frame(vga.screen, vga.dac, host_now());
     if (vga.open) host_backend().refresh(vga.screen, vga.dac);
     vga.palette_unshown = false;

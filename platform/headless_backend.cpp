@@ -10,7 +10,7 @@ namespace {
 
 class HeadlessBackend final : public Backend {
 public:
-    explicit HeadlessBackend(const HostOptions& options) : keys_(options.esc_at) {}
+    explicit HeadlessBackend(const HostOptions& options) : now_(options.run_clock_start), keys_(options) {}
 
     ClockTime now() override { return now_; }
     void sleep_until(ClockTime t) override { now_ = std::max(now_, t); }
@@ -32,7 +32,7 @@ public:
     void shutdown() override {}
 
 private:
-    ClockTime now_ = 0;
+    ClockTime now_;
     ScriptedKeys keys_;
 };
 

@@ -36,6 +36,14 @@ struct ShotPosition {
 
 enum class VideoCodec { ffv1, h264 };
 
+// The keys of the player itself, beside the show's Esc.
+enum class PlayerKey { pause, louder, quieter, mute, previous, next };
+
+struct ScriptedKey {
+    PlayerKey key;
+    double seconds;  // on the run's clock, pauses included
+};
+
 struct HostOptions {
     bool headless = false;
     std::optional<double> max_seconds;     // then the normal shutdown path
@@ -44,6 +52,14 @@ struct HostOptions {
     std::vector<uint16_t> shots;           // music positions to capture once each
     std::string shot_dir;
     std::vector<double> esc_at;            // seconds at which Esc is pressed
+    std::vector<ScriptedKey> key_at;       // player keys pressed at run times
+    std::optional<uint16_t> start;         // the music position the show starts at
+    std::optional<double> start_seconds;   // or the show time it starts at
+    uint32_t volume = 100;                 // percent of the device's output
+    bool fullscreen = false;
+    bool muted = false;                    // carried over by a run started again
+    bool loop = false;                     // the show again from the start when it ends by itself
+    ClockTime run_clock_start = 0;         // the run's clock at start (a run started again goes on)
     uint32_t extended_memory_kb = 16384;   // what the host offers for the heap
     bool no_sound = false;                 // no audio device: as without a sound card
     bool silent = false;                   // the tune runs on the clock, unheard
@@ -96,6 +112,11 @@ public:
     virtual uint64_t audio_heard_frame() = 0;
     // Closes every device; called once, on the way out.
     virtual void shutdown() = 0;
+    // What the window's title says of the run (paused, going to a position).
+    virtual void set_title(const char*) {}
+    // Holds the device's output still, or lets it go on.
+    virtual void pause_audio(bool) {}
+    virtual bool fullscreen() { return false; }
 };
 
 std::unique_ptr<Backend> make_headless_backend(const HostOptions& options);
@@ -117,8 +138,12 @@ void host_watch_show(const uint16_t* music_pos, const uint32_t* tick_count);
 // line of a record.
 void host_expect_show_end(uint16_t music_pos);
 
+// The command line, for starting the show again (a seek, --loop).
+void host_set_command_line(int argc, char** argv);
+
 // Back ends report input here.
 void host_push_key(uint8_t scan_code);
+void host_player_key(PlayerKey key);
 void host_request_quit();
 
 // Inspection, for tests and capture.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 #include <unistd.h>
 
 #include "platform/capture.h"
@@ -25,6 +26,10 @@ namespace {
 constexpr uint32_t conventional_size = 0x10000;  // arena bytes below the extended memory
 constexpr uint32_t environment_offset = 0x100;
 constexpr uint8_t timer_vector = 8;
+// The last order a seek goes to: the finale's hold plays orders 11 and 12.
+constexpr int last_start_order = 12;
+// The show ends by itself as this position begins.
+constexpr uint16_t show_end_pos = 0x0D00;
 
 struct Machine {
     HostOptions options;
@@ -65,6 +70,19 @@ struct Machine {
 
     const uint16_t* music_pos = nullptr;
     const uint32_t* tick_count = nullptr;
+
+    // The show's clock: the back end's, less the time spent paused. While
+    // going to a start position it is a virtual clock of its own from 0, as
+    // headless, so the show passes through exactly the states of a run
+    // from the start; then it goes on from there on the back end's clock.
+    ClockTime base_show = 0;       // show time at base_backend
+    ClockTime base_backend = 0;
+    bool seeking = false;
+    uint16_t seek_target = 0;
+    std::optional<ClockTime> seek_time;  // a start given as a show time
+    ClockTime virtual_now = 0;
+    bool paused = false;
+    std::optional<int> pending_order;   // a seek asked for, made at the next window
 };
 
 Machine machine;
@@ -77,12 +95,63 @@ void on_terminate_signal(int) { interrupted_by_signal = 1; }
 // not use, and the end of the interrupt.
 void bios_timer_handler() { pic_end_of_interrupt(); }
 
+ClockTime show_now()
+{
+    if (machine.seeking) return machine.virtual_now;
+    ClockTime backend = machine.paused ? machine.base_backend : machine.backend->now();
+    return machine.base_show + (backend - machine.base_backend);
+}
+
+// Sleeps on whichever clock the show runs on until show time `t`.
+void show_sleep_until(ClockTime t)
+{
+    if (machine.seeking) {
+        machine.virtual_now = std::max(machine.virtual_now, t);
+        return;
+    }
+    if (t > machine.base_show) machine.backend->sleep_until(machine.base_backend + (t - machine.base_show));
+}
+
 void set_timer_divisor(uint32_t divisor)
 {
     if (divisor == 0) divisor = 65536;
     machine.tick_period = divisor * pixel_clock_hz;
     // The counter starts the new count at once: the next tick is one period on.
-    machine.next_tick = machine.backend->now() + machine.tick_period;
+    machine.next_tick = show_now() + machine.tick_period;
+}
+
+void show_play_state()
+{
+    if (machine.paused) machine.backend->set_title("afterglow (paused: Space resumes)");
+    else machine.backend->set_title("afterglow");
+}
+
+// Starts the show again from the start, going to `start` when given, with
+// the window's fullscreen, the volume and the frame log carried over.
+[[noreturn]] void start_again(std::optional<uint16_t> start)
+{
+    Carried carried;
+    carried.present = true;
+    carried.run_clock = machine.backend->now();
+    carried.volume = audio_volume();
+    carried.muted = audio_muted();
+    carried.log_fd = recorder_log_descriptor();
+    bool fullscreen = machine.backend->fullscreen();
+    audio_fade_and_close();
+    machine.backend->shutdown();
+    restart_show(start, carried, fullscreen);
+}
+
+// While paused the show's time stands still: the machine waits here, in
+// the interrupt window, taking input until the pause ends or the run is
+// asked to end.
+void wait_while_paused()
+{
+    constexpr ClockTime poll_period = units_per_second / 100;
+    while (machine.paused && !machine.quit_requested && !interrupted_by_signal && !machine.pending_order) {
+        machine.backend->sleep_until(machine.backend->now() + poll_period);
+        machine.backend->poll_events();
+    }
 }
 
 void build_environment_block()
@@ -102,7 +171,7 @@ void build_environment_block()
 void deliver_due_ticks()
 {
     if (machine.in_interrupt) return;
-    ClockTime now = machine.backend->now();
+    ClockTime now = show_now();
     while (machine.next_tick <= now) {
         audio_catch_up(machine.next_tick);
         machine.next_tick += machine.tick_period;
@@ -164,11 +233,18 @@ void host_start(const HostOptions& options)
     std::signal(SIGXFSZ, SIG_IGN);
     capture_check(options);
     machine.options = options;
-    if (options.headless) {
-        machine.backend = make_headless_backend(options);
+    Carried carried = read_carried();
+    if (carried.present) {
+        machine.options.run_clock_start = carried.run_clock;
+        machine.options.volume = static_cast<uint32_t>(carried.volume);
+        machine.options.muted = carried.muted;
+    }
+    const HostOptions& run = machine.options;
+    if (run.headless) {
+        machine.backend = make_headless_backend(run);
     } else {
         std::string reason;
-        machine.backend = make_window_backend(options, reason);
+        machine.backend = make_window_backend(run, reason);
         if (!machine.backend) {
             std::fprintf(stderr, "afterglow: no display: %s (use --headless to run without one)\n", reason.c_str());
             std::exit(exit_no_device);
@@ -181,10 +257,17 @@ void host_start(const HostOptions& options)
     // Room for every programming of the timer, so that restoring it in a
     // fault report allocates nothing.
     machine.timer_log.reserve(3 * 256);
-    machine.next_tick = machine.backend->now() + machine.tick_period;
-    recorder_start(options);
+    machine.base_backend = machine.backend->now();
+    if (run.start || run.start_seconds) {
+        machine.seeking = true;
+        machine.seek_target = run.start.value_or(0);
+        if (run.start_seconds) machine.seek_time = clock_of_seconds(*run.start_seconds);
+        machine.backend->set_title("afterglow (going to the start position)");
+    }
+    machine.next_tick = show_now() + machine.tick_period;
+    recorder_start(run, carried.log_fd);
     install_fault_signals();
-    capture_start(options);
+    capture_start(run);
     machine.started = true;
 }
 
@@ -214,17 +297,20 @@ void interrupt_window()
     // the display server, and the show's tick has nothing left to move.
     if (!host_on_main_thread() || host_in_fault_signal()) return;
     machine.backend->poll_events();
+    if (!machine.in_interrupt) wait_while_paused();
+    if (machine.pending_order && !machine.in_interrupt && !interrupted_by_signal && !machine.quit_requested)
+        start_again(static_cast<uint16_t>(*machine.pending_order << 8));
     if (interrupted_by_signal) machine.quit_requested = true;
-    if (machine.options.max_seconds && machine.backend->now() >= clock_of_seconds(*machine.options.max_seconds))
+    if (machine.options.max_seconds && show_now() >= clock_of_seconds(*machine.options.max_seconds))
         machine.quit_requested = true;
     if (machine.quit_requested && !machine.in_interrupt) quit_now();
     // With the keyboard line unmasked the system takes the key bytes itself.
-    if (!(machine.pic_mask & 0x02) && !machine.key_queue.empty()) {
+    if (!(machine.pic_mask & 0x02) && !machine.key_queue.empty() && !machine.seeking) {
         machine.key_latch = machine.key_queue.back();
         machine.key_queue.clear();
     }
     deliver_due_ticks();
-    if (!machine.in_interrupt) audio_catch_up(machine.backend->now());
+    if (!machine.in_interrupt) audio_catch_up(show_now());
 }
 
 void host_wait_until(ClockTime target)
@@ -232,15 +318,68 @@ void host_wait_until(ClockTime target)
     ClockTime limit = machine.options.max_seconds ? clock_of_seconds(*machine.options.max_seconds) : UINT64_MAX;
     for (;;) {
         interrupt_window();
-        ClockTime now = machine.backend->now();
+        ClockTime now = show_now();
         if (now >= target) return;
         ClockTime next = std::min({machine.next_tick, target, std::max(limit, now)});
-        capture_clock_moves(now, next);
-        machine.backend->sleep_until(next);
+        if (!machine.seeking) capture_clock_moves(now, next);
+        show_sleep_until(next);
     }
 }
 
-ClockTime host_now() { return machine.backend->now(); }
+ClockTime host_now() { return show_now(); }
+
+// ---- Playing: pause, the way to a start position, volume ----
+
+bool host_seeking() { return machine.seeking; }
+
+bool host_seek_reached(uint16_t presented_pos)
+{
+    if (!machine.seeking) return false;
+    if (machine.seek_time ? machine.virtual_now < *machine.seek_time : presented_pos < machine.seek_target) return false;
+    // From this frame on the show goes on live, on the back end's clock.
+    machine.seeking = false;
+    machine.base_show = machine.virtual_now;
+    machine.base_backend = machine.backend->now();
+    audio_seek_done();
+    show_play_state();
+    return true;
+}
+
+void host_player_key(PlayerKey key)
+{
+    switch (key) {
+    case PlayerKey::pause:
+        // Nothing is presented while going to the start, so there is
+        // nothing yet to hold still.
+        if (machine.seeking) return;
+        if (!machine.paused) {
+            machine.base_show = show_now();
+            machine.base_backend = machine.backend->now();
+            machine.paused = true;
+        } else {
+            machine.base_backend = machine.backend->now();
+            machine.paused = false;
+        }
+        audio_pause(machine.paused);
+        show_play_state();
+        break;
+    case PlayerKey::louder: audio_change_volume(+10); break;
+    case PlayerKey::quieter: audio_change_volume(-10); break;
+    case PlayerKey::mute: audio_toggle_mute(); break;
+    case PlayerKey::previous:
+    case PlayerKey::next: {
+        // Without a sound card the tune never moves: there is nowhere to go.
+        if (machine.seeking || machine.options.no_sound) return;
+        int order = machine.pending_order.value_or(watched_music_pos() >> 8);
+        order = std::clamp(order + (key == PlayerKey::next ? 1 : -1), 0, last_start_order);
+        machine.pending_order = order;
+        char title[64];
+        std::snprintf(title, sizeof title, "afterglow (going to order %d)", order);
+        machine.backend->set_title(title);
+        break;
+    }
+    }
+}
 
 void host_push_key(uint8_t scan_code) { machine.key_queue.push_back(scan_code); }
 void host_request_quit() { machine.quit_requested = true; }
@@ -254,7 +393,9 @@ uint64_t host_end_of_interrupt_count() { return machine.end_of_interrupts; }
 uint8_t keyboard_read_port()
 {
     interrupt_window();
-    if (!machine.key_queue.empty()) {
+    // Keys pressed on the way to the start position wait for the show to
+    // go on live: the way there is the show as it ran without them.
+    if (!machine.key_queue.empty() && !machine.seeking) {
         machine.key_latch = machine.key_queue.front();
         machine.key_queue.pop_front();
     }
@@ -347,9 +488,14 @@ void host_set_exit_observer(void (*observer)(int code)) { machine.exit_observer 
 
 void host_exit(int code)
 {
+    bool in_fault = host_in_fault_signal();
+    // A show that ended by itself (not by Esc in the hold, nor by a request
+    // to quit) plays again.
+    if (code == 0 && !in_fault && machine.options.loop && !machine.quit_requested && !interrupted_by_signal &&
+        watched_music_pos() >= show_end_pos && host_on_main_thread())
+        start_again(std::nullopt);
     code = capture_finish(code);
     code = recorder_finish(code);
-    bool in_fault = host_in_fault_signal();
     if (machine.backend && host_on_main_thread()) {
         audio_shutdown();
         if (!in_fault) machine.backend->shutdown();

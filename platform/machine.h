@@ -2,6 +2,8 @@
 // interrupt window every operation opens, and the run's options.
 #pragma once
 
+#include <optional>
+
 #include "platform/host.h"
 
 Backend& host_backend();
@@ -14,8 +16,44 @@ void interrupt_window();
 uint16_t watched_music_pos();
 uint32_t watched_tick_count();
 
+// True while the machine goes to the start position: the show runs on a
+// virtual clock, nothing is presented, played or recorded.
+bool host_seeking();
+// Called with the position of each frame presented while going to the start
+// position; true (and the show goes on live from here) at the first frame
+// that shows it.
+bool host_seek_reached(uint16_t presented_pos);
+
+// What a run that starts the show again carries over to the next image.
+struct Carried {
+    bool present = false;
+    ClockTime run_clock = 0;  // the back end's clock when the run started again
+    int volume = 100;
+    bool muted = false;
+    int log_fd = -1;          // the frame log, still open
+};
+// Reads (and removes from the environment) what the previous image carried.
+Carried read_carried();
+// Starts this program again with its command line, at `start` when given;
+// never returns.
+[[noreturn]] void restart_show(std::optional<uint16_t> start, const Carried& carried, bool fullscreen);
+
 // Renders clock-driven audio up to time `t`; run before every tick.
 void audio_catch_up(ClockTime t);
+// The start position is reached: a device begins to play from here.
+void audio_seek_done();
+// Holds the device's output still (silent, the player not moving) or lets it go on.
+void audio_pause(bool paused);
+// Volume of the device's output in steps of percent, and muting; what a
+// capture writes never changes.
+void audio_change_volume(int step);
+void audio_toggle_mute();
+int audio_volume();
+bool audio_muted();
+void audio_set_level(int volume, bool muted);
+// Ramps the device's sound down and closes the output, for a run that
+// starts the show again.
+void audio_fade_and_close();
 // Closes the audio output on the way out (a device only outside a fault
 // signal's report).
 void audio_shutdown();

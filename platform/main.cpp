@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv)
 {
+    host_set_command_line(argc, argv);
     host_start(parse_options(argc, argv));
     host_watch_show(&music_pos, &tick_count);
     // The show ends as the tune's order 13 begins (then only its fade-out).

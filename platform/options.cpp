@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <string_view>
 
@@ -91,8 +92,8 @@ bool read_name(const std::string& text, const std::map<std::string, T>& names, T
 
 // The raw texts of the options whose values our own checks read.
 struct Texts {
-    std::string max_seconds, extended_memory, codec, size, scale, fps;
-    std::vector<std::string> shots, esc_at;
+    std::string max_seconds, extended_memory, codec, size, scale, fps, start, volume;
+    std::vector<std::string> shots, esc_at, key_at;
 };
 
 void read_values(const Texts& t, const CLI::App& app, HostOptions& options)
@@ -108,7 +109,41 @@ void read_values(const Texts& t, const CLI::App& app, HostOptions& options)
             throw Refusal{"--esc-at: " + quoted(text) + " is not a number of seconds from 0 to 604800"};
         options.esc_at.push_back(seconds);
     }
+    const std::map<std::string, PlayerKey> key_names{
+        {"space", PlayerKey::pause}, {"plus", PlayerKey::louder}, {"minus", PlayerKey::quieter},
+        {"m", PlayerKey::mute},      {"left", PlayerKey::previous}, {"right", PlayerKey::next}};
+    for (const std::string& text : t.key_at) {
+        size_t at = text.find(':');
+        PlayerKey key{};
+        if (at == std::string::npos || !read_name(text.substr(0, at), key_names, key) ||
+            !read_seconds(text.substr(at + 1), 0, false, seconds))
+            throw Refusal{"--key-at: " + quoted(text) +
+                          " is not KEY:SECONDS with KEY space, plus, minus, m, left or right and seconds from 0 to 604800"};
+        options.key_at.push_back({key, seconds});
+    }
     uint64_t whole = 0;
+    if (app.count("--start")) {
+        uint64_t order = 0, row = 0;
+        const std::string& text = t.start;
+        bool read = false;
+        if (!text.empty() && text.back() == 's') {
+            read = read_seconds(text.substr(0, text.size() - 1), 0, false, seconds);
+            if (read) options.start_seconds = seconds;
+        } else if (text.find(':') != std::string::npos) {
+            read = read_pair(text, ':', {0, 12}, {0, 63}, order, row);
+        } else {
+            read = read_whole(text, 0, 12, order);
+        }
+        if (!read)
+            throw Refusal{"--start: " + quoted(text) +
+                          " is not ORDER, ORDER:ROW (order 0 to 12, row 0 to 63) or SECONDS followed by s (such as 42s)"};
+        if (!options.start_seconds) options.start = static_cast<uint16_t>(order << 8 | row);
+    }
+    if (app.count("--volume")) {
+        if (!read_whole(t.volume, 0, 100, whole))
+            throw Refusal{"--volume: " + quoted(t.volume) + " is not a whole number of percent from 0 to 100"};
+        options.volume = static_cast<uint32_t>(whole);
+    }
     if (app.count("--extended-memory")) {
         if (!read_whole(t.extended_memory, 0, most_kilobytes, whole))
             throw Refusal{"--extended-memory: " + quoted(t.extended_memory) +
@@ -149,13 +184,30 @@ void check_combinations(const CLI::App& app, const HostOptions& options)
     if (app.count("--shot-dir") && !shots) throw Refusal{"--shot-dir needs --shots: it holds only those pictures"};
     if (app.count("--codec") && !record) throw Refusal{"--codec needs --record"};
     if (app.count("--fps") && !record && !wav) throw Refusal{"--fps needs --record or --wav"};
-    if (app.count("--size") && !record && !shots) throw Refusal{"--size needs --record or --shots: it sizes the video and the shots"};
+    if (app.count("--size") && !record && !shots && options.headless)
+        throw Refusal{"--size needs --record, --shots or the window: it sizes the video, the shots and the window"};
     if (app.count("--scale") && !record && !shots) throw Refusal{"--scale needs --record or --shots: it lays out the video and the shots"};
     // 4:2:0 colour comes in pairs of pixels both ways.
     if (record && options.codec == VideoCodec::h264 && options.size &&
         (options.size->width % 2 || options.size->height % 2))
         throw Refusal{"--size: h264 needs an even width and height"};
     if (options.silent && options.no_sound) throw Refusal{"--silent and --no-sound ask for different shows: give one"};
+    bool device = !options.headless && !record && !wav && !options.no_sound && !options.silent;
+    if (app.count("--volume") && !device)
+        throw Refusal{"--volume needs the window with its audio device: --headless, --record, --wav, --silent and "
+                      "--no-sound play nothing aloud"};
+    if (options.fullscreen && (options.headless || record || wav)) throw Refusal{"--fullscreen needs the window"};
+    if ((options.start || options.start_seconds) && (record || wav))
+        throw Refusal{"--start cannot be given with --record or --wav: a capture is of the whole show"};
+    bool seeks = std::any_of(options.key_at.begin(), options.key_at.end(), [](const ScriptedKey& k) {
+        return k.key == PlayerKey::previous || k.key == PlayerKey::next;
+    });
+    if (seeks && (record || wav))
+        throw Refusal{"--key-at: left and right cannot be given with --record or --wav: a capture is of the whole show"};
+    if (options.loop && (options.headless || record || wav))
+        throw Refusal{"--loop needs the window: a headless run, a record and a WAV are of the show once"};
+    if ((options.start || options.start_seconds) && options.no_sound)
+        throw Refusal{"--start does nothing with --no-sound: without a sound card the tune never moves"};
     if (options.silent && (options.headless || record || wav))
         throw Refusal{"--silent does nothing with --headless, --record or --wav: they never open an audio device"};
 }
@@ -171,6 +223,31 @@ void check_outputs(const HostOptions& options)
                 same_output_file(*outputs[i].second, *outputs[j].second))
                 throw Refusal{std::string(outputs[j].first) + " names the same file as " + outputs[i].first};
 }
+
+const char* const help_footer = R"(Keys:
+  Esc                    end the main part and start the finale; in the finale's hold, end the show
+  Space, Pause           pause and resume picture and sound together
+  +, -, keypad + and -   volume up and down by 10 percent
+  M                      mute and unmute
+  Left, Page Up          go to the start of the previous order
+  Right, Page Down       go to the start of the next order
+  F11, Alt+Enter         fullscreen on and off
+  F12                    save the screen as a PNG in the working folder
+  closing the window     end the show at once
+
+Examples:
+  afterglow                          play the show in a window
+  afterglow --record show.mkv        capture it as a video with its sound
+  afterglow --start 6                start at order 6 (--start 6:32 at its row 32, --start 42s at 42 s)
+
+Exit codes:
+  0   the show ended normally (by itself, Esc, closing the window, --max-seconds or a signal)
+  1   memory error at start-up            2   not enough extended memory
+  3   protection fault                    4   division by zero
+  5   memory control blocks corrupted     6   memory allocation error
+  7   the built-in data is damaged        64  a bad command line
+  69  no display, or an output or device the run needs is missing or failing
+  141 (killed by SIGPIPE) the reader of the frame log went away)";
 
 }  // namespace
 
@@ -189,6 +266,13 @@ CommandLine read_command_line(int argc, const char* const* argv)
     app.add_option("--shots", t.shots, "Music positions ORDER:ROW to capture, comma separated")->delimiter(',');
     app.add_option("--shot-dir", options.shot_dir, "Directory for the --shots PNGs");
     app.add_option("--esc-at", t.esc_at, "Press Esc at these show times in seconds, comma separated")->delimiter(',');
+    app.add_option("--key-at", t.key_at,
+                   "Press player keys at these run times, KEY:SECONDS comma separated (space, plus, minus, m)")
+        ->delimiter(',');
+    app.add_option("--start", t.start, "Start at ORDER, ORDER:ROW or SECONDS followed by s (such as 42s)");
+    app.add_option("--volume", t.volume, "Volume of the sound in percent, 0 to 100 (default 100)");
+    app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen");
+    app.add_flag("--loop", options.loop, "Play the show again from the start each time it ends by itself");
     app.add_flag("--no-sound", options.no_sound, "Open no audio device: the show runs as without a sound card");
     app.add_flag("--silent", options.silent, "Play the whole show without sound: the tune runs on the clock, unheard");
     app.add_option("--extended-memory", t.extended_memory,
@@ -196,11 +280,14 @@ CommandLine read_command_line(int argc, const char* const* argv)
     app.add_option("--record", options.record,
                    "Run headless and write a video of every retrace with the tune to FILE (through ffmpeg)");
     app.add_option("--codec", t.codec, "Video codec of --record: ffv1 (lossless, default) or h264");
-    app.add_option("--size", t.size, "WIDTHxHEIGHT of the video (default 1600x1200) and of the shots (default 320x200)");
+    app.add_option("--size", t.size,
+                   "WIDTHxHEIGHT of the video (default 1600x1200), of the shots (default 320x200) and of the window");
     app.add_option("--scale", t.scale,
                    "integer (default): 320 x 240 times the largest whole number that fits; fit: the largest 4:3 picture");
     app.add_option("--fps", t.fps, "Video frames a second, each the screen shown at its instant (default: every retrace)");
     app.add_option("--wav", options.wav, "Run headless and write the tune as heard, 16-bit stereo, to FILE");
+
+    app.footer(help_footer);
 
     try {
         app.parse(argc, argv);

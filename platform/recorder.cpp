@@ -80,11 +80,11 @@ uint64_t frame_hash(const uint8_t* screen, const uint8_t* dac)
     return hash;
 }
 
-void recorder_start(const HostOptions& options)
+void recorder_start(const HostOptions& options, int open_log)
 {
     if (!options.frame_log.empty()) {
         recorder.log_path = options.frame_log;
-        recorder.log = ::open(options.frame_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        recorder.log = open_log >= 0 ? open_log : ::open(options.frame_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (recorder.log < 0) {
             std::fprintf(stderr, "afterglow: cannot write %s: %s\n", options.frame_log.c_str(), std::strerror(errno));
             std::exit(exit_no_device);
@@ -121,6 +121,10 @@ void recorder_frame(const uint8_t* screen, const uint8_t* dac, ClockTime t)
         write_png_or_fail(recorder.shot_dir + name, screen, dac, recorder.shot_layout);
     }
 }
+
+int recorder_log_descriptor() { return recorder.log; }
+
+void recorder_skip_frame() { ++recorder.frame_index; }
 
 int recorder_finish(int code)
 {

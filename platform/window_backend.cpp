@@ -1,8 +1,9 @@
 // The window back end on SDL2: the VGA picture in a resizable window at a
 // 4:3 aspect, letterboxed, with crisp pixels, scaled by SDL's renderer on a
 // GPU and by our own code into the window's surface without one; keys, and
-// the Esc presses a run scripts with --esc-at, become PC scan codes; closing
-// the window asks the host to quit; F12 saves a screenshot. Wall-clock time.
+// the Esc presses a run scripts with --esc-at, become PC scan codes, the
+// player's keys go to the machine; closing the window asks the host to quit;
+// F12 saves a screenshot; the pointer hides when it rests. Wall-clock time.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
 #include <algorithm>
@@ -13,7 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -28,6 +32,45 @@
 namespace {
 
 void discard_log(void*, int, SDL_LogPriority, const char*) {}
+
+// Runs `action` with standard error sent nowhere: the sound system's own
+// libraries (ALSA, PulseAudio) print to it while SDL probes them, and a
+// missing device is said in one line of our own.
+template <typename Action>
+auto with_stderr_quiet(Action action)
+{
+    std::fflush(stderr);
+    int saved = ::dup(STDERR_FILENO);
+    int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) ::close(nowhere);
+    auto result = action();
+    if (saved >= 0) {
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+    return result;
+}
+
+// How long the pointer may rest over a window before it hides.
+constexpr uint32_t pointer_rest_ms = 2000;
+
+// The first window: 960 x 720 (the 320 x 200 picture at 4:3, three times),
+// or the largest 4:3 size that fits the usable area of the display it
+// opens on, leaving room for the window's frame.
+void first_window_size(int& width, int& height)
+{
+    width = 960;
+    height = 720;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    const int room_w = usable.w * 9 / 10, room_h = usable.h * 9 / 10;
+    if (width <= room_w && height <= room_h) return;
+    height = std::min(room_h, room_w * 3 / 4);
+    width = height * 4 / 3;
+    width = std::max(width, 320);
+    height = std::max(height, 240);
+}
 
 // Runs `action` with the termination signals blocked, so that no thread SDL
 // starts inside it ever takes them. Fault signals stay open there: a fault
@@ -81,7 +124,10 @@ Presentation presentation_asked()
 class WindowBackend final : public Backend {
 public:
     explicit WindowBackend(const HostOptions& options)
-        : start_(std::chrono::steady_clock::now()), scripted_keys_(options.esc_at)
+        : size_(options.size), start_(std::chrono::steady_clock::now() -
+                 std::chrono::nanoseconds(static_cast<int64_t>(static_cast<unsigned __int128>(options.run_clock_start) *
+                                                               1000000000u / units_per_second))),
+          scripted_keys_(options), fullscreen_at_start_(options.fullscreen)
     {
     }
 
@@ -106,6 +152,10 @@ public:
             case SDL_QUIT: host_request_quit(); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: key(event.key); break;
+            case SDL_MOUSEMOTION:
+                pointer_moved_ms_ = SDL_GetTicks();
+                show_pointer();
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) host_request_quit();
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -117,13 +167,23 @@ public:
             }
         }
         scripted_keys_.deliver_until(now());
+        show_pointer();
     }
 
     bool open_display(std::string& reason) override
     {
-        window_ = SDL_CreateWindow("afterglow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        int width = 0, height = 0;
+        if (size_) {
+            width = size_->width;
+            height = size_->height;
+        } else {
+            first_window_size(width, height);
+        }
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (fullscreen_at_start_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window_) return fail(reason);
+        pointer_moved_ms_ = SDL_GetTicks();
         whole_window_stale_ = true;
         Presentation asked = presentation_asked();
         if (asked != Presentation::software) {
@@ -194,7 +254,8 @@ public:
 
     bool open_audio(uint32_t rate, AudioRender render, std::string& reason) override
     {
-        if (with_signals_blocked([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) return fail(reason);
+        if (with_stderr_quiet([] { return with_signals_blocked([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }); }) != 0)
+            return fail(reason);
         SDL_AudioSpec want{};
         want.freq = static_cast<int>(rate);
         want.format = AUDIO_S16SYS;
@@ -205,7 +266,8 @@ public:
         SDL_AudioSpec have{};
         render_ = render;
         rate_ = rate;
-        device_ = with_signals_blocked([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); });
+        device_ = with_stderr_quiet(
+            [&] { return with_signals_blocked([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); }); });
         if (device_ == 0) return fail(reason);
         buffer_frames_ = have.samples;
         return true;
@@ -217,6 +279,23 @@ public:
         callback_ns_ = 0;
         heard_ = 0;
         SDL_PauseAudioDevice(device_, 0);
+    }
+
+    void pause_audio(bool paused) override
+    {
+        if (device_ == 0) return;
+        SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+        // The estimate of what is heard starts again from the last buffer,
+        // not from the time that passed while nothing played.
+        if (!paused) callback_ns_.store(elapsed_ns(), std::memory_order_release);
+    }
+
+    bool fullscreen() override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP); }
+
+    void set_title(const char* title) override
+    {
+        title_ = title;
+        if (window_) SDL_SetWindowTitle(window_, title);
     }
 
     void close_audio() override
@@ -282,11 +361,48 @@ private:
             if (event.type == SDL_KEYDOWN && !event.repeat) screenshot();
             return;
         }
+        if (player_key(event)) return;
         uint16_t code = pc_scan_code(event.keysym.scancode);
         if (code == 0) return;
         uint8_t release = event.type == SDL_KEYUP ? 0x80 : 0;
         if (code > 0xFF) host_push_key(0xE0);
         host_push_key(static_cast<uint8_t>((code & 0x7F) | release));
+    }
+
+    // The keys of the player act on their press (and its repeats, for the
+    // volume); none reaches the show's keyboard port.
+    static bool player_key(const SDL_KeyboardEvent& event)
+    {
+        std::optional<PlayerKey> key;
+        switch (event.keysym.sym) {
+        case SDLK_SPACE:
+        case SDLK_PAUSE: key = PlayerKey::pause; break;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS: key = PlayerKey::louder; break;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS: key = PlayerKey::quieter; break;
+        case SDLK_m: key = PlayerKey::mute; break;
+        case SDLK_LEFT:
+        case SDLK_PAGEUP: key = PlayerKey::previous; break;
+        case SDLK_RIGHT:
+        case SDLK_PAGEDOWN: key = PlayerKey::next; break;
+        default: return false;
+        }
+        bool repeats = *key == PlayerKey::louder || *key == PlayerKey::quieter;
+        if (event.type == SDL_KEYDOWN && (!event.repeat || repeats)) host_player_key(*key);
+        return true;
+    }
+
+    // Hidden in fullscreen, and in a window once it has rested a while.
+    void show_pointer()
+    {
+        if (!window_) return;
+        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        bool resting = SDL_GetTicks() - pointer_moved_ms_ >= pointer_rest_ms;
+        int wanted = full || resting ? SDL_DISABLE : SDL_ENABLE;
+        if (wanted != pointer_shown_) SDL_ShowCursor(wanted);
+        pointer_shown_ = wanted;
     }
 
     // The screen as the show last set it, whatever the window's size.
@@ -386,8 +502,13 @@ private:
 
     bool open_renderer(std::string& reason)
     {
-        // No vsync: the show paces itself on its own 70.086 Hz retrace.
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        // In step with the display's refresh where the driver offers it, so
+        // no picture tears. The show keeps its own 70.086 Hz retrace and its
+        // clock: a present that waits for the display only delays the next
+        // interrupt window, and on a slower display some pictures are not shown.
+        renderer_ = SDL_CreateRenderer(window_, -1,
+                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return fail(reason);
         picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
@@ -410,8 +531,13 @@ private:
         return true;
     }
 
+    std::optional<FrameSize> size_;
     std::chrono::steady_clock::time_point start_;
     ScriptedKeys scripted_keys_;
+    bool fullscreen_at_start_ = false;
+    std::string title_ = "afterglow";
+    uint32_t pointer_moved_ms_ = 0;
+    int pointer_shown_ = SDL_ENABLE;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* picture_ = nullptr;

@@ -45,19 +45,44 @@ TEST(NoDisplay, GivesOneClearLineAndTheNoDeviceExitCode)
     }
 }
 
-TEST(AudioDeviceThatCannotBeOpened, GivesTheShowWithoutASoundCard)
+TEST(AudioDeviceThatCannotBeOpened, PlaysTheShowWithoutSoundAndSaysSoInOneLine)
+{
+    // A driver SDL does not have, and ALSA asked for a card that is not
+    // there (whose library prints its own complaints unless kept quiet).
+    const std::vector<std::string> drivers[] = {{"SDL_AUDIODRIVER=no_such_driver"},
+                                                {"SDL_AUDIODRIVER=alsa", "AUDIODEV=hw:29,0"}};
+    for (const std::vector<std::string>& driver : drivers) {
+        std::string log = scratch_path("frames.log");
+        RunSetup setup;
+        setup.environment = {"-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy"};
+        setup.environment.insert(setup.environment.end(), driver.begin(), driver.end());
+        ProgramRun run = run_program_with(AFTERGLOW_EXE, {"--max-seconds", "9", "--frame-log", log}, setup);
+        EXPECT_EQ(run.exit_code, 0) << driver[0];
+        EXPECT_EQ(run.out, "") << driver[0];
+        EXPECT_EQ(run.err.rfind("afterglow: no audio device (", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("): playing without sound; --no-sound plays as without a sound card\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        std::vector<LoggedFrame> frames = read_frame_log(log);
+        ASSERT_FALSE(frames.empty()) << driver[0];
+        EXPECT_GT(frames.back().ms, 8800.0) << "pictures until the end of the run";
+        EXPECT_EQ(frames.back().position >> 8, 1u) << "the tune runs on the clock into order 1";
+    }
+}
+
+TEST(NoSoundOption, GivesTheShowWithoutASoundCard)
 {
     std::string log = scratch_path("frames.log");
     RunSetup setup;
     setup.environment = {"-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no_such_driver"};
-    ProgramRun run = run_program_with(AFTERGLOW_EXE, {"--max-seconds", "2", "--frame-log", log}, setup);
+    ProgramRun run = run_program_with(AFTERGLOW_EXE, {"--no-sound", "--max-seconds", "9", "--frame-log", log}, setup);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("afterglow: no audio device (", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("); the show runs as without a sound card\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "") << "no device is asked for";
     std::vector<LoggedFrame> frames = read_frame_log(log);
     ASSERT_FALSE(frames.empty());
-    EXPECT_GT(frames.back().ms, 1900.0) << "pictures until the end of the run";
+    EXPECT_GT(frames.back().ms, 8800.0) << "pictures until the end of the run";
     for (const LoggedFrame& f : frames) ASSERT_EQ(f.position, 0u) << "without a sound card the show waits in order 0";
 }
 

@@ -20,51 +20,13 @@
 
 #include "runtime/runtime.h"
 #include "tests/hardening/program_runs.h"
+#include "tests/support/x_server.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// An X server on a display number it picks itself; stopped when done.
-class XServer {
-public:
-    XServer()
-    {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            int devnull = ::open("/dev/null", O_RDWR);
-            ::dup2(devnull, 1);
-            ::dup2(devnull, 2);
-            std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        // The server writes its display number once it accepts clients.
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~XServer()
-    {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 struct WindowRun {
     pid_t pid = -1;
@@ -121,10 +83,8 @@ std::string slurp(const std::string& path)
 
 TEST(WindowFaultSignals, NeverHangTheShowOnARealXServer)
 {
-    if (::system("command -v Xvfb >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no X server can be started: Xvfb is not installed (Debian package xvfb)";
     XServer server;
-    if (server.display().empty()) GTEST_SKIP() << "no X server can be started: Xvfb did not come up";
+    if (server.display().empty()) GTEST_SKIP() << server.missing();
 
     struct Fault {
         int signal;

@@ -59,7 +59,26 @@ TEST(CommandLine, RefusesWhatItDoesNotAcceptWithOneLineThatSaysWhy)
         {{"--shot-dir", "s"}, "--shot-dir needs --shots"},
         {{"--shots", "1:2"}, "--shots needs --shot-dir"},
         {{"--scale", "fit"}, "--scale needs --record or --shots"},
-        {{"--size", "640x480"}, "--size needs --record or --shots"},
+        {{"--headless", "--size", "640x480"}, "--size needs --record, --shots or the window"},
+        {{"--start", "13"}, "--start: '13' is not ORDER, ORDER:ROW (order 0 to 12, row 0 to 63) or SECONDS"},
+        {{"--start", "4294967301:0"}, "--start: '4294967301:0' is not"},
+        {{"--start", "2:64"}, "row 0 to 63"},
+        {{"--start", "nans"}, "--start: 'nans' is not"},
+        {{"--start", "-1s"}, "--start: '-1s' is not"},
+        {{"--start", "42"}, "'42' is not"},
+        {{"--start", "2", "--record", "a.mkv"}, "--start cannot be given with --record or --wav"},
+        {{"--start", "2", "--no-sound"}, "--start does nothing with --no-sound"},
+        {{"--volume", "101"}, "--volume: '101' is not a whole number of percent from 0 to 100"},
+        {{"--volume", "4294967346"}, "from 0 to 100"},
+        {{"--volume", "50", "--headless"}, "--volume needs the window with its audio device"},
+        {{"--volume", "50", "--silent"}, "--volume needs the window"},
+        {{"--key-at", "space:nan"}, "--key-at: 'space:nan' is not KEY:SECONDS"},
+        {{"--key-at", "enter:1"}, "'enter:1' is not KEY:SECONDS"},
+        {{"--key-at", "space"}, "'space' is not KEY:SECONDS"},
+        {{"--wav", "a.wav", "--key-at", "right:1"}, "left and right cannot be given with --record or --wav"},
+        {{"--fullscreen", "--headless"}, "--fullscreen needs the window"},
+        {{"--loop", "--headless"}, "--loop needs the window"},
+        {{"--loop", "--record", "a.mkv"}, "--loop needs the window"},
         {{"--codec", "h264"}, "--codec needs --record"},
         {{"--fps", "60"}, "--fps needs --record or --wav"},
         {{"--silent", "--no-sound"}, "--silent and --no-sound"},
@@ -94,6 +113,27 @@ TEST(CommandLine, TakesGoodValuesExactly)
     EXPECT_EQ(o.codec, VideoCodec::h264);
     EXPECT_EQ(o.fps, 1000u);
     EXPECT_EQ(o.extended_memory_kb, 4194240u);
+
+    CommandLine player = read({"--start", "12:63", "--volume", "0", "--key-at", "space:0,plus:1.5,minus:2,m:3,left:4,right:604800",
+                               "--fullscreen", "--loop", "--size", "640x480"});
+    ASSERT_TRUE(player.run) << player.error;
+    EXPECT_EQ(*player.options.start, 0x0C3F);
+    EXPECT_EQ(player.options.volume, 0u);
+    ASSERT_EQ(player.options.key_at.size(), 6u);
+    EXPECT_EQ(player.options.key_at[1].key, PlayerKey::louder);
+    EXPECT_EQ(player.options.key_at[1].seconds, 1.5);
+    EXPECT_EQ(player.options.key_at[4].key, PlayerKey::previous);
+    EXPECT_EQ(player.options.key_at[5].key, PlayerKey::next);
+    EXPECT_TRUE(player.options.fullscreen);
+    EXPECT_TRUE(player.options.loop);
+    EXPECT_EQ(player.options.size->width, 640);
+    CommandLine seconds = read({"--headless", "--start", "42.5s"});
+    ASSERT_TRUE(seconds.run) << seconds.error;
+    EXPECT_EQ(*seconds.options.start_seconds, 42.5);
+    EXPECT_FALSE(seconds.options.start);
+    CommandLine order = read({"--start", "7"});
+    ASSERT_TRUE(order.run) << order.error;
+    EXPECT_EQ(*order.options.start, 0x0700);
 
     CommandLine shots = read({"--shots", "255:63,0:0", "--shot-dir", "s", "--size", "640x480", "--silent"});
     ASSERT_TRUE(shots.run) << shots.error;
@@ -141,4 +181,16 @@ TEST(CommandLine, ExtendedMemoryIsOfferedExactlyAsAsked)
         ChildResult run = run_program(AFTERGLOW_EXE, {"--headless", "--max-seconds", "0.2", "--extended-memory", c.kilobytes});
         EXPECT_EQ(run.exit_code, c.exit_code) << c.kilobytes;
     }
+}
+
+TEST(CommandLine, HelpListsTheKeysTheExitCodesAndAnExampleOfEachUse)
+{
+    CommandLine line = read({"--help"});
+    EXPECT_FALSE(line.run);
+    EXPECT_EQ(line.exit_code, 0);
+    for (const char* says : {"Space, Pause", "Left, Page Up", "Right, Page Down", "keypad + and -", "M ", "Esc",
+                             "F11", "F12", "afterglow --record show.mkv", "afterglow --start 6", "play the show",
+                             "Exit codes:", "64  a bad command line", "69  no display", "--start", "--volume",
+                             "--key-at", "--loop", "--fullscreen"})
+        EXPECT_NE(line.output.find(says), std::string::npos) << says;
 }

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "tests/support/frame_log.h"
+#include "tests/show/golden.h"
+#include "tests/support/golden_table.h"
 #include "tests/support/test_host.h"
 
 namespace {
@@ -68,14 +70,6 @@ struct GoldenRow {
     long frame = -1;   // index into the log, -1 when never presented
 };
 
-std::string frame_line(const std::string& name, const LoggedFrame& f)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, "%-14s %6llu %04X %5u %016llx", name.c_str(),
-                  static_cast<unsigned long long>(f.index), f.position, f.ticks, static_cast<unsigned long long>(f.hash));
-    return text;
-}
-
 // The table's rows for one run's frame log (`log_text` is the file itself).
 std::vector<GoldenRow> golden_rows(const std::vector<LoggedFrame>& frames, const std::string& log_text)
 {
@@ -88,11 +82,10 @@ std::vector<GoldenRow> golden_rows(const std::vector<LoggedFrame>& frames, const
     std::map<unsigned, long> first_at;
     for (size_t i = 0; i < frames.size(); ++i) first_at.emplace(frames[i].position, static_cast<long>(i));
     for (unsigned position : golden_positions()) {
-        char name[16];
-        std::snprintf(name, sizeof name, "o%02ur%02u", position >> 8, position & 0xFF);
+        const std::string name = row_name(position);
         auto found = first_at.find(position);
         if (found == first_at.end()) rows.push_back({name, std::string(name) + " never shown"});
-        else rows.push_back({name, frame_line(name, frames[found->second]), found->second});
+        else rows.push_back({name, golden_frame_line(name, frames[found->second]), found->second});
     }
 
     // The main loop's last pass is the first frame of order 11; the finale's
@@ -110,20 +103,9 @@ std::vector<GoldenRow> golden_rows(const std::vector<LoggedFrame>& frames, const
     };
     for (const auto& [name, index] : finale) {
         if (index < 0 || index >= count) rows.push_back({name, std::string(name) + " never shown"});
-        else rows.push_back({name, frame_line(name, frames[static_cast<size_t>(index)]), index});
+        else rows.push_back({name, golden_frame_line(name, frames[static_cast<size_t>(index)]), index});
     }
     return rows;
-}
-
-std::map<std::string, std::string> read_table(const std::string& path)
-{
-    std::map<std::string, std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        lines[line.substr(0, line.find(' '))] = line;
-    }
-    return lines;
 }
 
 void write_golden(const std::vector<GoldenRow>& rows, const std::string& frames_dir)
@@ -168,7 +150,7 @@ TEST(GoldenReplay, TheWholeShowPresentsTheFramesOfTheGoldenTable)
     if (update) {
         write_golden(rows, scratch + "/frames");
     } else {
-        const std::map<std::string, std::string> golden = read_table(table_path);
+        const std::map<std::string, std::string> golden = read_golden_table(table_path);
         ASSERT_FALSE(golden.empty()) << table_path << " is missing: run scripts/update-golden";
         for (const GoldenRow& row : rows) {
             auto expected = golden.find(row.name);
