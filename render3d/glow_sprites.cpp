@@ -62,14 +62,14 @@ bool clip_sprite(int32_t x, int32_t y, int32_t width, int32_t height, SpriteClip
 }
 
 // The fast path keeps, for every sprite size up to this one, the texels of
-// the whole unclipped sprite, made the first time a sprite of that size is
-// drawn. The show's sprites are at most 381 pixels (sizes up to 380 at
-// depths of 255.5 or more), so with 383 every size it draws is kept. Each
-// size has room for all its rows, 18,800,704 bytes for sizes 1..383, and 16
-// after them let the last row be read sixteen bytes at a time; but a row is
-// kept only once however often it shows: the rows of a sprite that walk
-// texture rows of the same texels (the glow blob is symmetric, and its edge
-// rows are alike) share one copy, so far fewer bytes have to be read.
+// the whole unclipped sprite, all made at set-up. The show's sprites are at
+// most 381 pixels (sizes up to 380 at depths of 255.5 or more), so with 383
+// every size it draws is kept. Each size has room for all its rows,
+// 18,800,704 bytes for sizes 1..383, and 16 after them let the last row be
+// read sixteen bytes at a time; but a row is kept only once however often it
+// shows: the rows of a sprite that walk texture rows of the same texels (the
+// glow blob is symmetric, and its edge rows are alike) share one copy, so
+// far fewer bytes have to be made and read.
 constexpr int32_t largest_kept_size = 383;
 constexpr uint32_t kept_sprites_bytes =
     largest_kept_size * (largest_kept_size + 1) * (2 * largest_kept_size + 1) / 6;
@@ -80,7 +80,6 @@ uint8_t capped_texture[table_size];  // the same, every texel at most 31
 uint8_t first_alike_row[256];        // per texture row, the first row of capped_texture equal to it
 uint8_t kept_sprites[kept_sprites_bytes + 16];
 uint32_t kept_row_start[kept_rows];  // per size and row, where in kept_sprites the row's texels are
-bool sprite_kept[largest_kept_size + 1];
 
 // A kept sprite's texels are those of the plain walk, and already at most
 // 31: add_table's sum saturates at 31, so min(p + t, 31) equals
@@ -91,13 +90,20 @@ uint8_t capped(uint8_t texel) { return texel < brightest ? texel : brightest; }
 
 // The kept sizes follow each other: size s's rows start after the s' x s'
 // bytes of every smaller size s', its row starts after their s' entries.
-// Returns the size's row starts.
-const uint32_t* kept_sprite(int32_t size)
+uint32_t* kept_sprite(int32_t size)
 {
     const uint32_t s = static_cast<uint32_t>(size);
-    uint32_t* row_start = kept_row_start + (s - 1) * s / 2;
-    if (sprite_kept[size]) return row_start;
+    return kept_row_start + (s - 1) * s / 2;
+}
+
+void make_kept_sprite(int32_t size)
+{
+    const uint32_t s = static_cast<uint32_t>(size);
+    uint32_t* row_start = kept_sprite(size);
     const uint32_t step = texture_span / s;
+    // Every row of a size walks the same texture columns.
+    uint8_t column_texel[largest_kept_size];
+    for (uint32_t column = 0; column < s; ++column) column_texel[column] = static_cast<uint8_t>((column * step) >> 8);
     constexpr uint32_t not_made = 0xFFFFFFFFu;
     uint32_t made[256];
     for (uint32_t& start : made) start = not_made;
@@ -106,15 +112,13 @@ const uint32_t* kept_sprite(int32_t size)
         const uint32_t texture_row = first_alike_row[((row * step) >> 8) & 0xFFu];
         if (made[texture_row] == not_made) {
             const uint8_t* source = capped_texture + texture_row * 256;
-            for (uint32_t column = 0; column < s; ++column)
-                kept_sprites[next + column] = source[((column * step) >> 8) & 0xFFu];
+            uint8_t* copy = kept_sprites + next;
+            for (uint32_t column = 0; column < s; ++column) copy[column] = source[column_texel[column]];
             made[texture_row] = next;
             next += s;
         }
         row_start[row] = made[texture_row];
     }
-    sprite_kept[size] = true;
-    return row_start;
 }
 
 // The depth test without the rounding: a depth rounds to 256 or more from
@@ -197,7 +201,9 @@ void prepare_glow_sprite_fast()
         while (std::memcmp(capped_texture + alike * 256, capped_texture + row * 256, 256) != 0) ++alike;
         first_alike_row[row] = static_cast<uint8_t>(alike);
     }
-    std::memset(sprite_kept, 0, sizeof sprite_kept);
+    // Every size now rather than on its first use: a cloud that reaches new
+    // sizes would otherwise make a frame several times slower than the next.
+    for (int32_t size = 1; size <= largest_kept_size; ++size) make_kept_sprite(size);
 }
 
 void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size)
