@@ -125,6 +125,7 @@ TEST_F(EffectsFastPathsOnFrames, MotionBlurAndTheMixIntoHistory)
     };
     const Case cases[] = {{1, 256, 0, false}, {2, 32, 3, false}, {3, 32, 40, false}, {4, 2, 2, false},
                           {5, 256, 3, true},  {6, 32, 40, true}};
+    const uint8_t gathers = gather_fast_paths_on;
     for (const Case& c : cases) {
         if (c.random_table) {
             std::vector<uint8_t> table = random_picture(c.seed + 100, 256, 0);
@@ -132,19 +133,23 @@ TEST_F(EffectsFastPathsOnFrames, MotionBlurAndTheMixIntoHistory)
         }
         const std::vector<uint8_t> drawn = random_picture(c.seed, c.limit, c.zero_runs);
         const std::vector<uint8_t> before = random_picture(c.seed + 50, 256, c.zero_runs);
-        for (void (*presenter)() : {present_motion_blur, blend_into_history}) {
-            auto [plain, fast] = plain_then_fast([&] {
-                std::memcpy(frame, drawn.data(), 64000);
-                std::memcpy(history_frame, before.data(), 64000);
-                presenter();
-                std::vector<uint8_t> result(history_frame, history_frame + 64000);
-                result.insert(result.end(), frame, frame + 64000);
-                if (presenter == present_motion_blur) result.insert(result.end(), host_screen(), host_screen() + 64000);
-                return result;
-            });
-            EXPECT_EQ(plain, fast) << "seed " << c.seed;
-        }
+        // The gathering version where this processor has it, and the 16-byte one.
+        for (uint8_t gather : {gathers, uint8_t{0}})
+            for (void (*presenter)() : {present_motion_blur, blend_into_history}) {
+                gather_fast_paths_on = gather;
+                auto [plain, fast] = plain_then_fast([&] {
+                    std::memcpy(frame, drawn.data(), 64000);
+                    std::memcpy(history_frame, before.data(), 64000);
+                    presenter();
+                    std::vector<uint8_t> result(history_frame, history_frame + 64000);
+                    result.insert(result.end(), frame, frame + 64000);
+                    if (presenter == present_motion_blur) result.insert(result.end(), host_screen(), host_screen() + 64000);
+                    return result;
+                });
+                EXPECT_EQ(plain, fast) << "seed " << c.seed << " gather " << int{gather};
+            }
     }
+    gather_fast_paths_on = gathers;
 }
 
 TEST_F(EffectsFastPathsOnFrames, PictureOverlays)
