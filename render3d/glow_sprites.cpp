@@ -127,34 +127,37 @@ void make_kept_sprite(int32_t size)
 // between are those from 255.5 to below 2^31. Not a number fails both.
 bool in_sprite_range(float depth) { return depth >= 255.5f && depth < 2147483648.0f; }
 
-// The width of a sprite's rows as the fast path adds them: whole groups of
-// sixteen pixels, then a last group of which only the lanes set in
-// `last_lanes` change. The last group reads and writes all sixteen bytes,
+// A sprite's rows as the fast path adds them: groups of sixteen pixels, the
+// last of which changes only the lanes set in its mask (all sixteen when
+// the row fills it). The last group reads and writes all sixteen bytes,
 // writing the others back as they were read; every row of the frame has
 // bytes after it to take that (the next row, or the frame's margin).
-struct RowShape {
-    int32_t groups;
-    bool partial;
-    Bytes16 last_lanes;
-};
+constexpr uint8_t lane_mask_bytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-RowShape row_shape(int32_t count)
-{
-    const Bytes16 lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    const uint8_t rest = static_cast<uint8_t>(count % 16);
-    return {count / 16, rest != 0, reinterpret_cast<Bytes16>(lane < splat_bytes16(rest))};
-}
+// The first `count` (1..16) lanes.
+Bytes16 first_lanes(int32_t count) { return load_bytes16(lane_mask_bytes + 16 - count); }
 
 // A row of texels (each at most 31) added onto `pixels`, saturating at 31.
-void add_row(uint8_t* pixels, const uint8_t* texels, const RowShape& shape)
+inline void add_row(uint8_t* pixels, const uint8_t* texels, int32_t groups, Bytes16 last_lanes)
 {
     const Bytes16 ceiling = splat_bytes16(brightest);
-    for (int32_t k = 0; k < shape.groups; ++k, pixels += 16, texels += 16)
+    for (int32_t k = 1; k < groups; ++k, pixels += 16, texels += 16)
         store_bytes16(pixels, min_bytes16(min_bytes16(load_bytes16(pixels), ceiling) + load_bytes16(texels), ceiling));
-    if (!shape.partial) return;
     const Bytes16 old = load_bytes16(pixels);
     const Bytes16 sum = min_bytes16(min_bytes16(old, ceiling) + load_bytes16(texels), ceiling);
-    store_bytes16(pixels, (sum & shape.last_lanes) | (old & ~shape.last_lanes));
+    store_bytes16(pixels, (sum & last_lanes) | (old & ~last_lanes));
+}
+
+// The rows of a kept sprite. Most sprites are a few groups wide: for those
+// the count is fixed here, so each row is straight-line code.
+template <int32_t Groups>
+void add_kept_rows(uint8_t* line, const uint8_t* texels, const uint32_t* row_start, int32_t rows, int32_t groups,
+                   Bytes16 last_lanes)
+{
+    if constexpr (Groups > 0) groups = Groups;
+    for (int32_t row = 0; row < rows; ++row, line += screen_width)
+        add_row(line, texels + row_start[row], groups, last_lanes);
 }
 
 }  // namespace
@@ -217,11 +220,18 @@ void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size)
     const int32_t columns = clip.columns;
     const int32_t rows = clip.rows;
     uint8_t* line = frame + clip.top * screen_width + clip.left;
-    const RowShape shape = row_shape(columns);
+    const int32_t groups = (columns + 15) / 16;
+    const Bytes16 last_lanes = first_lanes(columns - 16 * (groups - 1));
     if (size <= largest_kept_size) {
         const uint32_t* row_start = kept_sprite(size) + first_row;
-        for (int32_t row = 0; row < rows; ++row, line += screen_width)
-            add_row(line, kept_sprites + row_start[row] + first_column, shape);
+        const uint8_t* texels = kept_sprites + first_column;
+        switch (groups) {
+        case 1: add_kept_rows<1>(line, texels, row_start, rows, groups, last_lanes); break;
+        case 2: add_kept_rows<2>(line, texels, row_start, rows, groups, last_lanes); break;
+        case 3: add_kept_rows<3>(line, texels, row_start, rows, groups, last_lanes); break;
+        case 4: add_kept_rows<4>(line, texels, row_start, rows, groups, last_lanes); break;
+        default: add_kept_rows<0>(line, texels, row_start, rows, groups, last_lanes); break;
+        }
         return;
     }
     // Larger sprites walk the texture row by row as the plain routine does;
@@ -237,7 +247,7 @@ void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size)
             for (int32_t c = 0; c < columns; ++c, u += step) texels[c] = source[(u >> 8) & 0xFFu];
             gathered_row = v;
         }
-        add_row(line, texels, shape);
+        add_row(line, texels, groups, last_lanes);
     }
 }
 
