@@ -81,3 +81,23 @@ void glow_backdrop_b(benchmark::State& state) { glow_cloud(state, backdrop_b); }
 PLAIN_AND_FAST(glow_backdrop_b);
 
 }  // namespace
+
+namespace {
+
+// Making the kept sprites from the texture, as the set-up does once.
+void glow_sprites_prepare(benchmark::State& state)
+{
+    prepare_show_state();
+    for (auto _ : state) {
+        state.PauseTiming();
+        glow_texture[0] ^= 1;  // a texture other than the one kept
+        state.ResumeTiming();
+        prepare_glow_sprite_fast();
+        benchmark::ClobberMemory();
+    }
+    glow_texture[0] ^= static_cast<uint8_t>(state.iterations() & 1);
+    prepare_glow_sprite_fast();
+}
+BENCHMARK(glow_sprites_prepare)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,7 +1,7 @@
 // Glow clouds: every vertex of an object in front of the viewer becomes a
 // square, scaled copy of the glow texture added onto the frame with a
 // brightness that saturates at 31; the fast path draws from scaled copies
-// it keeps per size. Reads the object, `glow_texture` and `add_table`;
+// it keeps per size, made a little after each cloud. Reads the object, `glow_texture` and `add_table`;
 // writes the vertex records, `object_matrix`, `frame` and its copies.
 #include <cstddef>
 #include <cstring>
@@ -62,14 +62,14 @@ bool clip_sprite(int32_t x, int32_t y, int32_t width, int32_t height, SpriteClip
 }
 
 // The fast path keeps, for every sprite size up to this one, the texels of
-// the whole unclipped sprite, all made at set-up. The show's sprites are at
-// most 381 pixels (sizes up to 380 at depths of 255.5 or more), so with 383
-// every size it draws is kept. Each size has room for all its rows,
-// 18,800,704 bytes for sizes 1..383, and 16 after them let the last row be
-// read sixteen bytes at a time; but a row is kept only once however often it
-// shows: the rows of a sprite that walk texture rows of the same texels (the
-// glow blob is symmetric, and its edge rows are alike) share one copy, so
-// far fewer bytes have to be made and read.
+// the whole unclipped sprite. The show's sprites are at most 381 pixels
+// (sizes up to 380 at depths of 255.5 or more), so with 383 every size it
+// draws is kept. Each size has room for all its rows, 18,800,704 bytes for
+// sizes 1..383, and 16 after them let the last row be read sixteen bytes at
+// a time; but a row is kept only once however often it shows: the rows of a
+// sprite that walk texture rows of the same texels (the glow blob is
+// symmetric, and its edge rows are alike) share one copy, so far fewer
+// bytes have to be made and read.
 constexpr int32_t largest_kept_size = 383;
 constexpr uint32_t kept_sprites_bytes =
     largest_kept_size * (largest_kept_size + 1) * (2 * largest_kept_size + 1) / 6;
@@ -80,6 +80,19 @@ uint8_t capped_texture[table_size];  // the same, every texel at most 31
 uint8_t first_alike_row[256];        // per texture row, the first row of capped_texture equal to it
 uint8_t kept_sprites[kept_sprites_bytes + 16];
 uint32_t kept_row_start[kept_rows];  // per size and row, where in kept_sprites the row's texels are
+
+// The copies take milliseconds to make, too long for the set-up or for any
+// one frame; they are made a few kilobytes at a time after each cloud is
+// drawn, size after size from the smallest, and a size not yet kept is
+// drawn from the texture. The show's first clouds are small and its large
+// sprites come minutes later, long after the last size is made.
+constexpr uint32_t kept_bytes_per_cloud = 24 * 1024;
+int32_t sizes_kept = 0;                     // sizes 1..sizes_kept are kept
+uint32_t making_row = 0;                    // the next row of size sizes_kept + 1 to make
+uint32_t making_next = 0;                   // where that size's next new row goes in kept_sprites
+uint32_t making_made[256];                  // per texture row, where that size keeps it
+uint8_t making_columns[largest_kept_size];  // that size's texture columns
+constexpr uint32_t not_made = 0xFFFFFFFFu;
 
 // A kept sprite's texels are those of the plain walk, and already at most
 // 31: add_table's sum saturates at 31, so min(p + t, 31) equals
@@ -96,28 +109,34 @@ uint32_t* kept_sprite(int32_t size)
     return kept_row_start + (s - 1) * s / 2;
 }
 
-void make_kept_sprite(int32_t size)
+// Makes rows of the sizes not yet kept until about `bytes` are copied.
+void make_kept_rows(uint32_t bytes)
 {
-    const uint32_t s = static_cast<uint32_t>(size);
-    uint32_t* row_start = kept_sprite(size);
-    const uint32_t step = texture_span / s;
-    // Every row of a size walks the same texture columns.
-    uint8_t column_texel[largest_kept_size];
-    for (uint32_t column = 0; column < s; ++column) column_texel[column] = static_cast<uint8_t>((column * step) >> 8);
-    constexpr uint32_t not_made = 0xFFFFFFFFu;
-    uint32_t made[256];
-    for (uint32_t& start : made) start = not_made;
-    uint32_t next = (s - 1) * s * (2 * s - 1) / 6;
-    for (uint32_t row = 0; row < s; ++row) {
-        const uint32_t texture_row = first_alike_row[((row * step) >> 8) & 0xFFu];
-        if (made[texture_row] == not_made) {
-            const uint8_t* source = capped_texture + texture_row * 256;
-            uint8_t* copy = kept_sprites + next;
-            for (uint32_t column = 0; column < s; ++column) copy[column] = source[column_texel[column]];
-            made[texture_row] = next;
-            next += s;
+    uint32_t copied = 0;
+    while (sizes_kept < largest_kept_size && copied < bytes) {
+        const uint32_t s = static_cast<uint32_t>(sizes_kept) + 1;
+        const uint32_t step = texture_span / s;
+        if (making_row == 0) {
+            // Every row of a size walks the same texture columns.
+            for (uint32_t column = 0; column < s; ++column)
+                making_columns[column] = static_cast<uint8_t>((column * step) >> 8);
+            for (uint32_t& start : making_made) start = not_made;
+            making_next = (s - 1) * s * (2 * s - 1) / 6;
         }
-        row_start[row] = made[texture_row];
+        const uint32_t texture_row = first_alike_row[((making_row * step) >> 8) & 0xFFu];
+        if (making_made[texture_row] == not_made) {
+            const uint8_t* source = capped_texture + texture_row * 256;
+            uint8_t* copy = kept_sprites + making_next;
+            for (uint32_t column = 0; column < s; ++column) copy[column] = source[making_columns[column]];
+            making_made[texture_row] = making_next;
+            making_next += s;
+            copied += s;
+        }
+        kept_sprite(static_cast<int32_t>(s))[making_row] = making_made[texture_row];
+        if (++making_row == s) {
+            making_row = 0;
+            sizes_kept = static_cast<int32_t>(s);
+        }
     }
 }
 
@@ -204,9 +223,14 @@ void prepare_glow_sprite_fast()
         while (std::memcmp(capped_texture + alike * 256, capped_texture + row * 256, 256) != 0) ++alike;
         first_alike_row[row] = static_cast<uint8_t>(alike);
     }
-    // Every size now rather than on its first use: a cloud that reaches new
-    // sizes would otherwise make a frame several times slower than the next.
-    for (int32_t size = 1; size <= largest_kept_size; ++size) make_kept_sprite(size);
+    sizes_kept = 0;
+    making_row = 0;
+}
+
+bool make_kept_glow_sprites(uint32_t bytes)
+{
+    make_kept_rows(bytes);
+    return sizes_kept < largest_kept_size;
 }
 
 void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size)
@@ -222,7 +246,7 @@ void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size)
     uint8_t* line = frame + clip.top * screen_width + clip.left;
     const int32_t groups = (columns + 15) / 16;
     const Bytes16 last_lanes = first_lanes(columns - 16 * (groups - 1));
-    if (size <= largest_kept_size) {
+    if (size <= sizes_kept) {
         const uint32_t* row_start = kept_sprite(size) + first_row;
         const uint8_t* texels = kept_sprites + first_column;
         switch (groups) {
@@ -234,9 +258,9 @@ void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size)
         }
         return;
     }
-    // Larger sprites walk the texture row by row as the plain routine does;
-    // a row's texels are gathered once and serve every following row that
-    // shows the same texture row.
+    // Larger sprites, and sizes not kept yet, walk the texture row by row
+    // as the plain routine does; a row's texels are gathered once and serve
+    // every following row that shows the same texture row.
     uint8_t texels[screen_width + 16];
     uint32_t gathered_row = 0x10000u;
     for (int32_t row = 0; row < rows; ++row, line += screen_width) {
@@ -275,4 +299,5 @@ void draw_glow_object(uint8_t* object)
         else
             draw_glow_sprite(x, y, size, size, target, texture);
     }
+    if (fast) make_kept_rows(kept_bytes_per_cloud);
 }

@@ -111,10 +111,20 @@ TEST_F(RenderFastPaths, SquareSpritesAnywhereOfAnySize)
         std::memcpy(block, start.data(), frame_block_size);
         for (const Sprite& s : sprites) draw_glow_sprite(s.x, s.y, s.size, s.size, frame, glow_texture);
         const std::vector<uint8_t> plain = frame_block();
-        std::memcpy(block, start.data(), frame_block_size);
+        // With no size kept yet (prepared for another texture and then
+        // this one, so that nothing is left over), with the copies made up
+        // to the middle of a size, and with every size kept.
+        glow_texture[0] ^= 1;
         prepare_glow_sprite_fast();
-        for (const Sprite& s : sprites) draw_glow_sprite_fast(s.x, s.y, s.size);
-        EXPECT_EQ(frame_block(), plain) << "round " << round;
+        glow_texture[0] ^= 1;
+        prepare_glow_sprite_fast();
+        for (uint32_t more : {0u, 1500000u, 0xFFFFFFFFu}) {
+            const bool sizes_left = make_kept_glow_sprites(more);
+            EXPECT_EQ(sizes_left, more != 0xFFFFFFFFu);
+            std::memcpy(block, start.data(), frame_block_size);
+            for (const Sprite& s : sprites) draw_glow_sprite_fast(s.x, s.y, s.size);
+            EXPECT_EQ(frame_block(), plain) << "round " << round << " after " << more;
+        }
     }
     std::memcpy(glow_texture, texture.data(), table_size);
     prepare_glow_sprite_fast();
