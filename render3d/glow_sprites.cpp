@@ -81,12 +81,15 @@ uint8_t first_alike_row[256];        // per texture row, the first row of capped
 uint8_t kept_sprites[kept_sprites_bytes + 16];
 uint32_t kept_row_start[kept_rows];  // per size and row, where in kept_sprites the row's texels are
 
-// The copies take milliseconds to make, too long for the set-up or for any
-// one frame; they are made a few kilobytes at a time after each cloud is
-// drawn, size after size from the smallest, and a size not yet kept is
-// drawn from the texture. The show's first clouds are small and its large
-// sprites come minutes later, long after the last size is made.
-constexpr uint32_t kept_bytes_per_cloud = 24 * 1024;
+// All the copies take milliseconds to make, too long for the set-up or for
+// any one frame. The set-up makes those of the sizes up to 176 (about a
+// megabyte), enough for every sprite of the show's first fifty seconds,
+// which reach 170 pixels; the rest are made a few kilobytes at a
+// time after each cloud is drawn, size after size from the smallest, long
+// before the show's larger sprites come. A size not kept yet is drawn from
+// the texture.
+constexpr int32_t sizes_kept_at_set_up = 176;
+constexpr uint32_t kept_bytes_per_cloud = 8 * 1024;
 int32_t sizes_kept = 0;                     // sizes 1..sizes_kept are kept
 uint32_t making_row = 0;                    // the next row of size sizes_kept + 1 to make
 uint32_t making_next = 0;                   // where that size's next new row goes in kept_sprites
@@ -225,6 +228,7 @@ void prepare_glow_sprite_fast()
     }
     sizes_kept = 0;
     making_row = 0;
+    while (sizes_kept < sizes_kept_at_set_up) make_kept_rows(kept_bytes_per_cloud);
 }
 
 bool make_kept_glow_sprites(uint32_t bytes)
