@@ -185,6 +185,8 @@ TEST_F(EffectsFastPathsOnFrames, PolygonScenesOverAnyRendering)
 {
     // Whatever small_frame holds under the object (values of faces, or any
     // byte) is filtered alike, and the object is drawn alike in any pose.
+    // The depth buffer counts over the scene's viewport: the fast path
+    // resets no more of it, and nothing reads the rest.
     zbuffer = reinterpret_cast<int32_t*>(mem_alloc(zbuffer_block_size));
     small_frame = mem_alloc(small_frame_block_size);
     std::mt19937 random(17);
@@ -196,13 +198,15 @@ TEST_F(EffectsFastPathsOnFrames, PolygonScenesOverAnyRendering)
         const std::vector<uint8_t> rendering = random_picture(40 + static_cast<uint32_t>(round), round % 2 ? 256 : 32, 4);
         const std::vector<uint8_t> underneath = random_picture(60 + static_cast<uint32_t>(round), 256, 9);
         for (void (*scene)() : {poly_view_blur4, poly_view_blur8, poly_view_full}) {
+            const uint32_t used = scene == poly_view_full ? 64000 : 16000;
             auto [plain, fast] = plain_then_fast([&] {
                 std::memcpy(small_frame, rendering.data(), 64000);
                 std::memcpy(frame, underneath.data(), 64000);
+                for (uint32_t i = 0; i < 64000; ++i) zbuffer[i] = static_cast<int32_t>(i * 2654435761u);
                 scene();
                 std::vector<uint8_t> result(frame - frame_offset_in_block, frame - frame_offset_in_block + frame_block_size);
                 const uint8_t* depths = reinterpret_cast<const uint8_t*>(zbuffer);
-                result.insert(result.end(), depths, depths + 64000 * 4);
+                result.insert(result.end(), depths, depths + used * 4);
                 result.insert(result.end(), small_frame, small_frame + 64000);
                 return result;
             });
