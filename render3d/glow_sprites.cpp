@@ -29,7 +29,8 @@ struct SpriteClip {
     uint32_t skipped_columns, skipped_rows;
 };
 
-bool clip_sprite(int32_t x, int32_t y, int32_t width, int32_t height, SpriteClip& clip)
+// Inlined: it is a good part of the cost of the many small sprites.
+[[gnu::always_inline]] inline bool clip_sprite(int32_t x, int32_t y, int32_t width, int32_t height, SpriteClip& clip)
 {
     if (width <= 0 || height <= 0) return false;
     if (x >= screen_width || y >= screen_height) return false;
