@@ -45,6 +45,18 @@ int16_t add_centre(int16_t value, int32_t centre)
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(centre)));
 }
 
+// A vertex record's output fields.
+void store_projection(uint8_t* vertex, int16_t screen_x, int16_t screen_y, float camera_x, float camera_y,
+                      float camera_z, int16_t screen_size)
+{
+    set_object_field<int16_t>(vertex, offsetof(Vertex3D, screen_x), screen_x);
+    set_object_field<int16_t>(vertex, offsetof(Vertex3D, screen_y), screen_y);
+    set_object_field<float>(vertex, offsetof(Vertex3D, camera_x), camera_x);
+    set_object_field<float>(vertex, offsetof(Vertex3D, camera_y), camera_y);
+    set_object_field<float>(vertex, offsetof(Vertex3D, camera_z), camera_z);
+    set_object_field<int16_t>(vertex, offsetof(Vertex3D, screen_size), screen_size);
+}
+
 }  // namespace
 
 void transform_vertex(uint8_t* vertex, const Matrix4& matrix)
@@ -66,12 +78,7 @@ void transform_vertex(uint8_t* vertex, const Matrix4& matrix)
     const int16_t screen_y = add_centre(round_to_int16(camera_y * 256.0 * q), view_height / 2);
     const int16_t screen_size = round_to_int16(size * 256.0 * q);
 
-    set_object_field<int16_t>(vertex, offsetof(Vertex3D, screen_x), screen_x);
-    set_object_field<int16_t>(vertex, offsetof(Vertex3D, screen_y), screen_y);
-    set_object_field<float>(vertex, offsetof(Vertex3D, camera_x), camera_x);
-    set_object_field<float>(vertex, offsetof(Vertex3D, camera_y), camera_y);
-    set_object_field<float>(vertex, offsetof(Vertex3D, camera_z), camera_z);
-    set_object_field<int16_t>(vertex, offsetof(Vertex3D, screen_size), screen_size);
+    store_projection(vertex, screen_x, screen_y, camera_x, camera_y, camera_z, screen_size);
 }
 
 namespace {
@@ -100,12 +107,7 @@ void transform_vertices_fast(uint8_t* object, int32_t count, const Matrix4& matr
         const int16_t screen_x = add_centre(rounding_detail::round_to_int16_fast(camera_x * 256.0 * q), centre_x);
         const int16_t screen_y = add_centre(rounding_detail::round_to_int16_fast(camera_y * 256.0 * q), centre_y);
         const int16_t screen_size = rounding_detail::round_to_int16_fast(size * 256.0 * q);
-        set_object_field<int16_t>(vertex, offsetof(Vertex3D, screen_x), screen_x);
-        set_object_field<int16_t>(vertex, offsetof(Vertex3D, screen_y), screen_y);
-        set_object_field<float>(vertex, offsetof(Vertex3D, camera_x), camera_x);
-        set_object_field<float>(vertex, offsetof(Vertex3D, camera_y), camera_y);
-        set_object_field<float>(vertex, offsetof(Vertex3D, camera_z), camera_z);
-        set_object_field<int16_t>(vertex, offsetof(Vertex3D, screen_size), screen_size);
+        store_projection(vertex, screen_x, screen_y, camera_x, camera_y, camera_z, screen_size);
     }
 }
 
