@@ -50,7 +50,7 @@ void glow_cloud(benchmark::State& state, const GlowScene& scene)
 {
     UseFastPaths use(state);
     prepare_show_state();
-    // As the show has them from its twentieth second on.
+    // As the show has them from its twelfth second on.
     make_kept_glow_sprites(0xFFFFFFFFu);
     // Under stride 2 the odd vertices keep the sizes an earlier scene gave them.
     pose_for_tick(emboss, 0);
@@ -87,8 +87,8 @@ PLAIN_AND_FAST(glow_backdrop_b);
 
 namespace {
 
-// The kept sprites made from the texture: the part the set-up makes, and
-// every size at once (which the show spreads over its first clouds).
+// The kept sprites made from the texture: its preparation at set-up, and
+// every size at once (which the show spreads over its retrace waits).
 void glow_sprites_made(benchmark::State& state, bool every_size)
 {
     prepare_show_state();
@@ -104,8 +104,8 @@ void glow_sprites_made(benchmark::State& state, bool every_size)
     prepare_glow_sprite_fast();
 }
 
-void glow_sprites_set_up(benchmark::State& state) { glow_sprites_made(state, false); }
-BENCHMARK(glow_sprites_set_up);
+void glow_sprites_prepare(benchmark::State& state) { glow_sprites_made(state, false); }
+BENCHMARK(glow_sprites_prepare);
 void glow_sprites_every_size(benchmark::State& state) { glow_sprites_made(state, true); }
 BENCHMARK(glow_sprites_every_size);
 

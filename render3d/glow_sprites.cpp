@@ -1,7 +1,7 @@
 // Glow clouds: every vertex of an object in front of the viewer becomes a
 // square, scaled copy of the glow texture added onto the frame with a
 // brightness that saturates at 31; the fast path draws from scaled copies
-// it keeps per size, made a little after each cloud. Reads the object, `glow_texture` and `add_table`;
+// it keeps per size, made a little in each retrace wait. Reads the object, `glow_texture` and `add_table`;
 // writes the vertex records, `object_matrix`, `frame` and its copies.
 #include <cstddef>
 #include <cstring>
@@ -83,14 +83,12 @@ uint8_t kept_sprites[kept_sprites_bytes + 16];
 uint32_t kept_row_start[kept_rows];  // per size and row, where in kept_sprites the row's texels are
 
 // All the copies take milliseconds to make, too long for the set-up or for
-// any one frame. The set-up makes those of the sizes up to 176 (about a
-// megabyte), enough for every sprite of the show's first fifty seconds,
-// which reach 170 pixels; the rest are made a few kilobytes at a
-// time after each cloud is drawn, size after size from the smallest, long
-// before the show's larger sprites come. A size not kept yet is drawn from
-// the texture.
-constexpr int32_t sizes_kept_at_set_up = 176;
-constexpr uint32_t kept_bytes_per_cloud = 8 * 1024;
+// any one frame. They are made a few kilobytes at a time while the show
+// waits for the retrace (make_kept_glow_sprites), size after size from the
+// smallest: the show's first cloud comes after about 500 frames, by which
+// time every size up to 280 is kept, and its sprites reach 170 pixels; the
+// larger sizes are kept long before they are drawn. A size not kept yet is
+// drawn from the texture.
 int32_t sizes_kept = 0;                     // sizes 1..sizes_kept are kept
 uint32_t making_row = 0;                    // the next row of size sizes_kept + 1 to make
 uint32_t making_next = 0;                   // where that size's next new row goes in kept_sprites
@@ -229,7 +227,6 @@ void prepare_glow_sprite_fast()
     }
     sizes_kept = 0;
     making_row = 0;
-    while (sizes_kept < sizes_kept_at_set_up) make_kept_rows(kept_bytes_per_cloud);
 }
 
 bool make_kept_glow_sprites(uint32_t bytes)
@@ -304,5 +301,4 @@ void draw_glow_object(uint8_t* object)
         else
             draw_glow_sprite(x, y, size, size, target, texture);
     }
-    if (fast) make_kept_rows(kept_bytes_per_cloud);
 }

@@ -190,10 +190,10 @@ void draw_poly_object(uint8_t* object);
 // at a time (sizes not kept yet are walked from the texture). Relies on
 // add_table as build_add_table fills it. Call prepare_glow_sprite_fast
 // whenever glow_texture has been written (the show's set-up does, once,
-// after copy_table_images): it forgets the copies, and draw_glow_object's
-// fast path makes them again, a few kilobytes after each cloud it draws.
-// make_kept_glow_sprites makes about `bytes` more of them at once and
-// tells whether any size is still not kept.
+// after copy_table_images): it forgets the copies.
+// make_kept_glow_sprites makes about `bytes` more of them, smallest size
+// first, and tells whether any size is still not kept; the retrace wait
+// calls it with the fast paths on.
 void prepare_glow_sprite_fast();
 bool make_kept_glow_sprites(uint32_t bytes);
 void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size);

@@ -111,10 +111,9 @@ TEST_F(RenderFastPaths, SquareSpritesAnywhereOfAnySize)
         std::memcpy(block, start.data(), frame_block_size);
         for (const Sprite& s : sprites) draw_glow_sprite(s.x, s.y, s.size, s.size, frame, glow_texture);
         const std::vector<uint8_t> plain = frame_block();
-        // With only the sizes the preparation keeps (prepared for another
-        // texture and then this one, so that nothing is left over), with
-        // the copies made up to the middle of a size, and with every size
-        // kept.
+        // With no size kept yet (prepared for another texture and then
+        // this one, so that nothing is left over), with the copies made up
+        // to the middle of a size, and with every size kept.
         glow_texture[0] ^= 1;
         prepare_glow_sprite_fast();
         glow_texture[0] ^= 1;
