@@ -68,12 +68,13 @@ __attribute__((target("avx2"))) void blend_into_history_gather()
         }
         __m256i mixed[4];
         for (int q = 0; q < 4; ++q) {
-            const __m256i h = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(history + k + 8 * q)));
-            const __m256i p = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(picture + k + 8 * q)));
-            const __m256i index = _mm256_or_si256(_mm256_slli_epi32(h, 8), p);
+            const __m128i old8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(history + k + 8 * q));
+            const __m128i drawn8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(picture + k + 8 * q));
+            const __m256i index = _mm256_or_si256(_mm256_slli_epi32(_mm256_cvtepu8_epi32(old8), 8), _mm256_cvtepu8_epi32(drawn8));
             mixed[q] = _mm256_and_si256(_mm256_i32gather_epi32(entries, index, 1), low_byte);
         }
-        const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(mixed[0], mixed[1]), _mm256_packus_epi32(mixed[2], mixed[3]));
+        const __m256i bytes =
+            _mm256_packus_epi16(_mm256_packus_epi32(mixed[0], mixed[1]), _mm256_packus_epi32(mixed[2], mixed[3]));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(history + k), _mm256_permutevar8x32_epi32(bytes, pixel_order));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(picture + k), _mm256_setzero_si256());
     }

@@ -1,8 +1,9 @@
 // Glow clouds: every vertex of an object in front of the viewer becomes a
 // square, scaled copy of the glow texture added onto the frame with a
 // brightness that saturates at 31; the fast path draws from scaled copies
-// it keeps per size, made a little in each retrace wait. Reads the object, `glow_texture` and `add_table`;
-// writes the vertex records, `object_matrix`, `frame` and its copies.
+// it keeps per size, made a little in each retrace wait. Reads the object,
+// `glow_texture` and `add_table`; writes the vertex records,
+// `object_matrix`, `frame` and its copies.
 #include <cstddef>
 #include <cstring>
 

@@ -278,13 +278,17 @@ TEST_F(RenderFastPaths, VertexTransformOfAnyRecordsUnderAnyMatrix)
         for (uint8_t& byte : object) byte = static_cast<uint8_t>(random());
         if (round % 3 == 0)
             for (int32_t i = 0; i < count; ++i)
-                for (size_t field : {offsetof(Vertex3D, model_x), offsetof(Vertex3D, model_y), offsetof(Vertex3D, model_z)})
-                    set_object_field<int32_t>(vertex_record(object.data(), i), field, static_cast<int32_t>(random() % 2000) - 1000);
+                for (size_t field : {offsetof(Vertex3D, model_x), offsetof(Vertex3D, model_y), offsetof(Vertex3D, model_z)}) {
+                    const int32_t coordinate = static_cast<int32_t>(random() % 2000) - 1000;
+                    set_object_field<int32_t>(vertex_record(object.data(), i), field, coordinate);
+                }
         Matrix4 matrix;
         for (float& element : matrix.m) {
             const uint32_t kind = random() % 8;
-            if (kind < 5)
-                element = static_cast<float>(static_cast<int32_t>(random() % 20001) - 10000) / 10000.0f * (kind == 4 ? 1e6f : 1.0f);
+            if (kind < 5) {
+                const float unit = static_cast<float>(static_cast<int32_t>(random() % 20001) - 10000) / 10000.0f;
+                element = unit * (kind == 4 ? 1e6f : 1.0f);
+            }
             else if (kind == 5)
                 element = special[random() % std::size(special)];
             else {
