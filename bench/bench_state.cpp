@@ -53,10 +53,28 @@ void fill_random(uint8_t* bytes, uint32_t count, uint32_t limit, uint32_t seed)
     for (uint32_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(value(generator));
 }
 
-UseFastPaths::UseFastPaths(benchmark::State& state)
+namespace {
+
+// What the processor offers, as the runtime found it before any benchmark
+// changed it.
+uint8_t processor_gathers()
 {
-    fast_paths_on = static_cast<uint8_t>(state.range(0));
-    state.SetLabel(fast_paths_on ? "fast" : "plain");
+    static const uint8_t found = gather_fast_paths_on;
+    return found;
 }
 
-UseFastPaths::~UseFastPaths() { fast_paths_on = 1; }
+}  // namespace
+
+UseFastPaths::UseFastPaths(benchmark::State& state)
+{
+    const int64_t variant = state.range(0);
+    fast_paths_on = variant != 0;
+    gather_fast_paths_on = variant == 2 ? 0 : processor_gathers();
+    state.SetLabel(variant == 0 ? "plain" : variant == 1 ? "fast" : "fast, 16-byte");
+}
+
+UseFastPaths::~UseFastPaths()
+{
+    fast_paths_on = 1;
+    gather_fast_paths_on = processor_gathers();
+}

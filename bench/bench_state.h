@@ -16,8 +16,8 @@ void discard_show_state();
 void fill_random(uint8_t* bytes, uint32_t count, uint32_t limit, uint32_t seed);
 
 // For the lifetime of the object, the show runs its plain routines
-// (argument 0 of the benchmark) or its fast ones (argument 1); the label
-// says which.
+// (argument 0 of the benchmark), its fast ones (argument 1), or its fast
+// ones without the AVX2 gathers (argument 2); the label says which.
 class UseFastPaths {
 public:
     explicit UseFastPaths(benchmark::State& state);
@@ -29,3 +29,7 @@ public:
 // The two variants of a benchmark, measured side by side in one run:
 // NAME/fast:0 (plain) and NAME/fast:1.
 #define PLAIN_AND_FAST(function) BENCHMARK(function)->ArgName("fast")->Arg(0)->Arg(1)
+
+// Routines whose fast path gathers where the processor can: also
+// NAME/fast:2, the fast path of every other processor.
+#define PLAIN_FAST_AND_16_BYTE(function) PLAIN_AND_FAST(function)->Arg(2)

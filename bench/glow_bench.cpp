@@ -1,7 +1,8 @@
 // draw_glow_object for each cloud at the sprite sizes of each scene that
 // draws it. Every iteration is one frame of the scene: the cloud turned and
 // its sizes pulsed as the tick and the scene would leave them at the next
-// tick, then drawn onto a cleared frame.
+// tick, then drawn onto a cleared frame. Also the making of the glow
+// sprites' kept copies.
 #include <cstddef>
 #include <cstring>
 
@@ -49,6 +50,8 @@ void glow_cloud(benchmark::State& state, const GlowScene& scene)
 {
     UseFastPaths use(state);
     prepare_show_state();
+    // As the show has them from its twelfth second on.
+    make_kept_glow_sprites(0xFFFFFFFFu);
     // Under stride 2 the odd vertices keep the sizes an earlier scene gave them.
     pose_for_tick(emboss, 0);
     uint32_t tick = 1000;
@@ -79,5 +82,31 @@ PLAIN_AND_FAST(glow_backdrop_a);
 // Orders 7 and 8.
 void glow_backdrop_b(benchmark::State& state) { glow_cloud(state, backdrop_b); }
 PLAIN_AND_FAST(glow_backdrop_b);
+
+}  // namespace
+
+namespace {
+
+// The kept sprites made from the texture: its preparation at set-up, and
+// every size at once (which the show spreads over its retrace waits).
+void glow_sprites_made(benchmark::State& state, bool every_size)
+{
+    prepare_show_state();
+    for (auto _ : state) {
+        state.PauseTiming();
+        glow_texture[0] ^= 1;  // a texture other than the one kept
+        state.ResumeTiming();
+        prepare_glow_sprite_fast();
+        if (every_size) make_kept_glow_sprites(0xFFFFFFFFu);
+        benchmark::ClobberMemory();
+    }
+    glow_texture[0] ^= static_cast<uint8_t>(state.iterations() & 1);
+    prepare_glow_sprite_fast();
+}
+
+void glow_sprites_prepare(benchmark::State& state) { glow_sprites_made(state, false); }
+BENCHMARK(glow_sprites_prepare);
+void glow_sprites_every_size(benchmark::State& state) { glow_sprites_made(state, true); }
+BENCHMARK(glow_sprites_every_size);
 
 }  // namespace

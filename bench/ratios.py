@@ -31,12 +31,16 @@ def median_times(report):
 def routine_table(times):
     rows = []
     for name in sorted(times):
-        if name.endswith("/fast:1"):
+        if name.endswith("/fast:1") or name.endswith("/fast:2"):
             continue
         if name.endswith("/fast:0"):
             base = name[: -len("/fast:0")]
             plain, fast = times[name], times.get(base + "/fast:1")
             rows.append((base, plain, fast, plain / fast if fast else None))
+            # Routines that gather: their fast path without the gathers too.
+            sixteen = times.get(base + "/fast:2")
+            if sixteen:
+                rows.append((base + " (16-byte)", plain, sixteen, plain / sixteen))
         else:
             rows.append((name, times[name], None, None))
     return rows

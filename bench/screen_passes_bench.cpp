@@ -55,16 +55,16 @@ void blur_pass(benchmark::State& state, void (*presenter)(), bool random_picture
 }
 
 void motion_blur_random(benchmark::State& state) { blur_pass(state, present_motion_blur, true); }
-PLAIN_AND_FAST(motion_blur_random);
+PLAIN_FAST_AND_16_BYTE(motion_blur_random);
 
 void motion_blur_tunnel(benchmark::State& state) { blur_pass(state, present_motion_blur, false); }
-PLAIN_AND_FAST(motion_blur_tunnel);
+PLAIN_FAST_AND_16_BYTE(motion_blur_tunnel);
 
 void blend_history_random(benchmark::State& state) { blur_pass(state, blend_into_history, true); }
-PLAIN_AND_FAST(blend_history_random);
+PLAIN_FAST_AND_16_BYTE(blend_history_random);
 
 void blend_history_tunnel(benchmark::State& state) { blur_pass(state, blend_into_history, false); }
-PLAIN_AND_FAST(blend_history_tunnel);
+PLAIN_FAST_AND_16_BYTE(blend_history_tunnel);
 
 // The overlays over a frame of glow values, with real pictures: their
 // transparent areas decide how much is written.

@@ -3,6 +3,8 @@
 // process start to the first frame about to be presented). Each run is a
 // fresh process: this program started again with "--show fast|plain" and
 // the show's own options, where it behaves exactly like the executable.
+// The child also times the work between retrace waits, whose longest is
+// the show's worst frame (the link routes the show's waits through here).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,19 +32,45 @@ struct RunReport {
     double wall_seconds = 0;
     double show_seconds = 0;
     uint64_t frames = 0;
+    double worst_frame_seconds = 0;
     int exit_code = -1;
 };
 
+// The child's longest stretch from the end of one retrace wait to the start
+// of the next: the drawing of one frame (the first frame's set-up before
+// the first wait does not count).
+std::chrono::steady_clock::time_point last_wait_end;
+bool waited_before = false;
+double worst_frame_seconds = 0;
+
 void report_on_exit(int code)
 {
-    char line[96];
-    int length = std::snprintf(line, sizeof line, "%d %.6f %llu\n", code, seconds_of(host_now()),
-                               static_cast<unsigned long long>(host_frames_shown()));
+    char line[128];
+    int length = std::snprintf(line, sizeof line, "%d %.6f %llu %.9f\n", code, seconds_of(host_now()),
+                               static_cast<unsigned long long>(host_frames_shown()), worst_frame_seconds);
     if (length > 0) {
         ssize_t written = ::write(report_fd, line, static_cast<size_t>(length));
         (void)written;
     }
 }
+
+}  // namespace
+
+// The show's retrace wait, as the link (--wrap) hands it to this program.
+extern "C" void __real__Z20display_wait_retracev();
+extern "C" void __wrap__Z20display_wait_retracev()
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (waited_before) {
+        const double work = std::chrono::duration<double>(start - last_wait_end).count();
+        if (work > worst_frame_seconds) worst_frame_seconds = work;
+    }
+    __real__Z20display_wait_retracev();
+    last_wait_end = std::chrono::steady_clock::now();
+    waited_before = true;
+}
+
+namespace {
 
 // The child's side: the executable's main with the fast paths chosen first.
 [[noreturn]] void run_show_process(int argc, char** argv)
@@ -88,7 +116,8 @@ RunReport run_once(bool fast, const std::vector<std::string>& show_options)
     ::waitpid(pid, &status, 0);
     report.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     unsigned long long frames = 0;
-    if (std::sscanf(text.c_str(), "%d %lf %llu", &report.exit_code, &report.show_seconds, &frames) == 3)
+    if (std::sscanf(text.c_str(), "%d %lf %llu %lf", &report.exit_code, &report.show_seconds, &frames,
+                    &report.worst_frame_seconds) == 4)
         report.frames = frames;
     return report;
 }
@@ -114,6 +143,8 @@ void time_runs(benchmark::State& state, const std::vector<std::string>& show_opt
             total->wall_seconds += run->wall_seconds;
             total->show_seconds += run->show_seconds;
             total->frames += run->frames;
+            if (run->worst_frame_seconds > total->worst_frame_seconds)
+                total->worst_frame_seconds = run->worst_frame_seconds;
         }
         plain_first = !plain_first;
     }
@@ -126,6 +157,8 @@ void time_runs(benchmark::State& state, const std::vector<std::string>& show_opt
     state.counters["plain_x_real_time"] = plain.show_seconds / plain.wall_seconds;
     state.counters["fast_x_real_time"] = fast.show_seconds / fast.wall_seconds;
     state.counters["fast_frames_per_s"] = static_cast<double>(fast.frames) / fast.wall_seconds;
+    state.counters["plain_worst_frame_ms"] = 1000.0 * plain.worst_frame_seconds;
+    state.counters["fast_worst_frame_ms"] = 1000.0 * fast.worst_frame_seconds;
 }
 
 // The complete show on the virtual clock: set-up, every order, the finale.

@@ -40,7 +40,11 @@ void render_object(int32_t width, int32_t height)
 {
     set_viewport(width, height);
     int32_t* depths = zbuffer;
-    for (uint32_t i = 0; i < target_entries; ++i) depths[i] = far_depth;
+    // The fast path resets only the entries a render of this viewport uses:
+    // the rasterizer reads and writes none beyond them, and nothing else
+    // reads the depth buffer.
+    const uint32_t entries = fast_paths_on ? static_cast<uint32_t>(width * height) : target_entries;
+    for (uint32_t i = 0; i < entries; ++i) depths[i] = far_depth;
     draw_poly_object(poly_object);
 }
 

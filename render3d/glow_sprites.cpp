@@ -1,8 +1,9 @@
 // Glow clouds: every vertex of an object in front of the viewer becomes a
 // square, scaled copy of the glow texture added onto the frame with a
 // brightness that saturates at 31; the fast path draws from scaled copies
-// it keeps per size. Reads the object, `glow_texture` and `add_table`;
-// writes the vertex records, `object_matrix`, `frame` and its copies.
+// it keeps per size, made a little in each retrace wait. Reads the object,
+// `glow_texture` and `add_table`; writes the vertex records,
+// `object_matrix`, `frame` and its copies.
 #include <cstddef>
 #include <cstring>
 
@@ -29,7 +30,8 @@ struct SpriteClip {
     uint32_t skipped_columns, skipped_rows;
 };
 
-bool clip_sprite(int32_t x, int32_t y, int32_t width, int32_t height, SpriteClip& clip)
+// Inlined: it is a good part of the cost of the many small sprites.
+[[gnu::always_inline]] inline bool clip_sprite(int32_t x, int32_t y, int32_t width, int32_t height, SpriteClip& clip)
 {
     if (width <= 0 || height <= 0) return false;
     if (x >= screen_width || y >= screen_height) return false;
@@ -62,14 +64,14 @@ bool clip_sprite(int32_t x, int32_t y, int32_t width, int32_t height, SpriteClip
 }
 
 // The fast path keeps, for every sprite size up to this one, the texels of
-// the whole unclipped sprite, made the first time a sprite of that size is
-// drawn. The show's sprites are at most 381 pixels (sizes up to 380 at
-// depths of 255.5 or more), so with 383 every size it draws is kept. Each
-// size has room for all its rows, 18,800,704 bytes for sizes 1..383, and 16
-// after them let the last row be read sixteen bytes at a time; but a row is
-// kept only once however often it shows: the rows of a sprite that walk
-// texture rows of the same texels (the glow blob is symmetric, and its edge
-// rows are alike) share one copy, so far fewer bytes have to be read.
+// the whole unclipped sprite. The show's sprites are at most 381 pixels
+// (sizes up to 380 at depths of 255.5 or more), so with 383 every size it
+// draws is kept. Each size has room for all its rows, 18,800,704 bytes for
+// sizes 1..383, and 16 after them let the last row be read sixteen bytes at
+// a time; but a row is kept only once however often it shows: the rows of a
+// sprite that walk texture rows of the same texels (the glow blob is
+// symmetric, and its edge rows are alike) share one copy, so far fewer
+// bytes have to be made and read.
 constexpr int32_t largest_kept_size = 383;
 constexpr uint32_t kept_sprites_bytes =
     largest_kept_size * (largest_kept_size + 1) * (2 * largest_kept_size + 1) / 6;
@@ -80,7 +82,20 @@ uint8_t capped_texture[table_size];  // the same, every texel at most 31
 uint8_t first_alike_row[256];        // per texture row, the first row of capped_texture equal to it
 uint8_t kept_sprites[kept_sprites_bytes + 16];
 uint32_t kept_row_start[kept_rows];  // per size and row, where in kept_sprites the row's texels are
-bool sprite_kept[largest_kept_size + 1];
+
+// All the copies take milliseconds to make, too long for the set-up or for
+// any one frame. They are made a few kilobytes at a time while the show
+// waits for the retrace (make_kept_glow_sprites), size after size from the
+// smallest: the show's first cloud comes after about 500 frames, by which
+// time every size up to 280 is kept, and its sprites reach 170 pixels; the
+// larger sizes are kept long before they are drawn. A size not kept yet is
+// drawn from the texture.
+int32_t sizes_kept = 0;                     // sizes 1..sizes_kept are kept
+uint32_t making_row = 0;                    // the next row of size sizes_kept + 1 to make
+uint32_t making_next = 0;                   // where that size's next new row goes in kept_sprites
+uint32_t making_made[256];                  // per texture row, where that size keeps it
+uint8_t making_columns[largest_kept_size];  // that size's texture columns
+constexpr uint32_t not_made = 0xFFFFFFFFu;
 
 // A kept sprite's texels are those of the plain walk, and already at most
 // 31: add_table's sum saturates at 31, so min(p + t, 31) equals
@@ -91,30 +106,41 @@ uint8_t capped(uint8_t texel) { return texel < brightest ? texel : brightest; }
 
 // The kept sizes follow each other: size s's rows start after the s' x s'
 // bytes of every smaller size s', its row starts after their s' entries.
-// Returns the size's row starts.
-const uint32_t* kept_sprite(int32_t size)
+uint32_t* kept_sprite(int32_t size)
 {
     const uint32_t s = static_cast<uint32_t>(size);
-    uint32_t* row_start = kept_row_start + (s - 1) * s / 2;
-    if (sprite_kept[size]) return row_start;
-    const uint32_t step = texture_span / s;
-    constexpr uint32_t not_made = 0xFFFFFFFFu;
-    uint32_t made[256];
-    for (uint32_t& start : made) start = not_made;
-    uint32_t next = (s - 1) * s * (2 * s - 1) / 6;
-    for (uint32_t row = 0; row < s; ++row) {
-        const uint32_t texture_row = first_alike_row[((row * step) >> 8) & 0xFFu];
-        if (made[texture_row] == not_made) {
-            const uint8_t* source = capped_texture + texture_row * 256;
+    return kept_row_start + (s - 1) * s / 2;
+}
+
+// Makes rows of the sizes not yet kept until about `bytes` are copied.
+void make_kept_rows(uint32_t bytes)
+{
+    uint32_t copied = 0;
+    while (sizes_kept < largest_kept_size && copied < bytes) {
+        const uint32_t s = static_cast<uint32_t>(sizes_kept) + 1;
+        const uint32_t step = texture_span / s;
+        if (making_row == 0) {
+            // Every row of a size walks the same texture columns.
             for (uint32_t column = 0; column < s; ++column)
-                kept_sprites[next + column] = source[((column * step) >> 8) & 0xFFu];
-            made[texture_row] = next;
-            next += s;
+                making_columns[column] = static_cast<uint8_t>((column * step) >> 8);
+            for (uint32_t& start : making_made) start = not_made;
+            making_next = (s - 1) * s * (2 * s - 1) / 6;
         }
-        row_start[row] = made[texture_row];
+        const uint32_t texture_row = first_alike_row[((making_row * step) >> 8) & 0xFFu];
+        if (making_made[texture_row] == not_made) {
+            const uint8_t* source = capped_texture + texture_row * 256;
+            uint8_t* copy = kept_sprites + making_next;
+            for (uint32_t column = 0; column < s; ++column) copy[column] = source[making_columns[column]];
+            making_made[texture_row] = making_next;
+            making_next += s;
+            copied += s;
+        }
+        kept_sprite(static_cast<int32_t>(s))[making_row] = making_made[texture_row];
+        if (++making_row == s) {
+            making_row = 0;
+            sizes_kept = static_cast<int32_t>(s);
+        }
     }
-    sprite_kept[size] = true;
-    return row_start;
 }
 
 // The depth test without the rounding: a depth rounds to 256 or more from
@@ -123,34 +149,37 @@ const uint32_t* kept_sprite(int32_t size)
 // between are those from 255.5 to below 2^31. Not a number fails both.
 bool in_sprite_range(float depth) { return depth >= 255.5f && depth < 2147483648.0f; }
 
-// The width of a sprite's rows as the fast path adds them: whole groups of
-// sixteen pixels, then a last group of which only the lanes set in
-// `last_lanes` change. The last group reads and writes all sixteen bytes,
+// A sprite's rows as the fast path adds them: groups of sixteen pixels, the
+// last of which changes only the lanes set in its mask (all sixteen when
+// the row fills it). The last group reads and writes all sixteen bytes,
 // writing the others back as they were read; every row of the frame has
 // bytes after it to take that (the next row, or the frame's margin).
-struct RowShape {
-    int32_t groups;
-    bool partial;
-    Bytes16 last_lanes;
-};
+constexpr uint8_t lane_mask_bytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-RowShape row_shape(int32_t count)
-{
-    const Bytes16 lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    const uint8_t rest = static_cast<uint8_t>(count % 16);
-    return {count / 16, rest != 0, reinterpret_cast<Bytes16>(lane < splat_bytes16(rest))};
-}
+// The first `count` (1..16) lanes.
+Bytes16 first_lanes(int32_t count) { return load_bytes16(lane_mask_bytes + 16 - count); }
 
 // A row of texels (each at most 31) added onto `pixels`, saturating at 31.
-void add_row(uint8_t* pixels, const uint8_t* texels, const RowShape& shape)
+inline void add_row(uint8_t* pixels, const uint8_t* texels, int32_t groups, Bytes16 last_lanes)
 {
     const Bytes16 ceiling = splat_bytes16(brightest);
-    for (int32_t k = 0; k < shape.groups; ++k, pixels += 16, texels += 16)
+    for (int32_t k = 1; k < groups; ++k, pixels += 16, texels += 16)
         store_bytes16(pixels, min_bytes16(min_bytes16(load_bytes16(pixels), ceiling) + load_bytes16(texels), ceiling));
-    if (!shape.partial) return;
     const Bytes16 old = load_bytes16(pixels);
     const Bytes16 sum = min_bytes16(min_bytes16(old, ceiling) + load_bytes16(texels), ceiling);
-    store_bytes16(pixels, (sum & shape.last_lanes) | (old & ~shape.last_lanes));
+    store_bytes16(pixels, (sum & last_lanes) | (old & ~last_lanes));
+}
+
+// The rows of a kept sprite. Most sprites are a few groups wide: for those
+// the count is fixed here, so each row is straight-line code.
+template <int32_t Groups>
+void add_kept_rows(uint8_t* line, const uint8_t* texels, const uint32_t* row_start, int32_t rows, int32_t groups,
+                   Bytes16 last_lanes)
+{
+    if constexpr (Groups > 0) groups = Groups;
+    for (int32_t row = 0; row < rows; ++row, line += screen_width)
+        add_row(line, texels + row_start[row], groups, last_lanes);
 }
 
 }  // namespace
@@ -197,7 +226,14 @@ void prepare_glow_sprite_fast()
         while (std::memcmp(capped_texture + alike * 256, capped_texture + row * 256, 256) != 0) ++alike;
         first_alike_row[row] = static_cast<uint8_t>(alike);
     }
-    std::memset(sprite_kept, 0, sizeof sprite_kept);
+    sizes_kept = 0;
+    making_row = 0;
+}
+
+bool make_kept_glow_sprites(uint32_t bytes)
+{
+    make_kept_rows(bytes);
+    return sizes_kept < largest_kept_size;
 }
 
 void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size)
@@ -211,16 +247,23 @@ void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size)
     const int32_t columns = clip.columns;
     const int32_t rows = clip.rows;
     uint8_t* line = frame + clip.top * screen_width + clip.left;
-    const RowShape shape = row_shape(columns);
-    if (size <= largest_kept_size) {
+    const int32_t groups = (columns + 15) / 16;
+    const Bytes16 last_lanes = first_lanes(columns - 16 * (groups - 1));
+    if (size <= sizes_kept) {
         const uint32_t* row_start = kept_sprite(size) + first_row;
-        for (int32_t row = 0; row < rows; ++row, line += screen_width)
-            add_row(line, kept_sprites + row_start[row] + first_column, shape);
+        const uint8_t* texels = kept_sprites + first_column;
+        switch (groups) {
+        case 1: add_kept_rows<1>(line, texels, row_start, rows, groups, last_lanes); break;
+        case 2: add_kept_rows<2>(line, texels, row_start, rows, groups, last_lanes); break;
+        case 3: add_kept_rows<3>(line, texels, row_start, rows, groups, last_lanes); break;
+        case 4: add_kept_rows<4>(line, texels, row_start, rows, groups, last_lanes); break;
+        default: add_kept_rows<0>(line, texels, row_start, rows, groups, last_lanes); break;
+        }
         return;
     }
-    // Larger sprites walk the texture row by row as the plain routine does;
-    // a row's texels are gathered once and serve every following row that
-    // shows the same texture row.
+    // Larger sprites, and sizes not kept yet, walk the texture row by row
+    // as the plain routine does; a row's texels are gathered once and serve
+    // every following row that shows the same texture row.
     uint8_t texels[screen_width + 16];
     uint32_t gathered_row = 0x10000u;
     for (int32_t row = 0; row < rows; ++row, line += screen_width) {
@@ -231,7 +274,7 @@ void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size)
             for (int32_t c = 0; c < columns; ++c, u += step) texels[c] = source[(u >> 8) & 0xFFu];
             gathered_row = v;
         }
-        add_row(line, texels, shape);
+        add_row(line, texels, groups, last_lanes);
     }
 }
 

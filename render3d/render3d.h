@@ -187,9 +187,13 @@ void draw_poly_object(uint8_t* object);
 
 // draw_glow_sprite(x, y, size, size, frame, glow_texture), byte for byte,
 // from scaled copies of glow_texture kept per size and added sixteen pixels
-// at a time. Relies on add_table as build_add_table fills it. Call
-// prepare_glow_sprite_fast whenever glow_texture has been written (the
-// show's set-up does, once, after copy_table_images); draw_glow_object's
-// fast path relies on it.
+// at a time (sizes not kept yet are walked from the texture). Relies on
+// add_table as build_add_table fills it. Call prepare_glow_sprite_fast
+// whenever glow_texture has been written (the show's set-up does, once,
+// after copy_table_images): it forgets the copies.
+// make_kept_glow_sprites makes about `bytes` more of them, smallest size
+// first, and tells whether any size is still not kept; the retrace wait
+// calls it with the fast paths on.
 void prepare_glow_sprite_fast();
+bool make_kept_glow_sprites(uint32_t bytes);
 void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size);

@@ -178,6 +178,12 @@ inline int32_t wrap_mul(int32_t a, int32_t b) { return static_cast<int32_t>(stat
 // per call, never per pixel.
 extern uint8_t fast_paths_on;
 
+// 1 where the processor gathers with AVX2, found once at start: the fast
+// paths that gather take their AVX2 version only then, their 16-byte
+// version otherwise (other processors, the browser). Tests set it to 0 to
+// check the 16-byte versions on any machine.
+extern uint8_t gather_fast_paths_on;
+
 // Sixteen bytes processed as one value: the fast paths' unit of work. The
 // compiler maps it to the processor's 128-bit vector registers where there
 // are any; lanes never carry into each other.

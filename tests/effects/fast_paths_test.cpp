@@ -125,6 +125,7 @@ TEST_F(EffectsFastPathsOnFrames, MotionBlurAndTheMixIntoHistory)
     };
     const Case cases[] = {{1, 256, 0, false}, {2, 32, 3, false}, {3, 32, 40, false}, {4, 2, 2, false},
                           {5, 256, 3, true},  {6, 32, 40, true}};
+    const uint8_t gathers = gather_fast_paths_on;
     for (const Case& c : cases) {
         if (c.random_table) {
             std::vector<uint8_t> table = random_picture(c.seed + 100, 256, 0);
@@ -132,19 +133,23 @@ TEST_F(EffectsFastPathsOnFrames, MotionBlurAndTheMixIntoHistory)
         }
         const std::vector<uint8_t> drawn = random_picture(c.seed, c.limit, c.zero_runs);
         const std::vector<uint8_t> before = random_picture(c.seed + 50, 256, c.zero_runs);
-        for (void (*presenter)() : {present_motion_blur, blend_into_history}) {
-            auto [plain, fast] = plain_then_fast([&] {
-                std::memcpy(frame, drawn.data(), 64000);
-                std::memcpy(history_frame, before.data(), 64000);
-                presenter();
-                std::vector<uint8_t> result(history_frame, history_frame + 64000);
-                result.insert(result.end(), frame, frame + 64000);
-                if (presenter == present_motion_blur) result.insert(result.end(), host_screen(), host_screen() + 64000);
-                return result;
-            });
-            EXPECT_EQ(plain, fast) << "seed " << c.seed;
-        }
+        // The gathering version where this processor has it, and the 16-byte one.
+        for (uint8_t gather : {gathers, uint8_t{0}})
+            for (void (*presenter)() : {present_motion_blur, blend_into_history}) {
+                gather_fast_paths_on = gather;
+                auto [plain, fast] = plain_then_fast([&] {
+                    std::memcpy(frame, drawn.data(), 64000);
+                    std::memcpy(history_frame, before.data(), 64000);
+                    presenter();
+                    std::vector<uint8_t> result(history_frame, history_frame + 64000);
+                    result.insert(result.end(), frame, frame + 64000);
+                    if (presenter == present_motion_blur) result.insert(result.end(), host_screen(), host_screen() + 64000);
+                    return result;
+                });
+                EXPECT_EQ(plain, fast) << "seed " << c.seed << " gather " << int{gather};
+            }
     }
+    gather_fast_paths_on = gathers;
 }
 
 TEST_F(EffectsFastPathsOnFrames, PictureOverlays)
@@ -180,6 +185,8 @@ TEST_F(EffectsFastPathsOnFrames, PolygonScenesOverAnyRendering)
 {
     // Whatever small_frame holds under the object (values of faces, or any
     // byte) is filtered alike, and the object is drawn alike in any pose.
+    // The depth buffer counts over the scene's viewport: the fast path
+    // resets no more of it, and nothing reads the rest.
     zbuffer = reinterpret_cast<int32_t*>(mem_alloc(zbuffer_block_size));
     small_frame = mem_alloc(small_frame_block_size);
     std::mt19937 random(17);
@@ -191,13 +198,15 @@ TEST_F(EffectsFastPathsOnFrames, PolygonScenesOverAnyRendering)
         const std::vector<uint8_t> rendering = random_picture(40 + static_cast<uint32_t>(round), round % 2 ? 256 : 32, 4);
         const std::vector<uint8_t> underneath = random_picture(60 + static_cast<uint32_t>(round), 256, 9);
         for (void (*scene)() : {poly_view_blur4, poly_view_blur8, poly_view_full}) {
+            const uint32_t used = scene == poly_view_full ? 64000 : 16000;
             auto [plain, fast] = plain_then_fast([&] {
                 std::memcpy(small_frame, rendering.data(), 64000);
                 std::memcpy(frame, underneath.data(), 64000);
+                for (uint32_t i = 0; i < 64000; ++i) zbuffer[i] = static_cast<int32_t>(i * 2654435761u);
                 scene();
                 std::vector<uint8_t> result(frame - frame_offset_in_block, frame - frame_offset_in_block + frame_block_size);
                 const uint8_t* depths = reinterpret_cast<const uint8_t*>(zbuffer);
-                result.insert(result.end(), depths, depths + 64000 * 4);
+                result.insert(result.end(), depths, depths + used * 4);
                 result.insert(result.end(), small_frame, small_frame + 64000);
                 return result;
             });

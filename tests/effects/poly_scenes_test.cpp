@@ -169,8 +169,9 @@ TEST_F(PolyScenes, RendersTheObjectAfterResettingTheDepthBuffer)
         for (int32_t column = 237; column <= 314; ++column) lit += at(row, column) != 0;
     EXPECT_GT(lit, 500);
     EXPECT_LT(lit, 78 * 48);
-    // Every entry is the reset value or the depth of a face beyond 256.
-    for (uint32_t i = 0; i < 64000; ++i) {
+    // Every entry of the 160 x 100 viewport is the reset value or the depth
+    // of a face beyond 256.
+    for (uint32_t i = 0; i < 160 * 100; ++i) {
         ASSERT_LE(zbuffer[i], far_depth) << i;
         ASSERT_GT(zbuffer[i], 256 * 65536) << i;
     }

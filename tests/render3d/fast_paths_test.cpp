@@ -111,10 +111,20 @@ TEST_F(RenderFastPaths, SquareSpritesAnywhereOfAnySize)
         std::memcpy(block, start.data(), frame_block_size);
         for (const Sprite& s : sprites) draw_glow_sprite(s.x, s.y, s.size, s.size, frame, glow_texture);
         const std::vector<uint8_t> plain = frame_block();
-        std::memcpy(block, start.data(), frame_block_size);
+        // With no size kept yet (prepared for another texture and then
+        // this one, so that nothing is left over), with the copies made up
+        // to the middle of a size, and with every size kept.
+        glow_texture[0] ^= 1;
         prepare_glow_sprite_fast();
-        for (const Sprite& s : sprites) draw_glow_sprite_fast(s.x, s.y, s.size);
-        EXPECT_EQ(frame_block(), plain) << "round " << round;
+        glow_texture[0] ^= 1;
+        prepare_glow_sprite_fast();
+        for (uint32_t more : {0u, 1500000u, 0xFFFFFFFFu}) {
+            const bool sizes_left = make_kept_glow_sprites(more);
+            EXPECT_EQ(sizes_left, more != 0xFFFFFFFFu);
+            std::memcpy(block, start.data(), frame_block_size);
+            for (const Sprite& s : sprites) draw_glow_sprite_fast(s.x, s.y, s.size);
+            EXPECT_EQ(frame_block(), plain) << "round " << round << " after " << more;
+        }
     }
     std::memcpy(glow_texture, texture.data(), table_size);
     prepare_glow_sprite_fast();
@@ -250,4 +260,54 @@ TEST_F(RenderFastPaths, SpritesAtTheEdgesOfTheDepthTest)
         }
         EXPECT_EQ(results[1], results[0]) << depth;
     }
+}
+
+TEST_F(RenderFastPaths, VertexTransformOfAnyRecordsUnderAnyMatrix)
+{
+    // Records of random bytes (any model coordinates and sprite sizes) under
+    // matrices of ordinary, huge, tiny and arbitrary floats, infinities and
+    // NaNs, into viewports of odd and negative sizes: every output field and
+    // every byte around them alike.
+    std::mt19937 random(41);
+    const float special[] = {0.0f, -0.0f, 1e-30f, 3e38f, -3e38f, std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN(), 1e-45f};
+    const int32_t widths[] = {320, 160, 321, -7, 0, 65535};
+    constexpr int32_t count = 300;
+    std::vector<uint8_t> object(sizeof(Object3D) + sizeof(Vertex3D) * count + 8);
+    for (int round = 0; round < 60; ++round) {
+        for (uint8_t& byte : object) byte = static_cast<uint8_t>(random());
+        if (round % 3 == 0)
+            for (int32_t i = 0; i < count; ++i)
+                for (size_t field : {offsetof(Vertex3D, model_x), offsetof(Vertex3D, model_y), offsetof(Vertex3D, model_z)}) {
+                    const int32_t coordinate = static_cast<int32_t>(random() % 2000) - 1000;
+                    set_object_field<int32_t>(vertex_record(object.data(), i), field, coordinate);
+                }
+        Matrix4 matrix;
+        for (float& element : matrix.m) {
+            const uint32_t kind = random() % 8;
+            if (kind < 5) {
+                const float unit = static_cast<float>(static_cast<int32_t>(random() % 20001) - 10000) / 10000.0f;
+                element = unit * (kind == 4 ? 1e6f : 1.0f);
+            }
+            else if (kind == 5)
+                element = special[random() % std::size(special)];
+            else {
+                const uint32_t bits = static_cast<uint32_t>(random());
+                std::memcpy(&element, &bits, sizeof element);
+            }
+        }
+        if (round % 3 == 0) matrix.m[14] = 300.0f + static_cast<float>(random() % 2000);
+        view_width = widths[static_cast<size_t>(round) % std::size(widths)];
+        view_height = widths[static_cast<size_t>(round / 6) % std::size(widths)] / 2;
+        std::vector<uint8_t> results[2];
+        for (uint8_t fast : {0, 1}) {
+            std::vector<uint8_t> copy = object;
+            fast_paths_on = fast;
+            transform_vertices(copy.data(), count, matrix);
+            results[fast] = copy;
+        }
+        ASSERT_EQ(results[1], results[0]) << "round " << round;
+    }
+    view_width = 320;
+    view_height = 200;
 }
