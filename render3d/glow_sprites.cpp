@@ -69,9 +69,9 @@ struct SpriteClip {
 // draws is kept. Each size has room for all its rows, 18,800,704 bytes for
 // sizes 1..383, and 16 after them let the last row be read sixteen bytes at
 // a time; but a row is kept only once however often it shows: the rows of a
-// sprite that walk texture rows of the same texels (the glow blob is
-// symmetric, and its edge rows are alike) share one copy, so far fewer
-// bytes have to be made and read.
+// sprite that walk texture rows of the same texels (the glow blob's dark
+// edge rows are alike) share one copy, so fewer bytes have to be made and
+// read.
 constexpr int32_t largest_kept_size = 383;
 constexpr uint32_t kept_sprites_bytes =
     largest_kept_size * (largest_kept_size + 1) * (2 * largest_kept_size + 1) / 6;
@@ -87,7 +87,7 @@ uint32_t kept_row_start[kept_rows];  // per size and row, where in kept_sprites 
 // any one frame. They are made a few kilobytes at a time while the show
 // waits for the retrace (make_kept_glow_sprites), size after size from the
 // smallest: the show's first cloud comes after about 500 frames, by which
-// time every size up to 280 is kept, and its sprites reach 170 pixels; the
+// time every size up to 265 is kept, and its sprites reach 170 pixels; the
 // larger sizes are kept long before they are drawn. A size not kept yet is
 // drawn from the texture.
 int32_t sizes_kept = 0;                     // sizes 1..sizes_kept are kept
