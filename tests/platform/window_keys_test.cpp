@@ -24,9 +24,11 @@ TEST(WindowKeys, ScriptedEscEndsTheMainPartThenTheHold)
     const LoggedFrame& last = frames.back();
     EXPECT_GT(last.ms, 2000.0);
     EXPECT_LT(last.ms, 10000.0) << "the hold did not end at the second press";
-    size_t after_second_press = 0;
-    for (const LoggedFrame& f : frames) after_second_press += f.ms > 2000.0;
-    EXPECT_GE(after_second_press, 64u);
-    EXPECT_LT(after_second_press, 64u + 10u) << "the hold went on after the second press";
+    // Scripted keys keep the run's clock, which starts with the back end a
+    // little before the show's own: on a slow start (a sanitized build) the
+    // second press lands a few milliseconds before show time 2 s.
+    const LoggedFrame& first_of_fade = frames[frames.size() - 64];
+    EXPECT_GT(first_of_fade.ms, 1950.0) << "the hold ended before the second press";
+    EXPECT_LT(first_of_fade.ms, 2150.0) << "the hold went on after the second press";
     for (const LoggedFrame& f : frames) EXPECT_EQ(f.position, 0u) << "no sound card: order 0 throughout";
 }
