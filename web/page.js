@@ -217,6 +217,7 @@
       onPresent: (frames, musicPos, heardFrame) => {
         if (!instance.live) {
           instance.live = true;
+          readLevel(instance);
           if (status.goingTo !== null) {
             status.goingTo = null;
             hideNotice();
@@ -316,12 +317,17 @@
   // module's afterglow_player_key.
   const playerKeys = {pause: 0, louder: 1, quieter: 2, mute: 3};
 
+  // The volume and muting as the instance has them.
+  function readLevel(instance) {
+    const level = instance._afterglow_level();
+    status.volume = level % 1000;
+    status.muted = level >= 1000;
+  }
+
   function playerKey(name) {
     if (!current || !current.live || !current._afterglow_player_key) return;
     current._afterglow_player_key(playerKeys[name]);
-    const level = current._afterglow_level();
-    status.volume = level % 1000;
-    status.muted = level >= 1000;
+    readLevel(current);
     if (name !== 'pause') notify(status.muted ? 'Sound off (M turns it on)' : 'Volume ' + status.volume + ' %', 1500);
   }
 
@@ -333,11 +339,7 @@
     if (!current) return;
     const from = status.goingTo !== null ? status.goingTo : status.musicPos >> 8;
     const order = Math.min(Math.max(from + step, 0), lastOrder);
-    if (current.live && current._afterglow_level) {
-      const level = current._afterglow_level();
-      status.volume = level % 1000;
-      status.muted = level >= 1000;
-    }
+    if (current.live) readLevel(current);
     status.goingTo = order;
     status.paused = false;
     stage.classList.remove('paused');

@@ -1,6 +1,7 @@
 // The page as a viewer meets it, in headless Chromium with trusted keys,
-// clicks and taps: how plays start, silent plays, failures, sharp pixels at
-// three sizes, controls, and no console error or warning (the cases below).
+// clicks, taps and swipes: how plays start, silent plays, failures, sharp
+// pixels at three sizes, controls, the player's pause, orders, volume and
+// mute, and no console error or warning (the cases below).
 // node page_use_test.js SITE_DIR NATIVE_AFTERGLOW SOURCE_ROOT [PATTERN]
 // (with a pattern, only the cases whose names match it)
 'use strict';
@@ -114,6 +115,25 @@ function checkSharpPicture(shot, area, canvasPixels) {
   }
   check(worst <= 2.5, 'the picture is not the screen blown up and smoothed: off by ' + worst.toFixed(1) + ' somewhere');
   return {wide: area.width / 320, tall: area.height / 200, worst};
+}
+
+// Before the page loads: the loudest sample of every block of sound the
+// show posts to its output, in window.soundPeaks.
+const recordSoundPeaks = `window.soundPeaks = [];
+  const post = MessagePort.prototype.postMessage;
+  MessagePort.prototype.postMessage = function (message, ...rest) {
+    if (message instanceof Float32Array) window.soundPeaks.push(message.reduce((peak, v) => Math.max(peak, Math.abs(v)), 0));
+    return post.call(this, message, ...rest);
+  };`;
+
+// Waits for the play to go on live at the start of `order`.
+async function arrivesAt(browser, order) {
+  await browser.until(status + '.goingTo === null && (' + status + '.musicPos >> 8) === ' + order, 30,
+                      'the show at order ' + order)
+    .catch(async (error) => { throw new Error(error.message + ': ' + JSON.stringify(await state(browser))); });
+  const now = await state(browser);
+  check((now.musicPos & 0xFF) < 16, 'order ' + order + ' began at row ' + (now.musicPos & 0xFF));
+  return now;
 }
 
 const cases = [
@@ -255,6 +275,90 @@ const cases = [
     }
     const now = await state(browser);
     check(now.state === 'ended' && now.exitCode === 0, 'taps did not end the show: ' + JSON.stringify(now));
+  }],
+  ['Space pauses the picture and the tune together; a tap goes on, and pauses again', async (browser, url) => {
+    await ready(browser, url);
+    await browser.key('Enter', 'Enter', 13);
+    await tuneMoves(browser, 8, 10);
+    for (const [pause, resume] of [[() => browser.key(' ', 'Space', 32), () => browser.tap(300, 300)],
+                                   [() => browser.tap(300, 300), () => browser.key('Pause', 'Pause', 19)]]) {
+      await pause();
+      await browser.until(status + '.paused', 2, 'the pause');
+      const held = await state(browser);
+      await sleep(1500);
+      const later = await state(browser);
+      check(later.paused && later.frames === held.frames && later.musicPos === held.musicPos &&
+            later.heardFrame === held.heardFrame, 'the show moved while paused: ' + JSON.stringify([held, later]));
+      check(/^Paused/.test(later.notice) && /paused/.test(await browser.evaluate('document.title')),
+            'the page does not say it is paused: ' + JSON.stringify(later.notice));
+      check(await browser.evaluate("getComputedStyle(document.getElementById('controls')).opacity === '1'"),
+            'the controls hide while paused');
+      await resume();
+      await browser.until('!' + status + '.paused', 2, 'the show to go on');
+      await tuneMoves(browser, later.musicPos + 4, 5);
+    }
+    noProblems(browser, 'a play with pauses');
+  }],
+  ['the arrow keys, Page Up and Page Down and swipes go to the orders around, keeping the volume and muting', async (browser, url) => {
+    await ready(browser, url);
+    await browser.key('Enter', 'Enter', 13);
+    await browser.until(status + '.frames > 0', 10, 'the first frame');
+    await browser.key('-', 'Minus', 189);
+    await browser.key('-', 'NumpadSubtract', 109);
+    await browser.key('m', 'KeyM', 77);
+    let now = await state(browser);
+    check(now.volume === 80 && now.muted, 'the volume keys: ' + JSON.stringify(now));
+    await browser.key('ArrowRight', 'ArrowRight', 39);
+    now = await arrivesAt(browser, 1);
+    check(now.volume === 80 && now.muted && now.plays === 1 && now.sound === 'on',
+          'going to order 1 lost the play\'s state: ' + JSON.stringify(now));
+    // Two steps on, the second while the first is on its way.
+    await browser.key('PageDown', 'PageDown', 34);
+    await browser.key('PageDown', 'PageDown', 34);
+    await arrivesAt(browser, 3);
+    await browser.key('PageUp', 'PageUp', 33);
+    await arrivesAt(browser, 2);
+    // A finger towards the left turns to the next order, towards the right
+    // to the one before.
+    await browser.swipe(700, 400, 300, 420);
+    await arrivesAt(browser, 3);
+    await browser.swipe(300, 400, 700, 380);
+    await arrivesAt(browser, 2);
+    await browser.key('ArrowLeft', 'ArrowLeft', 37);
+    now = await arrivesAt(browser, 1);
+    check(now.volume === 80 && now.muted && now.plays === 1, 'after the seeks: ' + JSON.stringify(now));
+    noProblems(browser, 'a play with seeks');
+  }],
+  ['the volume keys and M change what the page plays: M silences it, a volume key ends muting', async (browser, url) => {
+    await ready(browser, url, recordSoundPeaks);
+    await browser.key('Enter', 'Enter', 13);
+    await tuneMoves(browser, 32, 10);
+    const peaks = () => browser.evaluate('window.soundPeaks.length');
+    // What is posted from a while after a key on, the output's lead having
+    // been posted before it.
+    const after = async (press) => {
+      await press();
+      await sleep(300);
+      const from = await peaks();
+      await sleep(1000);
+      return browser.evaluate('window.soundPeaks.slice(' + from + ')');
+    };
+    const full = await after(async () => {});
+    const loudest = Math.max(...full);
+    check(loudest > 0.05, 'the show plays no sound: ' + loudest);
+    const muted = await after(() => browser.key('M', 'KeyM', 77));
+    check(muted.length > 10 && Math.max(...muted) === 0, 'muted, the page still plays ' + Math.max(...muted));
+    check((await state(browser)).muted, 'the page does not know it is muted');
+    // Keypad +: louder by a step, no longer muted (at full volume already).
+    const back = await after(() => browser.key('+', 'NumpadAdd', 107));
+    check(Math.max(...back) > 0.05 && !(await state(browser)).muted, 'a volume key did not end muting');
+    const quieter = [];
+    for (let step = 0; step < 5; ++step) quieter.push(() => browser.key('-', 'Minus', 189));
+    const half = await after(async () => { for (const press of quieter) await press(); });
+    const now = await state(browser);
+    check(now.volume === 50 && Math.max(...half) > 0 && Math.max(...half) < 0.75 * loudest,
+          'at ' + now.volume + ' % the page plays up to ' + Math.max(...half) + ' against ' + loudest);
+    noProblems(browser, 'a play with volume keys');
   }],
   // Last: once the tab's time has been paused it runs on virtual time.
   ['the picture is shown pixel for pixel, each screen pixel blown up and smoothed to the exact size', async (browser, url) => {
