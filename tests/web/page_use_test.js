@@ -303,8 +303,9 @@ const cases = [
     await ready(browser, url);
     await browser.key('Enter', 'Enter', 13);
     await browser.until(status + '.frames > 0', 10, 'the first frame');
-    await browser.key('-', 'Minus', 189);
-    await browser.key('-', 'NumpadSubtract', 109);
+    // The volume keys repeat: they are pressed without being held.
+    await browser.key('-', 'Minus', 189, 0);
+    await browser.key('-', 'NumpadSubtract', 109, 0);
     await browser.key('m', 'KeyM', 77);
     let now = await state(browser);
     check(now.volume === 80 && now.muted, 'the volume keys: ' + JSON.stringify(now));
@@ -329,35 +330,45 @@ const cases = [
     check(now.volume === 80 && now.muted && now.plays === 1, 'after the seeks: ' + JSON.stringify(now));
     noProblems(browser, 'a play with seeks');
   }],
-  ['the volume keys and M change what the page plays: M silences it, a volume key ends muting', async (browser, url) => {
-    await ready(browser, url, recordSoundPeaks);
-    await browser.key('Enter', 'Enter', 13);
-    await tuneMoves(browser, 32, 10);
-    const peaks = () => browser.evaluate('window.soundPeaks.length');
-    // What is posted from a while after a key on, the output's lead having
-    // been posted before it.
-    const after = async (press) => {
-      await press();
-      await sleep(300);
-      const from = await peaks();
-      await sleep(1000);
-      return browser.evaluate('window.soundPeaks.slice(' + from + ')');
+  ['the volume keys and M scale what the page plays, exactly: M silences it, a volume key ends muting', async (browser, url) => {
+    // The show's sound is the same in every play, block for block: a play
+    // at full volume is the measure of one with the keys.
+    const blocks = 420;
+    const playFor = async (keys) => {
+      await ready(browser, url, recordSoundPeaks);
+      await browser.key('Enter', 'Enter', 13);
+      const marks = [];
+      for (const [row, press] of keys) {
+        await tuneMoves(browser, row, 10);
+        const before = await browser.evaluate('window.soundPeaks.length');
+        await press();
+        marks.push({before, after: await browser.evaluate('window.soundPeaks.length')});
+      }
+      await browser.until('window.soundPeaks.length >= ' + blocks, 20, blocks + ' blocks of sound');
+      return {peaks: await browser.evaluate('window.soundPeaks.slice(0, ' + blocks + ')'), marks};
     };
-    const full = await after(async () => {});
-    const loudest = Math.max(...full);
-    check(loudest > 0.05, 'the show plays no sound: ' + loudest);
-    const muted = await after(() => browser.key('M', 'KeyM', 77));
-    check(muted.length > 10 && Math.max(...muted) === 0, 'muted, the page still plays ' + Math.max(...muted));
-    check((await state(browser)).muted, 'the page does not know it is muted');
-    // Keypad +: louder by a step, no longer muted (at full volume already).
-    const back = await after(() => browser.key('+', 'NumpadAdd', 107));
-    check(Math.max(...back) > 0.05 && !(await state(browser)).muted, 'a volume key did not end muting');
-    const quieter = [];
-    for (let step = 0; step < 5; ++step) quieter.push(() => browser.key('-', 'Minus', 189));
-    const half = await after(async () => { for (const press of quieter) await press(); });
+    const full = (await playFor([])).peaks;
+    check(Math.max(...full) > 0.05, 'the show plays no sound');
+    // Five steps down, then M, then keypad + (which ends muting, a step up).
+    const quieter = async () => { for (let step = 0; step < 5; ++step) await browser.key('-', 'Minus', 189, 0); };
+    const {peaks, marks} = await playFor([[16, quieter], [32, () => browser.key('M', 'KeyM', 77)],
+                                          [48, () => browser.key('+', 'NumpadAdd', 107, 0)]]);
     const now = await state(browser);
-    check(now.volume === 50 && Math.max(...half) > 0 && Math.max(...half) < 0.75 * loudest,
-          'at ' + now.volume + ' % the page plays up to ' + Math.max(...half) + ' against ' + loudest);
+    check(now.volume === 60 && !now.muted, 'the keys left the volume at ' + now.volume + (now.muted ? ', muted' : ''));
+    // Each block is scaled as it is made: those made after a key by its
+    // level, up to the next key.
+    const spans = [[marks[0].after, marks[1].before, 128], [marks[1].after, marks[2].before, 0], [marks[2].after, blocks, 153]];
+    for (const [from, to, gain] of spans) {
+      check(to - from > 10, 'too few blocks between the keys: ' + JSON.stringify(marks));
+      for (let k = from; k < to; ++k) {
+        const expected = Math.trunc(Math.round(full[k] * 32768) * gain / 256);
+        if (Math.round(peaks[k] * 32768) !== expected) {
+          check(false, 'block ' + k + ' at gain ' + gain + '/256 peaks at ' + Math.round(peaks[k] * 32768) + ', not ' + expected);
+          break;
+        }
+      }
+    }
+    check(peaks.slice(0, marks[0].before).every((peak, k) => peak === full[k]), 'the sound before the keys changed');
     noProblems(browser, 'a play with volume keys');
   }],
   // Last: once the tab's time has been paused it runs on virtual time.
