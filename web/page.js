@@ -496,14 +496,13 @@
     start();
   }, true);
   window.addEventListener('keyup', (event) => {
-    // The show sees neither the press nor the release of a player's key.
-    if (status.state === 'playing' && !event.altKey && playerAction(event)) {
+    if (startKey !== null && event.code === startKey) {
+      startKey = null;
       swallow(event);
       return;
     }
-    if (startKey === null || event.code !== startKey) return;
-    startKey = null;
-    swallow(event);
+    // The show sees neither the press nor the release of a player's key.
+    if (status.state === 'playing' && !event.altKey && playerAction(event)) swallow(event);
   }, true);
   // A key released while the page had no focus sends no keyup here.
   window.addEventListener('blur', () => { startKey = null; });

@@ -278,7 +278,8 @@ const cases = [
   }],
   ['Space pauses the picture and the tune together; a tap goes on, and pauses again', async (browser, url) => {
     await ready(browser, url);
-    await browser.key('Enter', 'Enter', 13);
+    // Space starts the show too, and pauses it once it has been let go.
+    await browser.key(' ', 'Space', 32);
     await tuneMoves(browser, 8, 10);
     for (const [pause, resume] of [[() => browser.key(' ', 'Space', 32), () => browser.tap(300, 300)],
                                    [() => browser.tap(300, 300), () => browser.key('Pause', 'Pause', 19)]]) {
