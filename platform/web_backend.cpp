@@ -1,8 +1,10 @@
 // The web back end: SDL2 on emscripten inside a page. The picture is drawn
 // into the page's canvas at the exact size it covers on the screen, sharp as
 // in the window; keys become PC scan codes; the tune goes to the page's audio
-// worklet. Every wait gives the browser its turn (Asyncify), so the show's
-// blocking loop runs as it is. Wall-clock time from the page's clock.
+// worklet, which holds still while the show is paused. Every wait gives the
+// browser its turn (Asyncify), so the show's blocking loop runs as it is.
+// Wall-clock time from the page's clock; the page's player keys come in
+// through the functions at the end.
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <cmath>
@@ -144,6 +146,26 @@ public:
         feed();
     }
 
+    // The output stops where it is and goes on from there; what is heard
+    // stands still meanwhile, and is known again from the output's next
+    // anchor.
+    void pause_audio(bool paused) override
+    {
+        paused_ = paused;
+        EM_ASM({
+            var node = Module['audioNode'];
+            if (!node) return;
+            Module['audioAnchor'] = null;
+            node.port.postMessage($0 ? 'pause' : 'resume');
+        }, paused);
+    }
+
+    // The page shows what the window's title would say (paused, and so on).
+    void set_title(const char* title) override
+    {
+        EM_ASM({ if (Module['onTitle']) Module['onTitle'](UTF8ToString($0)); }, title);
+    }
+
     // The output plays what it was given and then stops.
     void close_audio() override
     {
@@ -165,7 +187,7 @@ public:
     // keeps the output fed.
     uint64_t audio_heard_frame() override
     {
-        if (!started_) return heard_;
+        if (!started_ || paused_) return heard_;
         feed();
         double frames = EM_ASM_DOUBLE({
             var anchor = Module['audioAnchor'];
@@ -301,6 +323,7 @@ private:
     AudioRender render_ = nullptr;
     uint32_t rate_ = 0;
     bool started_ = false;
+    bool paused_ = false;
     uint64_t frames_sent_ = 0;  // to the output since start_audio
     uint64_t heard_ = 0;
     int16_t block_[audio_block_frames * 2] = {};
@@ -317,6 +340,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_press_esc()
     host_push_key(static_cast<uint8_t>(esc));
     host_push_key(static_cast<uint8_t>(esc | 0x80));
 }
+
+// The player's keys as the page hands them over (it takes Space, Pause, +,
+// -, M and the keypad's from the keyboard, and taps from the screen):
+// 0 pause, 1 louder, 2 quieter, 3 mute. Going to another order is the
+// page's, which starts a new instance at it.
+extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_player_key(int key)
+{
+    static constexpr PlayerKey keys[] = {PlayerKey::pause, PlayerKey::louder, PlayerKey::quieter, PlayerKey::mute};
+    if (key >= 0 && key < 4) host_player_key(keys[key]);
+}
+
+// The volume in percent, plus 1000 when muted, for the page to carry over
+// to the instance that goes to another order.
+extern "C" EMSCRIPTEN_KEEPALIVE int afterglow_level() { return audio_volume() + (audio_muted() ? 1000 : 0); }
+
+// The page's way to stop this instance at once, as closing the window does.
+extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_quit() { host_request_quit(); }
 
 std::unique_ptr<Backend> make_window_backend(const HostOptions&, std::string& reason)
 {

@@ -1,8 +1,9 @@
 // The page's sound output, on the browser's audio thread: plays in order the
 // blocks of stereo frames the show posts (taken linearly to the context's
 // rate where it differs from the tune's), silence while none are queued, and
-// each time it starts after running dry posts back which frame it began at
-// and when on the context's clock, so that the page knows what is heard.
+// each time it starts after running dry or after a pause posts back which
+// frame it began at and when on the context's clock, so that the page knows
+// what is heard. A paused output plays silence and takes nothing.
 'use strict';
 
 class AfterglowOutput extends AudioWorkletProcessor {
@@ -17,13 +18,19 @@ class AfterglowOutput extends AudioWorkletProcessor {
     this.playing = false;
     this.starved = false;  // no frame after the left one was queued
     this.finishing = false;
+    this.paused = false;
+    this.resumed = false;  // a pause has just ended: say where it goes on
     // The two tune frames the output lies between, and where between them.
     this.left = [0, 0];
     this.right = [0, 0];
     this.fraction = 0;
     this.port.onmessage = (event) => {
       if (event.data === 'finish') this.finishing = true;
-      else this.blocks.push(event.data);
+      else if (event.data === 'pause') this.paused = true;
+      else if (event.data === 'resume') {
+        this.resumed = this.paused && this.playing;
+        this.paused = false;
+      } else this.blocks.push(event.data);
     };
   }
 
@@ -65,6 +72,16 @@ class AfterglowOutput extends AudioWorkletProcessor {
   process(inputs, outputs) {
     const channels = outputs[0];
     const count = channels[0].length;
+    if (this.paused) {
+      for (const channel of channels) channel.fill(0);
+      return !this.finishing;
+    }
+    if (this.resumed) {
+      // The frame between left and right, as far on as the fraction.
+      this.resumed = false;
+      const left = this.taken - (this.starved ? 1 : 2);
+      this.port.postMessage({frame: left + this.fraction, time: currentTime});
+    }
     for (let i = 0; i < count; ++i) {
       if (!this.playing && !this.begin(i)) {
         for (const channel of channels) channel.fill(0, i);

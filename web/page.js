@@ -1,8 +1,10 @@
 // The page around the show: loads the module showing its progress; a click,
 // tap or key starts a play and opens its sound (silent, said on the page,
 // when there is none); failures are said with the step that mends them; the
-// page's keys and controls give fullscreen and an early end. Each play is a
-// fresh instance of the module; window.afterglow.status is for tests.
+// page's keys, taps, swipes and controls give the player's pause, orders,
+// volume and mute, fullscreen and an early end. Each play, and each going to
+// another order, is a fresh instance of the module; window.afterglow.status
+// is for tests.
 'use strict';
 
 (function () {
@@ -11,6 +13,12 @@
   const tuneRate = 47880;
   // How long the controls and the pointer stay after the last movement.
   const idleMs = 2000;
+  // The last order a play can start at.
+  const lastOrder = 12;
+  // A touch that moves less than this is a tap; one that goes further
+  // across than up or down is a swipe.
+  const tapPixels = 10;
+  const swipePixels = 50;
 
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('canvas');
@@ -32,6 +40,10 @@
     sound: null,        // in this play: 'on', 'held' (until a gesture) or 'none'
     notice: '',         // the line the page shows over the show, if any
     exitCode: null,
+    paused: false,
+    volume: 100,        // percent, as the show last said
+    muted: false,
+    goingTo: null,      // the order a play is on its way to, if any
   };
   const api = {status, onPresent: null, start};
   window.afterglow = api;
@@ -40,6 +52,7 @@
   let currentContext = null;  // its audio context
   let startKey = null;        // the code of the key that started the play, until released
   let noticeTimer = 0;
+  let going = null;           // {order, carried} while an instance makes way for one at another order
 
   // A failure the page explains: what went wrong, and what to do about it.
   function PageError(what, next) {
@@ -162,17 +175,36 @@
     status.heardFrame = 0;
     status.audioSeconds = null;
     status.exitCode = null;
+    status.paused = false;
+    status.volume = 100;
+    status.muted = false;
+    status.goingTo = null;
     status.sound = sound.context ? 'on' : 'none';
     curtain.hidden = true;
     stage.classList.add('playing', 'still');
     hideNotice();
+    currentContext = sound.context || null;
+    if (currentContext) {
+      currentContext.onstatechange = soundChanged;
+      soundChanged();
+    } else {
+      notify('No sound: ' + sound.reason + '. The show plays without it.', 10000);
+    }
+    launch(module, [], '');
+  }
+
+  // One instance of the module, with the play's sound, started with
+  // `args`, carrying `carried` over (see pre.js).
+  function launch(module, args, carried) {
     const output = [];
     const instance = {
       canvas: canvas,
       // Without sound the tune runs on the show's clock, unheard, so the
       // show plays as with sound.
-      arguments: sound.context ? [] : ['--silent'],
-      audioContext: sound.context || null,
+      arguments: (currentContext ? [] : ['--silent']).concat(args),
+      carried: carried,
+      live: false,  // it has shown a picture: the player's keys reach it
+      audioContext: currentContext,
       print: (line) => output.push(line),
       printErr: (line) => {
         output.push(line);
@@ -183,6 +215,14 @@
         return {};
       },
       onPresent: (frames, musicPos, heardFrame) => {
+        if (!instance.live) {
+          instance.live = true;
+          readLevel(instance);
+          if (status.goingTo !== null) {
+            status.goingTo = null;
+            hideNotice();
+          }
+        }
         status.frames = frames;
         status.musicPos = musicPos;
         status.heardFrame = heardFrame;
@@ -191,17 +231,17 @@
           ? instance.audioOutputTime(context) - instance.audioStartTime : null;
         if (api.onPresent) api.onPresent(status);
       },
+      onTitle: (title) => {
+        document.title = title;
+        status.paused = /paused/.test(title);
+        stage.classList.toggle('paused', status.paused);
+        if (status.paused) notify('Paused: Space or a tap goes on', 0);
+        else if (status.notice.startsWith('Paused')) hideNotice();
+      },
       onExit: (code) => finish(code, output),
       onAbort: (what) => fail(new PageError('The show stopped: ' + what + '.', 'Reload the page to play it again.'), output),
     };
     current = instance;
-    currentContext = sound.context || null;
-    if (currentContext) {
-      currentContext.onstatechange = soundChanged;
-      soundChanged();
-    } else {
-      notify('No sound: ' + sound.reason + '. The show plays without it.', 10000);
-    }
     createAfterglow(instance).catch((error) => fail(new PageError('The show did not start: ' + error + '.', 'Reload the page.'), output));
   }
 
@@ -230,6 +270,19 @@
 
   function finish(code, output) {
     current = null;
+    if (going && code === 0) {
+      // The instance made way for one at another order: the play goes on,
+      // with the same sound.
+      const next = going;
+      going = null;
+      compiled.then((module) => launch(module, ['--start', String(next.order)], next.carried));
+      return;
+    }
+    going = null;
+    status.goingTo = null;
+    status.paused = false;
+    stage.classList.remove('paused');
+    document.title = 'afterglow';
     closeSound();
     status.exitCode = code;
     stage.classList.remove('playing');
@@ -247,6 +300,7 @@
   function fail(error, output) {
     // A show that stopped on a fault closes nothing itself: its sound goes.
     current = null;
+    going = null;
     closeSound();
     status.state = 'failed';
     stage.classList.remove('playing');
@@ -257,6 +311,67 @@
     progress.hidden = true;
     again.hidden = true;
     curtain.hidden = false;
+  }
+
+  // The player's keys that the show itself acts on, as numbered by the
+  // module's afterglow_player_key.
+  const playerKeys = {pause: 0, louder: 1, quieter: 2, mute: 3};
+
+  // The volume and muting as the instance has them.
+  function readLevel(instance) {
+    const level = instance._afterglow_level();
+    status.volume = level % 1000;
+    status.muted = level >= 1000;
+  }
+
+  function playerKey(name) {
+    if (!current || !current.live || !current._afterglow_player_key) return;
+    current._afterglow_player_key(playerKeys[name]);
+    readLevel(current);
+    if (name !== 'pause') notify(status.muted ? 'Sound off (M turns it on)' : 'Volume ' + status.volume + ' %', 1500);
+  }
+
+  // The program cannot start itself again here as the window does: the
+  // instance playing ends (its sound fading as in the window) and a new one
+  // goes to the start of the order before or after, from where the tune is
+  // or where a seek on its way is going, with the volume and muting.
+  function goTo(step) {
+    if (!current) return;
+    const from = status.goingTo !== null ? status.goingTo : status.musicPos >> 8;
+    const order = Math.min(Math.max(from + step, 0), lastOrder);
+    if (current.live) readLevel(current);
+    status.goingTo = order;
+    status.paused = false;
+    stage.classList.remove('paused');
+    notify('Going to order ' + order + '\u2026', 0);
+    const carried = '0 ' + status.volume + ' ' + (status.muted ? 1 : 0) + ' -1';
+    const asked = !!going;
+    going = {order, carried};
+    // An instance already asked to end need not be asked again; one not
+    // yet running is asked as soon as it is.
+    if (asked) return;
+    if (current.calledRun) current._afterglow_quit();
+    else current.onRuntimeInitialized = () => current && current._afterglow_quit();
+  }
+
+  // The keys as the window has them, by what they type (so M is where the
+  // layout puts it); the volume keys repeat, the others act once a press.
+  function playerAction(event) {
+    switch (event.key) {
+    case ' ': case 'Spacebar': case 'Pause': return 'pause';
+    case '+': case '=': return 'louder';
+    case '-': return 'quieter';
+    case 'm': case 'M': return 'mute';
+    case 'ArrowLeft': case 'PageUp': return 'previous';
+    case 'ArrowRight': case 'PageDown': return 'next';
+    default: return null;
+    }
+  }
+
+  function act(action) {
+    if (action === 'previous') goTo(-1);
+    else if (action === 'next') goTo(+1);
+    else playerKey(action);
   }
 
   function notify(text, ms) {
@@ -307,13 +422,33 @@
   endButton.addEventListener('click', (event) => {
     event.stopPropagation();
     endButton.blur();
+    // A paused show takes Esc at the moment of the pause: it goes on to end.
+    if (status.paused) playerKey('pause');
     if (current && current._afterglow_press_esc) current._afterglow_press_esc();
   });
-  stage.addEventListener('pointerdown', () => {
+  // A touch on the picture: a tap pauses and goes on, a swipe goes to the
+  // next order (towards the left, as a page is turned) or the previous one.
+  // A touch that lets held sound go does only that.
+  let touch = null;
+  stage.addEventListener('pointerdown', (event) => {
+    const held = status.sound === 'held';
     resumeSound();
     wake();
+    touch = null;
+    if (status.state === 'playing' && event.pointerType !== 'mouse' && !held && !event.target.closest('#controls'))
+      touch = {id: event.pointerId, x: event.clientX, y: event.clientY};
   });
   stage.addEventListener('pointermove', wake);
+  stage.addEventListener('pointercancel', () => { touch = null; });
+  stage.addEventListener('pointerup', (event) => {
+    const began = touch;
+    touch = null;
+    if (!began || began.id !== event.pointerId || status.state !== 'playing') return;
+    const dx = event.clientX - began.x;
+    const dy = event.clientY - began.y;
+    if (Math.abs(dx) < tapPixels && Math.abs(dy) < tapPixels) act('pause');
+    else if (Math.abs(dx) >= swipePixels && Math.abs(dx) > 2 * Math.abs(dy)) act(dx < 0 ? 'next' : 'previous');
+  });
 
   // Keys that start nothing: moving the focus, modifiers, locks, the
   // function keys (F11 is fullscreen).
@@ -344,6 +479,11 @@
     }
     if (status.state === 'playing') {
       resumeSound();
+      const action = event.altKey ? null : playerAction(event);
+      if (action) {
+        swallow(event);
+        if (!event.repeat || action === 'louder' || action === 'quieter') act(action);
+      }
       return;
     }
     if (event.target === again && (event.key === 'Enter' || event.key === ' ')) return;
@@ -356,9 +496,13 @@
     start();
   }, true);
   window.addEventListener('keyup', (event) => {
-    if (startKey === null || event.code !== startKey) return;
-    startKey = null;
-    swallow(event);
+    if (startKey !== null && event.code === startKey) {
+      startKey = null;
+      swallow(event);
+      return;
+    }
+    // The show sees neither the press nor the release of a player's key.
+    if (status.state === 'playing' && !event.altKey && playerAction(event)) swallow(event);
   }, true);
   // A key released while the page had no focus sends no keyup here.
   window.addEventListener('blur', () => { startKey = null; });

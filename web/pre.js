@@ -1,4 +1,5 @@
-// Functions inside the module for its C++ code (through EM_ASM) and the page.
+// Functions inside the module for its C++ code (through EM_ASM) and the page,
+// and what the page hands an instance before it starts.
 
 // The time on the audio context's clock of the sound leaving the speakers
 // now: the last output stamp moved on by the time since it was taken, or,
@@ -12,3 +13,9 @@ function audioOutputTime(context) {
   return context.currentTime - (context.outputLatency || context.baseLatency || 0);
 }
 Module['audioOutputTime'] = audioOutputTime;
+
+// A play that goes to another order carries the volume and muting over as a
+// program started again does: in its environment, read before its main.
+if (Module['carried']) {
+  Module['preRun'] = [].concat(Module['preRun'] || [], function() { ENV['AFTERGLOW_CARRIED'] = Module['carried']; });
+}

@@ -1,7 +1,8 @@
 // The page's sound output (web/audio-output.js) run under node with the
 // audio thread's globals stood in: it plays the queued frames in order, at
 // the tune's rate or taken linearly to another, silence when dry, and tells
-// which frame it began at and when, at the start and after running dry.
+// which frame it began at and when, at the start, after running dry and
+// after a pause, which plays silence and takes nothing.
 // node audio_output_test.js SOURCE_ROOT
 'use strict';
 const fs = require('fs');
@@ -41,6 +42,7 @@ function makeOutput(sourceRate, outputRate) {
       output.port.onmessage({data: block});
     },
     finish() { output.port.onmessage({data: 'finish'}); },
+    tell(word) { output.port.onmessage({data: word}); },
     // `quanta` render quanta; the left and right samples and what process
     // returned last.
     render(quanta) {
@@ -103,6 +105,26 @@ for (const outputRate of [44100, 96000]) {
   check(out.posted.length === 2 && told.frame === 100 && Math.abs(told.time - 3 * quantum / 48000) < 1e-9,
         'the restart is not told as frame 100 at its time: ' + JSON.stringify(out.posted));
   check(again.left[0] === 100 && again.left[1] === 101, 'the restart does not play from the next frame');
+}
+
+// Paused, silence and no frame taken; going on, the next frame, told with
+// when it plays (at another rate too, where it lies between two frames).
+for (const outputRate of [48000, 44100]) {
+  const out = makeOutput(48000, outputRate);
+  const step = 48000 / outputRate;
+  out.queue(0, 2000);
+  out.render(1);
+  out.tell('pause');
+  const paused = out.render(2);
+  check(paused.alive && paused.left.every((value) => value === 0), 'at ' + outputRate + ' Hz a paused output is not silent');
+  out.tell('resume');
+  const resumed = out.render(1);
+  const told = out.posted[out.posted.length - 1];
+  const next = quantum * step;
+  check(out.posted.length === 2 && Math.abs(told.frame - next) < 1e-6 && Math.abs(told.time - 3 * quantum / outputRate) < 1e-9,
+        'at ' + outputRate + ' Hz going on is not told as frame ' + next + ' at its time: ' + JSON.stringify(out.posted));
+  check(resumed.left.every((value, i) => Math.abs(value - (next + i * step)) < 1e-3),
+        'at ' + outputRate + ' Hz the output does not go on from where it paused');
 }
 
 // Told to finish, it plays what it holds and then ends.

@@ -231,6 +231,16 @@ class Browser {
     await this.page('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
   }
 
+  // A finger from one point to another in `steps` moves.
+  async swipe(x0, y0, x1, y1, steps = 8) {
+    await this.page('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: x0, y: y0}]});
+    for (let i = 1; i <= steps; ++i) {
+      const point = {x: x0 + (x1 - x0) * i / steps, y: y0 + (y1 - y0) * i / steps};
+      await this.page('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [point]});
+    }
+    await this.page('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  }
+
   // The visible tab as a PNG.
   async screenshot() {
     const {data} = await this.page('Page.captureScreenshot', {format: 'png'});

@@ -1,6 +1,7 @@
 // The page as a viewer meets it, in headless Chromium with trusted keys,
-// clicks and taps: how plays start, silent plays, failures, sharp pixels at
-// three sizes, controls, and no console error or warning (the cases below).
+// clicks, taps and swipes: how plays start, silent plays, failures, sharp
+// pixels at three sizes, controls, the player's pause, orders, volume and
+// mute, and no console error or warning (the cases below).
 // node page_use_test.js SITE_DIR NATIVE_AFTERGLOW SOURCE_ROOT [PATTERN]
 // (with a pattern, only the cases whose names match it)
 'use strict';
@@ -114,6 +115,25 @@ function checkSharpPicture(shot, area, canvasPixels) {
   }
   check(worst <= 2.5, 'the picture is not the screen blown up and smoothed: off by ' + worst.toFixed(1) + ' somewhere');
   return {wide: area.width / 320, tall: area.height / 200, worst};
+}
+
+// Before the page loads: the loudest sample of every block of sound the
+// show posts to its output, in window.soundPeaks.
+const recordSoundPeaks = `window.soundPeaks = [];
+  const post = MessagePort.prototype.postMessage;
+  MessagePort.prototype.postMessage = function (message, ...rest) {
+    if (message instanceof Float32Array) window.soundPeaks.push(message.reduce((peak, v) => Math.max(peak, Math.abs(v)), 0));
+    return post.call(this, message, ...rest);
+  };`;
+
+// Waits for the play to go on live at the start of `order`.
+async function arrivesAt(browser, order) {
+  await browser.until(status + '.goingTo === null && (' + status + '.musicPos >> 8) === ' + order, 30,
+                      'the show at order ' + order)
+    .catch(async (error) => { throw new Error(error.message + ': ' + JSON.stringify(await state(browser))); });
+  const now = await state(browser);
+  check((now.musicPos & 0xFF) < 16, 'order ' + order + ' began at row ' + (now.musicPos & 0xFF));
+  return now;
 }
 
 const cases = [
@@ -255,6 +275,102 @@ const cases = [
     }
     const now = await state(browser);
     check(now.state === 'ended' && now.exitCode === 0, 'taps did not end the show: ' + JSON.stringify(now));
+  }],
+  ['Space pauses the picture and the tune together; a tap goes on, and pauses again', async (browser, url) => {
+    await ready(browser, url);
+    // Space starts the show too, and pauses it once it has been let go.
+    await browser.key(' ', 'Space', 32);
+    await tuneMoves(browser, 8, 10);
+    for (const [pause, resume] of [[() => browser.key(' ', 'Space', 32), () => browser.tap(300, 300)],
+                                   [() => browser.tap(300, 300), () => browser.key('Pause', 'Pause', 19)]]) {
+      await pause();
+      await browser.until(status + '.paused', 2, 'the pause');
+      const held = await state(browser);
+      await sleep(1500);
+      const later = await state(browser);
+      check(later.paused && later.frames === held.frames && later.musicPos === held.musicPos &&
+            later.heardFrame === held.heardFrame, 'the show moved while paused: ' + JSON.stringify([held, later]));
+      check(/^Paused/.test(later.notice) && /paused/.test(await browser.evaluate('document.title')),
+            'the page does not say it is paused: ' + JSON.stringify(later.notice));
+      check(await browser.evaluate("getComputedStyle(document.getElementById('controls')).opacity === '1'"),
+            'the controls hide while paused');
+      await resume();
+      await browser.until('!' + status + '.paused', 2, 'the show to go on');
+      await tuneMoves(browser, later.musicPos + 4, 5);
+    }
+    noProblems(browser, 'a play with pauses');
+  }],
+  ['the arrow keys, Page Up and Page Down and swipes go to the orders around, keeping the volume and muting', async (browser, url) => {
+    await ready(browser, url);
+    await browser.key('Enter', 'Enter', 13);
+    await browser.until(status + '.frames > 0', 10, 'the first frame');
+    // The volume keys repeat: they are pressed without being held.
+    await browser.key('-', 'Minus', 189, 0);
+    await browser.key('-', 'NumpadSubtract', 109, 0);
+    await browser.key('m', 'KeyM', 77);
+    let now = await state(browser);
+    check(now.volume === 80 && now.muted, 'the volume keys: ' + JSON.stringify(now));
+    await browser.key('ArrowRight', 'ArrowRight', 39);
+    now = await arrivesAt(browser, 1);
+    check(now.volume === 80 && now.muted && now.plays === 1 && now.sound === 'on',
+          'going to order 1 lost the play\'s state: ' + JSON.stringify(now));
+    // Two steps on, the second while the first is on its way.
+    await browser.key('PageDown', 'PageDown', 34);
+    await browser.key('PageDown', 'PageDown', 34);
+    await arrivesAt(browser, 3);
+    await browser.key('PageUp', 'PageUp', 33);
+    await arrivesAt(browser, 2);
+    // A finger towards the left turns to the next order, towards the right
+    // to the one before.
+    await browser.swipe(700, 400, 300, 420);
+    await arrivesAt(browser, 3);
+    await browser.swipe(300, 400, 700, 380);
+    await arrivesAt(browser, 2);
+    await browser.key('ArrowLeft', 'ArrowLeft', 37);
+    now = await arrivesAt(browser, 1);
+    check(now.volume === 80 && now.muted && now.plays === 1, 'after the seeks: ' + JSON.stringify(now));
+    noProblems(browser, 'a play with seeks');
+  }],
+  ['the volume keys and M scale what the page plays, exactly: M silences it, a volume key ends muting', async (browser, url) => {
+    // The show's sound is the same in every play, block for block: a play
+    // at full volume is the measure of one with the keys.
+    const blocks = 420;
+    const playFor = async (keys) => {
+      await ready(browser, url, recordSoundPeaks);
+      await browser.key('Enter', 'Enter', 13);
+      const marks = [];
+      for (const [row, press] of keys) {
+        await tuneMoves(browser, row, 10);
+        const before = await browser.evaluate('window.soundPeaks.length');
+        await press();
+        marks.push({before, after: await browser.evaluate('window.soundPeaks.length')});
+      }
+      await browser.until('window.soundPeaks.length >= ' + blocks, 20, blocks + ' blocks of sound');
+      return {peaks: await browser.evaluate('window.soundPeaks.slice(0, ' + blocks + ')'), marks};
+    };
+    const full = (await playFor([])).peaks;
+    check(Math.max(...full) > 0.05, 'the show plays no sound');
+    // Five steps down, then M, then keypad + (which ends muting, a step up).
+    const quieter = async () => { for (let step = 0; step < 5; ++step) await browser.key('-', 'Minus', 189, 0); };
+    const {peaks, marks} = await playFor([[16, quieter], [32, () => browser.key('M', 'KeyM', 77)],
+                                          [48, () => browser.key('+', 'NumpadAdd', 107, 0)]]);
+    const now = await state(browser);
+    check(now.volume === 60 && !now.muted, 'the keys left the volume at ' + now.volume + (now.muted ? ', muted' : ''));
+    // Each block is scaled as it is made: those made after a key by its
+    // level, up to the next key.
+    const spans = [[marks[0].after, marks[1].before, 128], [marks[1].after, marks[2].before, 0], [marks[2].after, blocks, 153]];
+    for (const [from, to, gain] of spans) {
+      check(to - from > 10, 'too few blocks between the keys: ' + JSON.stringify(marks));
+      for (let k = from; k < to; ++k) {
+        const expected = Math.trunc(Math.round(full[k] * 32768) * gain / 256);
+        if (Math.round(peaks[k] * 32768) !== expected) {
+          check(false, 'block ' + k + ' at gain ' + gain + '/256 peaks at ' + Math.round(peaks[k] * 32768) + ', not ' + expected);
+          break;
+        }
+      }
+    }
+    check(peaks.slice(0, marks[0].before).every((peak, k) => peak === full[k]), 'the sound before the keys changed');
+    noProblems(browser, 'a play with volume keys');
   }],
   // Last: once the tab's time has been paused it runs on virtual time.
   ['the picture is shown pixel for pixel, each screen pixel blown up and smoothed to the exact size', async (browser, url) => {
