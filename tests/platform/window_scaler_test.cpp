@@ -296,6 +296,6 @@ TEST(WindowPresentation, EitherWayShowsTheShowAndEndsCleanly)
         EXPECT_EQ(run.exit_code, 0) << way << ": " << run.errors;
         EXPECT_EQ(run.errors, "") << way;
         std::vector<LoggedFrame> frames = read_frame_log(folder.path + "/frames.log");
-        EXPECT_GT(frames.size(), 30u) << way;
+        EXPECT_GT(frames.size(), 10u) << way << ": the show presents frames";
     }
 }

@@ -81,7 +81,9 @@ void check_seeks_and_pause(const std::string& display)
     EXPECT_EQ(golden_frame_line("o02r30", started.frames.front()), golden().at("o02r30"));
 
     // Right at run time 1 (order 0) goes to order 1; the show then plays on.
-    const WindowRun keyed = run_window(display, {"--key-at", "right:1", "--max-seconds", "9"});
+    // The limit leaves a slow build (sanitizers, a loaded machine) time to
+    // replay to order 1 and still ends inside it (it lasts to 14.4 s).
+    const WindowRun keyed = run_window(display, {"--key-at", "right:1", "--max-seconds", "13"});
     EXPECT_EQ(keyed.exit_code, 0);
     std::vector<unsigned> landed;
     for (size_t i = 1; i < keyed.frames.size(); ++i) {
