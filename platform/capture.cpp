@@ -70,12 +70,33 @@ std::string extension_of(const std::string& path)
 
 bool is_quicktime(const std::string& extension) { return extension == "mp4" || extension == "m4v" || extension == "mov"; }
 
-// Lossless sound the container takes without experimental flags.
+// The rate lossy sound is coded at: the one every player and browser takes.
+constexpr uint32_t shared_audio_rate = 48000;
+
+bool lossy_codec() { return capture.codec != VideoCodec::ffv1; }
+
+// The lossless record keeps the tune's own samples in a codec the container
+// takes without experimental flags; the small files carry what browsers and
+// players decode: AAC-LC beside H.264, Opus beside VP9.
 std::string audio_codec_for(const std::string& extension)
 {
+    if (capture.codec == VideoCodec::h264) return "aac";
+    if (capture.codec == VideoCodec::vp9) return "libopus";
     if (is_quicktime(extension)) return "alac";
     if (extension == "avi") return "pcm_s16le";
     return "flac";
+}
+
+// The sound's codec with what it needs: a lossy one gets the tune resampled
+// to 48 kHz by the SoX resampler, which keeps its length and its start.
+std::vector<std::string> audio_codec_args(const std::string& extension)
+{
+    std::vector<std::string> args = {"-c:a", audio_codec_for(extension)};
+    if (!lossy_codec()) return args;
+    args.insert(args.end(), {"-af", "aresample=resampler=soxr:precision=28", "-ar", std::to_string(shared_audio_rate)});
+    if (capture.codec == VideoCodec::h264) args.insert(args.end(), {"-profile:a", "aac_low", "-b:a", "192k"});
+    else args.insert(args.end(), {"-b:a", "160k"});
+    return args;
 }
 
 std::string frame_rate_text()
@@ -92,10 +113,27 @@ std::string size_text()
 
 std::vector<std::string> video_codec_args()
 {
-    if (capture.codec == VideoCodec::h264)
-        return {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-tune", "animation",
-                "-vf", "scale=out_color_matrix=bt709:out_range=tv", "-pix_fmt", "yuv420p",
-                "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
+    // The chroma is averaged over each 2 x 2 block rather than taken from
+    // one corner: the screen's pixels are 5 x 6 blocks whose coloured edges
+    // fall inside chroma pairs, and the average is the nearer colour.
+    const std::vector<std::string> to_bt709_420 = {
+        "-vf", "scale=out_color_matrix=bt709:out_range=tv:flags=area+accurate_rnd+full_chroma_int", "-pix_fmt", "yuv420p",
+        "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
+    std::vector<std::string> args;
+    if (capture.codec == VideoCodec::h264) {
+        // High profile with a bounded rate, which hardware decoders want:
+        // the peak rate stays within level 4.2's bound.
+        args = {"-c:v", "libx264", "-preset", "slow", "-tune", "animation", "-crf", "21", "-profile:v", "high",
+                "-maxrate", "50M", "-bufsize", "62500k"};
+    }
+    if (capture.codec == VideoCodec::vp9) {
+        args = {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good", "-cpu-used", "4", "-row-mt", "1",
+                "-tile-columns", "2", "-threads", std::to_string(std::max(1u, std::thread::hardware_concurrency()))};
+    }
+    if (!args.empty()) {
+        args.insert(args.end(), to_bt709_420.begin(), to_bt709_420.end());
+        return args;
+    }
     // Intra-only with checksummed slices: each frame decodes on its own and
     // damage stays local, as an archive wants; the slices also let it use
     // every core.
@@ -234,7 +272,7 @@ void probe_output(const std::string& extension)
                                      "-f", "lavfi", "-i", "anullsrc=r=" + std::to_string(silent_rate) + ":cl=stereo",
                                      "-frames:v", "1", "-t", "0.1"};
     for (const std::string& a : video_codec_args()) args.push_back(a);
-    args.insert(args.end(), {"-c:a", audio_codec_for(extension)});
+    for (const std::string& a : audio_codec_args(extension)) args.push_back(a);
     for (const std::string& a : container_args(extension)) args.push_back(a);
     args.push_back(capture.probe_temp);
     std::string error;
@@ -260,7 +298,8 @@ bool mux(std::string& error)
     std::string extension = extension_of(capture.record);
     std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y",
                                      "-i", capture.video_temp, "-i", capture.audio_temp,
-                                     "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-c:a", audio_codec_for(extension)};
+                                     "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"};
+    for (const std::string& a : audio_codec_args(extension)) args.push_back(a);
     for (const std::string& a : container_args(extension)) args.push_back(a);
     args.push_back(capture.mux_temp);
     return run_ffmpeg(capture.ffmpeg, args, capture.log_temp, error);

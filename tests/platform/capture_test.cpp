@@ -83,6 +83,7 @@ struct RecordCase {
     uint32_t fps;  // 0: every retrace
     const char* video_codec;
     const char* audio_codec;
+    uint32_t audio_rate;
 };
 
 class ShortRecord : public ::testing::TestWithParam<RecordCase> {};
@@ -118,20 +119,33 @@ TEST_P(ShortRecord, HoldsEveryRetraceWithTheTuneInStepAndNothingElse)
     EXPECT_EQ(std::stoull(video["nb_read_frames"]), frames);
 
     EXPECT_EQ(audio["codec_name"], c.audio_codec);
-    EXPECT_EQ(std::stoul(audio["sample_rate"]), music_rate);
+    if (std::string(c.video_codec) != "ffv1") EXPECT_EQ(video["pix_fmt"], "yuv420p") << "what every decoder takes";
+    if (std::string(c.video_codec) == "h264") {
+        EXPECT_EQ(video["profile"], "High");
+        EXPECT_EQ(audio["profile"], "LC") << "the AAC that browsers decode";
+    }
+    EXPECT_EQ(std::stoul(audio["sample_rate"]), c.audio_rate);
     EXPECT_EQ(audio["channels"], "2");
     const double video_seconds = double(frames) / fps;
-    EXPECT_EQ(decoded_audio(file).size() / 2, uint64_t(std::floor(video_seconds * music_rate + 1e-9)))
-        << "the audio is sample-exact with the video";
+    if (c.audio_rate == music_rate)
+        EXPECT_EQ(decoded_audio(file).size() / 2, uint64_t(std::floor(video_seconds * music_rate + 1e-9)))
+            << "the audio is sample-exact with the video";
+    else
+        EXPECT_NEAR(double(decoded_audio(file).size() / 2), video_seconds * c.audio_rate, 1024)
+            << "the resampled sound is as long as the video, to within one coded packet";
     EXPECT_NEAR(stream_duration(video), video_seconds, 1 / fps);
     EXPECT_NEAR(stream_duration(audio), stream_duration(video), 1 / fps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Codecs, ShortRecord,
-    ::testing::Values(RecordCase{"LosslessByDefault", {}, "show.mkv", 1600, 1200, 0, "ffv1", "flac"},
+    ::testing::Values(RecordCase{"LosslessByDefault", {}, "show.mkv", 1600, 1200, 0, "ffv1", "flac", music_rate},
+                      RecordCase{"LosslessInMov", {"--size", "640x480"}, "show.mov", 640, 480, 0, "ffv1", "alac", music_rate},
                       RecordCase{"H264At60InMp4", {"--codec", "h264", "--fps", "60", "--size", "640x480"}, "show.mp4",
-                                 640, 480, 60, "h264", "alac"}),
+                                 640, 480, 60, "h264", "aac", 48000},
+                      RecordCase{"H264AtEveryRetrace", {"--codec", "h264"}, "show.mp4", 1600, 1200, 0, "h264", "aac", 48000},
+                      RecordCase{"Vp9InWebm", {"--codec", "vp9", "--size", "640x480"}, "show.webm", 640, 480, 0, "vp9",
+                                 "opus", 48000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Record, EachVideoFrameIsTheScreenShownWhenItsRetracePeriodEnded)
@@ -306,7 +320,7 @@ TEST(CaptureOptions, ThoseThatDescribeNoRecordAreRefusedWithOneLine)
     ScratchFolder scratch("capture-options");
     const std::string& folder = scratch.path;
     for (std::vector<std::string> args :
-         {std::vector<std::string>{"--codec", "h264"}, {"--fps", "60"}, {"--record", "a.mkv", "--codec", "vp9"},
+         {std::vector<std::string>{"--codec", "h264"}, {"--fps", "60"}, {"--record", "a.mkv", "--codec", "av2"},
           {"--record", "a.mkv", "--size", "1600"}, {"--record", "a.mkv", "--size", "0x200"},
           {"--record", "a.mkv", "--codec", "h264", "--size", "321x200"}, {"--record", "a.mkv", "--scale", "round"},
           {"--record", "a.mkv", "--fps", "0"}, {"--record", "same", "--wav", "same"}}) {

@@ -51,7 +51,7 @@ TEST(CommandLine, RefusesWhatItDoesNotAcceptWithOneLineThatSaysWhy)
         {{"--record", "a.mkv", "--size", "-320x200"}, "is not WIDTHxHEIGHT"},
         {{"--shots", "4294967296:5", "--shot-dir", "s"}, "--shots: '4294967296:5' is not ORDER:ROW"},
         {{"--shots", "1:64", "--shot-dir", "s"}, "row 0 to 63"},
-        {{"--record", "a.mkv", "--codec", "0"}, "--codec: '0' is not ffv1 or h264"},
+        {{"--record", "a.mkv", "--codec", "0"}, "--codec: '0' is not ffv1, h264 or vp9"},
         {{"--record", "a.mkv", "--scale", "1"}, "--scale: '1' is not integer or fit"},
         {{"--extended-memory", "4294967296"}, "from 0 to 4194240"},
         {{"--extended-memory", "-1"}, "'-1' is not a whole number of kilobytes"},
