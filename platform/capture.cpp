@@ -45,7 +45,19 @@ struct Capture {
     FfmpegProcess encoder;
     WavWriter audio;
 
-    uint64_t native_frames = 0;  // retrace periods ended, then the final frame
+    // A part of the show: nothing is kept until the run reaches its start,
+    // then the frames go on from the whole show's retrace period there.
+    bool part = false;
+    bool begun = false;
+    uint64_t first_native = 0;
+    uint64_t first_video = 0;
+    // The tune rendered on the way to the start, its first frame's index:
+    // the part's sound begins with the retrace period its first frame ends,
+    // a little before the moment it reaches.
+    std::vector<int16_t> held;
+    uint64_t held_first = 0;
+
+    uint64_t native_frames = 0;  // retrace periods ended (from 0), then the final frame
     uint64_t video_frames = 0;   // frames sent to the encoder
     std::vector<uint8_t> pixels;     // the last frame laid out
     std::vector<uint8_t> pixels_of;  // the screen and palette it shows
@@ -211,6 +223,49 @@ uint64_t total_audio_frames(uint32_t rate)
     return static_cast<uint64_t>(u128(video_frames_for(capture.native_frames)) * rate / capture.fps);
 }
 
+// The whole show's audio frame at the part's first retrace period.
+uint64_t first_audio_frame()
+{
+    uint32_t rate = capture.audio.rate() ? capture.audio.rate() : silent_rate;
+    if (capture.fps == 0) return static_cast<uint64_t>(u128(capture.first_native) * retrace_period * rate / units_per_second);
+    return static_cast<uint64_t>(u128(capture.first_video) * rate / capture.fps);
+}
+
+// Frames due at the whole show's audio frame `first`, written from the
+// part's start on: the overlap with what is written is dropped, a gap is
+// silence.
+void write_audio(const int16_t* frames, uint64_t count, uint64_t first)
+{
+    uint64_t start = first_audio_frame();
+    if (first < start) {
+        uint64_t skip = std::min<uint64_t>(start - first, count);
+        frames += 2 * skip;
+        count -= skip;
+        first += skip;
+    }
+    first -= start;
+    uint64_t written = capture.audio.frames();
+    if (first < written) {
+        uint64_t overlap = std::min<uint64_t>(written - first, count);
+        frames += 2 * overlap;
+        count -= overlap;
+    } else if (first > written) {
+        capture.audio.write_silence(first - written);
+    }
+    if (count > 0) capture.audio.write(frames, count);
+}
+
+void begin(ClockTime from)
+{
+    capture.begun = true;
+    if (capture.part) capture.first_native = from / retrace_period;
+    capture.native_frames = capture.first_native;
+    capture.first_video = capture.video_frames = video_frames_for(capture.first_native);
+    write_audio(capture.held.data(), capture.held.size() / 2, capture.held_first);
+    capture.held.clear();
+    capture.held.shrink_to_fit();
+}
+
 bool frame_changed()
 {
     if (!capture.pixels_valid) return true;
@@ -327,7 +382,8 @@ bool complete()
 {
     add_native_frame();  // the screen at exit: the last fade-out frame
     if (capture.audio.rate() == 0) capture.audio.set_rate(silent_rate);
-    uint64_t total = total_audio_frames(capture.audio.rate());
+    if (!capture.begun) begin(0);
+    uint64_t total = total_audio_frames(capture.audio.rate()) - first_audio_frame();
     if (capture.audio.frames() < total) capture.audio.write_silence(total - capture.audio.frames());
     std::string error;
     if (!capture.audio.close(error)) {
@@ -373,6 +429,7 @@ void capture_start(const HostOptions& options)
     capture.codec = options.codec;
     capture.fps = options.fps;
     capture.max_seconds = options.max_seconds.value_or(0);
+    capture.part = options.start || options.start_seconds;
     if (!capture.record.empty()) capture.record_target = replaceable_target(capture.record);
     if (!capture.wav.empty()) capture.wav_target = replaceable_target(capture.wav);
 
@@ -410,6 +467,7 @@ void capture_start(const HostOptions& options)
 void capture_clock_moves(ClockTime from, ClockTime to)
 {
     if (!capture.active || capture.finished || to <= from) return;
+    if (!capture.begun) begin(from);
     for (uint64_t ended = to / retrace_period - from / retrace_period; ended > 0; --ended) add_native_frame();
     capture.progress.update(fraction_done(to), capture.record.empty() ? capture.native_frames : capture.video_frames);
 }
@@ -423,15 +481,20 @@ void capture_audio_rate(uint32_t rate)
 void capture_audio(const int16_t* frames, uint32_t count, uint64_t first)
 {
     if (!capture.active || capture.finished) return;
-    uint64_t written = capture.audio.frames();
-    if (first < written) {
-        uint64_t overlap = std::min<uint64_t>(written - first, count);
-        frames += 2 * overlap;
-        count -= static_cast<uint32_t>(overlap);
-    } else if (first > written) {
-        capture.audio.write_silence(first - written);
+    if (capture.begun) {
+        write_audio(frames, count, first);
+        return;
     }
-    if (count > 0) capture.audio.write(frames, count);
+    // On the way to the start: the last second is enough to reach back to
+    // the start of the retrace period the part begins with.
+    if (capture.held.empty()) capture.held_first = first;
+    capture.held.insert(capture.held.end(), frames, frames + 2 * size_t(count));
+    size_t keep = 2 * size_t(capture.audio.rate() ? capture.audio.rate() : silent_rate);
+    if (capture.held.size() > 2 * keep) {
+        size_t drop = capture.held.size() - keep;
+        capture.held.erase(capture.held.begin(), capture.held.begin() + std::ptrdiff_t(drop));
+        capture.held_first += drop / 2;
+    }
 }
 
 int capture_finish(int code)

@@ -197,8 +197,6 @@ void check_combinations(const CLI::App& app, const HostOptions& options)
         throw Refusal{"--volume needs the window with its audio device: --headless, --record, --wav, --silent and "
                       "--no-sound play nothing aloud"};
     if (options.fullscreen && (options.headless || record || wav)) throw Refusal{"--fullscreen needs the window"};
-    if ((options.start || options.start_seconds) && (record || wav))
-        throw Refusal{"--start cannot be given with --record or --wav: a capture is of the whole show"};
     bool seeks = std::any_of(options.key_at.begin(), options.key_at.end(), [](const ScriptedKey& k) {
         return k.key == PlayerKey::previous || k.key == PlayerKey::next;
     });

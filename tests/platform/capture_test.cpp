@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "music/music.h"
 #include "platform/host.h"
@@ -387,3 +388,62 @@ TEST(Record, AnEncoderThatFailsEndsTheRunAndLeavesNothing)
         EXPECT_TRUE(files_in(folder).empty()) << fake.name;
     }
 }
+
+namespace {
+
+// One line per video frame: the MD5 of its decoded pixels.
+std::vector<std::string> frame_digests(const std::string& file)
+{
+    std::string text = shell_output("ffmpeg -v error -nostdin -i '" + file + "' -map 0:v:0 -f framemd5 -");
+    std::vector<std::string> digests;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#') digests.push_back(line.substr(line.rfind(',') + 1));
+    return digests;
+}
+
+}  // namespace
+
+struct PartCase {
+    const char* name;
+    const char* start;
+};
+
+class PartRecord : public ::testing::TestWithParam<PartCase> {};
+
+TEST_P(PartRecord, HoldsTheWholeRecordsFramesAndSamplesFromItsStart)
+{
+    const PartCase& c = GetParam();
+    ScratchFolder scratch(std::string("part-") + c.name);
+    const std::string& folder = scratch.path;
+    const std::vector<std::string> common = {"--size", "320x200", "--max-seconds", "12"};
+    std::vector<std::string> whole_args = {"--record", "whole.mkv", "--wav", "whole.wav"};
+    std::vector<std::string> part_args = {"--record", "part.mkv", "--wav", "part.wav", "--start", c.start};
+    whole_args.insert(whole_args.end(), common.begin(), common.end());
+    part_args.insert(part_args.end(), common.begin(), common.end());
+    RunResult whole = run_afterglow(folder, whole_args);
+    ASSERT_EQ(whole.exit_code, 0) << whole.errors;
+    RunResult part = run_afterglow(folder, part_args);
+    ASSERT_EQ(part.exit_code, 0) << part.errors;
+
+    std::vector<std::string> whole_frames = frame_digests(folder + "/whole.mkv");
+    std::vector<std::string> part_frames = frame_digests(folder + "/part.mkv");
+    ASSERT_GT(part_frames.size(), 100u);
+    ASSERT_LT(part_frames.size(), whole_frames.size());
+    const size_t skipped = whole_frames.size() - part_frames.size();
+    EXPECT_TRUE(std::equal(part_frames.begin(), part_frames.end(), whole_frames.begin() + std::ptrdiff_t(skipped)))
+        << "the part's frames are the whole record's from frame " << skipped;
+
+    std::vector<uint8_t> whole_sound = wav_samples(file_bytes(folder + "/whole.wav"));
+    std::vector<uint8_t> part_sound = wav_samples(file_bytes(folder + "/part.wav"));
+    const uint64_t first = u128(skipped) * retrace_period * music_rate / units_per_second;
+    ASSERT_EQ(part_sound.size() + first * 4, whole_sound.size()) << "the sound is as long as the part's frames";
+    EXPECT_TRUE(std::equal(part_sound.begin(), part_sound.end(), whole_sound.begin() + std::ptrdiff_t(first * 4)))
+        << "the tune from the part's first retrace period on";
+    EXPECT_EQ(decoded_audio(folder + "/part.mkv").size() * 2, part_sound.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, PartRecord,
+                         ::testing::Values(PartCase{"AtAShowTime", "7.3s"}, PartCase{"AtAnOrder", "1"},
+                                           PartCase{"AtARow", "0:37"}),
+                         [](const auto& info) { return std::string(info.param.name); });

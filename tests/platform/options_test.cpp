@@ -66,7 +66,6 @@ TEST(CommandLine, RefusesWhatItDoesNotAcceptWithOneLineThatSaysWhy)
         {{"--start", "nans"}, "--start: 'nans' is not"},
         {{"--start", "-1s"}, "--start: '-1s' is not"},
         {{"--start", "42"}, "'42' is not"},
-        {{"--start", "2", "--record", "a.mkv"}, "--start cannot be given with --record or --wav"},
         {{"--start", "2", "--no-sound"}, "--start does nothing with --no-sound"},
         {{"--volume", "101"}, "--volume: '101' is not a whole number of percent from 0 to 100"},
         {{"--volume", "4294967346"}, "from 0 to 100"},
