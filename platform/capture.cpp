@@ -380,9 +380,9 @@ std::string replaceable_target(const std::string& name)
 // Completes the files; false (with a line said) when any step failed.
 bool complete()
 {
+    if (!capture.begun) begin(0);
     add_native_frame();  // the screen at exit: the last fade-out frame
     if (capture.audio.rate() == 0) capture.audio.set_rate(silent_rate);
-    if (!capture.begun) begin(0);
     uint64_t total = total_audio_frames(capture.audio.rate()) - first_audio_frame();
     if (capture.audio.frames() < total) capture.audio.write_silence(total - capture.audio.frames());
     std::string error;
