@@ -135,7 +135,7 @@ std::vector<std::string> video_codec_args()
     if (capture.codec == VideoCodec::h264) {
         // High profile with a bounded rate, which hardware decoders want:
         // the peak rate stays within level 4.2's bound.
-        args = {"-c:v", "libx264", "-preset", "slow", "-tune", "animation", "-crf", "21", "-profile:v", "high",
+        args = {"-c:v", "libx264", "-preset", "medium", "-tune", "animation", "-crf", "18", "-profile:v", "high",
                 "-maxrate", "50M", "-bufsize", "62500k"};
     }
     if (capture.codec == VideoCodec::vp9) {
