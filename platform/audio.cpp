@@ -228,7 +228,7 @@ void audio_catch_up(ClockTime t)
     while (audio.rendered < target) {
         uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(chunk_frames, target - audio.rendered));
         audio.render(audio.chunk, count);
-        if (!host_seeking()) capture_audio(audio.chunk, count, audio.start_frame + audio.rendered);
+        capture_audio(audio.chunk, count, audio.start_frame + audio.rendered);
         audio.rendered += count;
     }
 }

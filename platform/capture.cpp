@@ -45,7 +45,19 @@ struct Capture {
     FfmpegProcess encoder;
     WavWriter audio;
 
-    uint64_t native_frames = 0;  // retrace periods ended, then the final frame
+    // A part of the show: nothing is kept until the run reaches its start,
+    // then the frames go on from the whole show's retrace period there.
+    bool part = false;
+    bool begun = false;
+    uint64_t first_native = 0;
+    uint64_t first_video = 0;
+    // The tune rendered on the way to the start, its first frame's index:
+    // the part's sound begins with the retrace period its first frame ends,
+    // a little before the moment it reaches.
+    std::vector<int16_t> held;
+    uint64_t held_first = 0;
+
+    uint64_t native_frames = 0;  // retrace periods ended (from 0), then the final frame
     uint64_t video_frames = 0;   // frames sent to the encoder
     std::vector<uint8_t> pixels;     // the last frame laid out
     std::vector<uint8_t> pixels_of;  // the screen and palette it shows
@@ -70,12 +82,33 @@ std::string extension_of(const std::string& path)
 
 bool is_quicktime(const std::string& extension) { return extension == "mp4" || extension == "m4v" || extension == "mov"; }
 
-// Lossless sound the container takes without experimental flags.
+// The rate lossy sound is coded at: the one every player and browser takes.
+constexpr uint32_t shared_audio_rate = 48000;
+
+bool lossy_codec() { return capture.codec != VideoCodec::ffv1; }
+
+// The lossless record keeps the tune's own samples in a codec the container
+// takes without experimental flags; the small files carry what browsers and
+// players decode: AAC-LC beside H.264, Opus beside VP9.
 std::string audio_codec_for(const std::string& extension)
 {
+    if (capture.codec == VideoCodec::h264) return "aac";
+    if (capture.codec == VideoCodec::vp9) return "libopus";
     if (is_quicktime(extension)) return "alac";
     if (extension == "avi") return "pcm_s16le";
     return "flac";
+}
+
+// The sound's codec with what it needs: a lossy one gets the tune resampled
+// to 48 kHz by the SoX resampler, which keeps its length and its start.
+std::vector<std::string> audio_codec_args(const std::string& extension)
+{
+    std::vector<std::string> args = {"-c:a", audio_codec_for(extension)};
+    if (!lossy_codec()) return args;
+    args.insert(args.end(), {"-af", "aresample=resampler=soxr:precision=28", "-ar", std::to_string(shared_audio_rate)});
+    if (capture.codec == VideoCodec::h264) args.insert(args.end(), {"-profile:a", "aac_low", "-b:a", "192k"});
+    else args.insert(args.end(), {"-b:a", "160k"});
+    return args;
 }
 
 std::string frame_rate_text()
@@ -92,10 +125,27 @@ std::string size_text()
 
 std::vector<std::string> video_codec_args()
 {
-    if (capture.codec == VideoCodec::h264)
-        return {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-tune", "animation",
-                "-vf", "scale=out_color_matrix=bt709:out_range=tv", "-pix_fmt", "yuv420p",
-                "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
+    // The chroma is averaged over each 2 x 2 block rather than taken from
+    // one corner: the screen's pixels are 5 x 6 blocks whose coloured edges
+    // fall inside chroma pairs, and the average is the nearer colour.
+    const std::vector<std::string> to_bt709_420 = {
+        "-vf", "scale=out_color_matrix=bt709:out_range=tv:flags=area+accurate_rnd+full_chroma_int", "-pix_fmt", "yuv420p",
+        "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
+    std::vector<std::string> args;
+    if (capture.codec == VideoCodec::h264) {
+        // High profile with a bounded rate, which hardware decoders want:
+        // the peak rate stays within level 4.2's bound.
+        args = {"-c:v", "libx264", "-preset", "medium", "-tune", "animation", "-crf", "18", "-profile:v", "high",
+                "-maxrate", "50M", "-bufsize", "62500k"};
+    }
+    if (capture.codec == VideoCodec::vp9) {
+        args = {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good", "-cpu-used", "4", "-row-mt", "1",
+                "-tile-columns", "2", "-threads", std::to_string(std::max(1u, std::thread::hardware_concurrency()))};
+    }
+    if (!args.empty()) {
+        args.insert(args.end(), to_bt709_420.begin(), to_bt709_420.end());
+        return args;
+    }
     // Intra-only with checksummed slices: each frame decodes on its own and
     // damage stays local, as an archive wants; the slices also let it use
     // every core.
@@ -173,6 +223,49 @@ uint64_t total_audio_frames(uint32_t rate)
     return static_cast<uint64_t>(u128(video_frames_for(capture.native_frames)) * rate / capture.fps);
 }
 
+// The whole show's audio frame at the part's first retrace period.
+uint64_t first_audio_frame()
+{
+    uint32_t rate = capture.audio.rate() ? capture.audio.rate() : silent_rate;
+    if (capture.fps == 0) return static_cast<uint64_t>(u128(capture.first_native) * retrace_period * rate / units_per_second);
+    return static_cast<uint64_t>(u128(capture.first_video) * rate / capture.fps);
+}
+
+// Frames due at the whole show's audio frame `first`, written from the
+// part's start on: the overlap with what is written is dropped, a gap is
+// silence.
+void write_audio(const int16_t* frames, uint64_t count, uint64_t first)
+{
+    uint64_t start = first_audio_frame();
+    if (first < start) {
+        uint64_t skip = std::min<uint64_t>(start - first, count);
+        frames += 2 * skip;
+        count -= skip;
+        first += skip;
+    }
+    first -= start;
+    uint64_t written = capture.audio.frames();
+    if (first < written) {
+        uint64_t overlap = std::min<uint64_t>(written - first, count);
+        frames += 2 * overlap;
+        count -= overlap;
+    } else if (first > written) {
+        capture.audio.write_silence(first - written);
+    }
+    if (count > 0) capture.audio.write(frames, count);
+}
+
+void begin(ClockTime from)
+{
+    capture.begun = true;
+    if (capture.part) capture.first_native = from / retrace_period;
+    capture.native_frames = capture.first_native;
+    capture.first_video = capture.video_frames = video_frames_for(capture.first_native);
+    write_audio(capture.held.data(), capture.held.size() / 2, capture.held_first);
+    capture.held.clear();
+    capture.held.shrink_to_fit();
+}
+
 bool frame_changed()
 {
     if (!capture.pixels_valid) return true;
@@ -234,7 +327,7 @@ void probe_output(const std::string& extension)
                                      "-f", "lavfi", "-i", "anullsrc=r=" + std::to_string(silent_rate) + ":cl=stereo",
                                      "-frames:v", "1", "-t", "0.1"};
     for (const std::string& a : video_codec_args()) args.push_back(a);
-    args.insert(args.end(), {"-c:a", audio_codec_for(extension)});
+    for (const std::string& a : audio_codec_args(extension)) args.push_back(a);
     for (const std::string& a : container_args(extension)) args.push_back(a);
     args.push_back(capture.probe_temp);
     std::string error;
@@ -260,7 +353,8 @@ bool mux(std::string& error)
     std::string extension = extension_of(capture.record);
     std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y",
                                      "-i", capture.video_temp, "-i", capture.audio_temp,
-                                     "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-c:a", audio_codec_for(extension)};
+                                     "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"};
+    for (const std::string& a : audio_codec_args(extension)) args.push_back(a);
     for (const std::string& a : container_args(extension)) args.push_back(a);
     args.push_back(capture.mux_temp);
     return run_ffmpeg(capture.ffmpeg, args, capture.log_temp, error);
@@ -286,9 +380,10 @@ std::string replaceable_target(const std::string& name)
 // Completes the files; false (with a line said) when any step failed.
 bool complete()
 {
+    if (!capture.begun) begin(0);
     add_native_frame();  // the screen at exit: the last fade-out frame
     if (capture.audio.rate() == 0) capture.audio.set_rate(silent_rate);
-    uint64_t total = total_audio_frames(capture.audio.rate());
+    uint64_t total = total_audio_frames(capture.audio.rate()) - first_audio_frame();
     if (capture.audio.frames() < total) capture.audio.write_silence(total - capture.audio.frames());
     std::string error;
     if (!capture.audio.close(error)) {
@@ -334,6 +429,7 @@ void capture_start(const HostOptions& options)
     capture.codec = options.codec;
     capture.fps = options.fps;
     capture.max_seconds = options.max_seconds.value_or(0);
+    capture.part = options.start || options.start_seconds;
     if (!capture.record.empty()) capture.record_target = replaceable_target(capture.record);
     if (!capture.wav.empty()) capture.wav_target = replaceable_target(capture.wav);
 
@@ -371,6 +467,7 @@ void capture_start(const HostOptions& options)
 void capture_clock_moves(ClockTime from, ClockTime to)
 {
     if (!capture.active || capture.finished || to <= from) return;
+    if (!capture.begun) begin(from);
     for (uint64_t ended = to / retrace_period - from / retrace_period; ended > 0; --ended) add_native_frame();
     capture.progress.update(fraction_done(to), capture.record.empty() ? capture.native_frames : capture.video_frames);
 }
@@ -384,15 +481,20 @@ void capture_audio_rate(uint32_t rate)
 void capture_audio(const int16_t* frames, uint32_t count, uint64_t first)
 {
     if (!capture.active || capture.finished) return;
-    uint64_t written = capture.audio.frames();
-    if (first < written) {
-        uint64_t overlap = std::min<uint64_t>(written - first, count);
-        frames += 2 * overlap;
-        count -= static_cast<uint32_t>(overlap);
-    } else if (first > written) {
-        capture.audio.write_silence(first - written);
+    if (capture.begun) {
+        write_audio(frames, count, first);
+        return;
     }
-    if (count > 0) capture.audio.write(frames, count);
+    // On the way to the start: the last second is enough to reach back to
+    // the start of the retrace period the part begins with.
+    if (capture.held.empty()) capture.held_first = first;
+    capture.held.insert(capture.held.end(), frames, frames + 2 * size_t(count));
+    size_t keep = 2 * size_t(capture.audio.rate() ? capture.audio.rate() : silent_rate);
+    if (capture.held.size() > 2 * keep) {
+        size_t drop = capture.held.size() - keep;
+        capture.held.erase(capture.held.begin(), capture.held.begin() + std::ptrdiff_t(drop));
+        capture.held_first += drop / 2;
+    }
 }
 
 int capture_finish(int code)

@@ -34,7 +34,7 @@ struct ShotPosition {
     uint16_t music_pos;  // order << 8 | row
 };
 
-enum class VideoCodec { ffv1, h264 };
+enum class VideoCodec { ffv1, h264, vp9 };
 
 // The keys of the player itself, beside the show's Esc.
 enum class PlayerKey { pause, louder, quieter, mute, previous, next };

@@ -156,9 +156,9 @@ void read_values(const Texts& t, const CLI::App& app, HostOptions& options)
         options.fps = static_cast<uint32_t>(whole);
     }
     if (app.count("--codec") &&
-        !read_name(t.codec, std::map<std::string, VideoCodec>{{"ffv1", VideoCodec::ffv1}, {"h264", VideoCodec::h264}},
+        !read_name(t.codec, std::map<std::string, VideoCodec>{{"ffv1", VideoCodec::ffv1}, {"h264", VideoCodec::h264}, {"vp9", VideoCodec::vp9}},
                    options.codec))
-        throw Refusal{"--codec: " + quoted(t.codec) + " is not ffv1 or h264"};
+        throw Refusal{"--codec: " + quoted(t.codec) + " is not ffv1, h264 or vp9"};
     if (app.count("--scale") &&
         !read_name(t.scale, std::map<std::string, ScaleMode>{{"integer", ScaleMode::integer}, {"fit", ScaleMode::fit}},
                    options.scale))
@@ -188,17 +188,15 @@ void check_combinations(const CLI::App& app, const HostOptions& options)
         throw Refusal{"--size needs --record, --shots or the window: it sizes the video, the shots and the window"};
     if (app.count("--scale") && !record && !shots) throw Refusal{"--scale needs --record or --shots: it lays out the video and the shots"};
     // 4:2:0 colour comes in pairs of pixels both ways.
-    if (record && options.codec == VideoCodec::h264 && options.size &&
+    if (record && options.codec != VideoCodec::ffv1 && options.size &&
         (options.size->width % 2 || options.size->height % 2))
-        throw Refusal{"--size: h264 needs an even width and height"};
+        throw Refusal{"--size: h264 and vp9 need an even width and height"};
     if (options.silent && options.no_sound) throw Refusal{"--silent and --no-sound ask for different shows: give one"};
     bool device = !options.headless && !record && !wav && !options.no_sound && !options.silent;
     if (app.count("--volume") && !device)
         throw Refusal{"--volume needs the window with its audio device: --headless, --record, --wav, --silent and "
                       "--no-sound play nothing aloud"};
     if (options.fullscreen && (options.headless || record || wav)) throw Refusal{"--fullscreen needs the window"};
-    if ((options.start || options.start_seconds) && (record || wav))
-        throw Refusal{"--start cannot be given with --record or --wav: a capture is of the whole show"};
     bool seeks = std::any_of(options.key_at.begin(), options.key_at.end(), [](const ScriptedKey& k) {
         return k.key == PlayerKey::previous || k.key == PlayerKey::next;
     });
@@ -279,7 +277,7 @@ CommandLine read_command_line(int argc, const char* const* argv)
                    "Kilobytes of extended memory the machine offers (default 16384)");
     app.add_option("--record", options.record,
                    "Run headless and write a video of every retrace with the tune to FILE (through ffmpeg)");
-    app.add_option("--codec", t.codec, "Video codec of --record: ffv1 (lossless, default) or h264");
+    app.add_option("--codec", t.codec, "Video codec of --record: ffv1 (lossless, default), h264 (.mp4) or vp9 (.webm)");
     app.add_option("--size", t.size,
                    "WIDTHxHEIGHT of the video (default 1600x1200), of the shots (default 320x200) and of the window");
     app.add_option("--scale", t.scale,

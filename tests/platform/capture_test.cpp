@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "music/music.h"
 #include "platform/host.h"
@@ -83,6 +84,7 @@ struct RecordCase {
     uint32_t fps;  // 0: every retrace
     const char* video_codec;
     const char* audio_codec;
+    uint32_t audio_rate;
 };
 
 class ShortRecord : public ::testing::TestWithParam<RecordCase> {};
@@ -118,20 +120,33 @@ TEST_P(ShortRecord, HoldsEveryRetraceWithTheTuneInStepAndNothingElse)
     EXPECT_EQ(std::stoull(video["nb_read_frames"]), frames);
 
     EXPECT_EQ(audio["codec_name"], c.audio_codec);
-    EXPECT_EQ(std::stoul(audio["sample_rate"]), music_rate);
+    if (std::string(c.video_codec) != "ffv1") EXPECT_EQ(video["pix_fmt"], "yuv420p") << "what every decoder takes";
+    if (std::string(c.video_codec) == "h264") {
+        EXPECT_EQ(video["profile"], "High");
+        EXPECT_EQ(audio["profile"], "LC") << "the AAC that browsers decode";
+    }
+    EXPECT_EQ(std::stoul(audio["sample_rate"]), c.audio_rate);
     EXPECT_EQ(audio["channels"], "2");
     const double video_seconds = double(frames) / fps;
-    EXPECT_EQ(decoded_audio(file).size() / 2, uint64_t(std::floor(video_seconds * music_rate + 1e-9)))
-        << "the audio is sample-exact with the video";
+    if (c.audio_rate == music_rate)
+        EXPECT_EQ(decoded_audio(file).size() / 2, uint64_t(std::floor(video_seconds * music_rate + 1e-9)))
+            << "the audio is sample-exact with the video";
+    else
+        EXPECT_NEAR(double(decoded_audio(file).size() / 2), video_seconds * c.audio_rate, 1024)
+            << "the resampled sound is as long as the video, to within one coded packet";
     EXPECT_NEAR(stream_duration(video), video_seconds, 1 / fps);
     EXPECT_NEAR(stream_duration(audio), stream_duration(video), 1 / fps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Codecs, ShortRecord,
-    ::testing::Values(RecordCase{"LosslessByDefault", {}, "show.mkv", 1600, 1200, 0, "ffv1", "flac"},
+    ::testing::Values(RecordCase{"LosslessByDefault", {}, "show.mkv", 1600, 1200, 0, "ffv1", "flac", music_rate},
+                      RecordCase{"LosslessInMov", {"--size", "640x480"}, "show.mov", 640, 480, 0, "ffv1", "alac", music_rate},
                       RecordCase{"H264At60InMp4", {"--codec", "h264", "--fps", "60", "--size", "640x480"}, "show.mp4",
-                                 640, 480, 60, "h264", "alac"}),
+                                 640, 480, 60, "h264", "aac", 48000},
+                      RecordCase{"H264AtEveryRetrace", {"--codec", "h264"}, "show.mp4", 1600, 1200, 0, "h264", "aac", 48000},
+                      RecordCase{"Vp9InWebm", {"--codec", "vp9", "--size", "640x480"}, "show.webm", 640, 480, 0, "vp9",
+                                 "opus", 48000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Record, EachVideoFrameIsTheScreenShownWhenItsRetracePeriodEnded)
@@ -306,7 +321,7 @@ TEST(CaptureOptions, ThoseThatDescribeNoRecordAreRefusedWithOneLine)
     ScratchFolder scratch("capture-options");
     const std::string& folder = scratch.path;
     for (std::vector<std::string> args :
-         {std::vector<std::string>{"--codec", "h264"}, {"--fps", "60"}, {"--record", "a.mkv", "--codec", "vp9"},
+         {std::vector<std::string>{"--codec", "h264"}, {"--fps", "60"}, {"--record", "a.mkv", "--codec", "av2"},
           {"--record", "a.mkv", "--size", "1600"}, {"--record", "a.mkv", "--size", "0x200"},
           {"--record", "a.mkv", "--codec", "h264", "--size", "321x200"}, {"--record", "a.mkv", "--scale", "round"},
           {"--record", "a.mkv", "--fps", "0"}, {"--record", "same", "--wav", "same"}}) {
@@ -373,3 +388,62 @@ TEST(Record, AnEncoderThatFailsEndsTheRunAndLeavesNothing)
         EXPECT_TRUE(files_in(folder).empty()) << fake.name;
     }
 }
+
+namespace {
+
+// One line per video frame: the MD5 of its decoded pixels.
+std::vector<std::string> frame_digests(const std::string& file)
+{
+    std::string text = shell_output("ffmpeg -v error -nostdin -i '" + file + "' -map 0:v:0 -f framemd5 -");
+    std::vector<std::string> digests;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#') digests.push_back(line.substr(line.rfind(',') + 1));
+    return digests;
+}
+
+}  // namespace
+
+struct PartCase {
+    const char* name;
+    const char* start;
+};
+
+class PartRecord : public ::testing::TestWithParam<PartCase> {};
+
+TEST_P(PartRecord, HoldsTheWholeRecordsFramesAndSamplesFromItsStart)
+{
+    const PartCase& c = GetParam();
+    ScratchFolder scratch(std::string("part-") + c.name);
+    const std::string& folder = scratch.path;
+    const std::vector<std::string> common = {"--size", "320x200", "--max-seconds", "12"};
+    std::vector<std::string> whole_args = {"--record", "whole.mkv", "--wav", "whole.wav"};
+    std::vector<std::string> part_args = {"--record", "part.mkv", "--wav", "part.wav", "--start", c.start};
+    whole_args.insert(whole_args.end(), common.begin(), common.end());
+    part_args.insert(part_args.end(), common.begin(), common.end());
+    RunResult whole = run_afterglow(folder, whole_args);
+    ASSERT_EQ(whole.exit_code, 0) << whole.errors;
+    RunResult part = run_afterglow(folder, part_args);
+    ASSERT_EQ(part.exit_code, 0) << part.errors;
+
+    std::vector<std::string> whole_frames = frame_digests(folder + "/whole.mkv");
+    std::vector<std::string> part_frames = frame_digests(folder + "/part.mkv");
+    ASSERT_GT(part_frames.size(), 100u);
+    ASSERT_LT(part_frames.size(), whole_frames.size());
+    const size_t skipped = whole_frames.size() - part_frames.size();
+    EXPECT_TRUE(std::equal(part_frames.begin(), part_frames.end(), whole_frames.begin() + std::ptrdiff_t(skipped)))
+        << "the part's frames are the whole record's from frame " << skipped;
+
+    std::vector<uint8_t> whole_sound = wav_samples(file_bytes(folder + "/whole.wav"));
+    std::vector<uint8_t> part_sound = wav_samples(file_bytes(folder + "/part.wav"));
+    const uint64_t first = u128(skipped) * retrace_period * music_rate / units_per_second;
+    ASSERT_EQ(part_sound.size() + first * 4, whole_sound.size()) << "the sound is as long as the part's frames";
+    EXPECT_TRUE(std::equal(part_sound.begin(), part_sound.end(), whole_sound.begin() + std::ptrdiff_t(first * 4)))
+        << "the tune from the part's first retrace period on";
+    EXPECT_EQ(decoded_audio(folder + "/part.mkv").size() * 2, part_sound.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, PartRecord,
+                         ::testing::Values(PartCase{"AtAShowTime", "7.3s"}, PartCase{"AtAnOrder", "1"},
+                                           PartCase{"AtARow", "0:37"}),
+                         [](const auto& info) { return std::string(info.param.name); });

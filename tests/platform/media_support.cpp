@@ -96,7 +96,7 @@ std::map<std::string, std::map<std::string, std::string>> probe_streams(const st
 {
     std::string text = shell_output("ffprobe -v error -count_frames -show_entries "
                                     "stream=codec_type,codec_name,width,height,avg_frame_rate,nb_read_frames,"
-                                    "sample_rate,channels,duration:stream_tags=DURATION -of compact " +
+                                    "sample_rate,channels,duration,pix_fmt,profile,level:stream_tags=DURATION -of compact " +
                                     shell_quoted(file));
     std::map<std::string, std::map<std::string, std::string>> streams;
     std::istringstream lines(text);
