@@ -120,7 +120,9 @@ TEST_P(ShortRecord, HoldsEveryRetraceWithTheTuneInStepAndNothingElse)
     EXPECT_EQ(std::stoull(video["nb_read_frames"]), frames);
 
     EXPECT_EQ(audio["codec_name"], c.audio_codec);
-    if (std::string(c.video_codec) != "ffv1") EXPECT_EQ(video["pix_fmt"], "yuv420p") << "what every decoder takes";
+    if (std::string(c.video_codec) != "ffv1") {
+        EXPECT_EQ(video["pix_fmt"], "yuv420p") << "what every decoder takes";
+    }
     if (std::string(c.video_codec) == "h264") {
         EXPECT_EQ(video["profile"], "High");
         EXPECT_EQ(audio["profile"], "LC") << "the AAC that browsers decode";
