@@ -57,8 +57,7 @@ void add_arc(std::vector<ArtLine>& lines, double cx, double cy, double rx, doubl
 void add_ray(std::vector<ArtLine>& lines, double cx, double cy, double r1, double r2, double angle);
 // The outline of a star of `points` tips (2 lines each), the first tip at
 // `angle`.
-void add_star(std::vector<ArtLine>& lines, double cx, double cy, double outer, double inner, int points,
-              double angle);
+void add_star(std::vector<ArtLine>& lines, double cx, double cy, double outer, double inner, int points, double angle);
 // A four-line sparkle: a cross and a smaller diagonal cross.
 void add_sparkle(std::vector<ArtLine>& lines, double cx, double cy, double size);
 
@@ -135,10 +134,10 @@ std::vector<Stroke> lay_lines(const std::vector<TextLine>& lines);
 
 // How a text picture turns ink into bank-0 brightness 0..31.
 struct TextStyle {
-    int top_level;     // brightness of ink at the top of the text
-    int bottom_level;  // brightness of ink at the bottom of the text
-    int halo_level;    // brightness of the dark halo round the letters, 0 for none
-    double halo_reach; // how far the halo reaches beyond the ink, in pixels
+    int top_level;      // brightness of ink at the top of the text
+    int bottom_level;   // brightness of ink at the bottom of the text
+    int halo_level;     // brightness of the dark halo round the letters, 0 for none
+    double halo_reach;  // how far the halo reaches beyond the ink, in pixels
 };
 
 // Letters shaded from top_level down to bottom_level, edges anti-aliased,

@@ -25,8 +25,7 @@ void add_arc(std::vector<ArtLine>& lines, double cx, double cy, double rx, doubl
     for (int k = 0; k < segments; ++k) {
         double a = radians(from + (to - from) * k / segments);
         double b = radians(from + (to - from) * (k + 1) / segments);
-        add_segment(lines, cx + rx * std::cos(a), cy + ry * std::sin(a), cx + rx * std::cos(b),
-                    cy + ry * std::sin(b));
+        add_segment(lines, cx + rx * std::cos(a), cy + ry * std::sin(a), cx + rx * std::cos(b), cy + ry * std::sin(b));
     }
 }
 
@@ -36,8 +35,7 @@ void add_ray(std::vector<ArtLine>& lines, double cx, double cy, double r1, doubl
     add_segment(lines, cx + r1 * std::cos(a), cy + r1 * std::sin(a), cx + r2 * std::cos(a), cy + r2 * std::sin(a));
 }
 
-void add_star(std::vector<ArtLine>& lines, double cx, double cy, double outer, double inner, int points,
-              double angle)
+void add_star(std::vector<ArtLine>& lines, double cx, double cy, double outer, double inner, int points, double angle)
 {
     for (int k = 0; k < points; ++k) {
         double tip = angle + 360.0 * k / points;

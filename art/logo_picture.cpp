@@ -55,7 +55,8 @@ uint8_t chrome(const StrokeSample& s)
 Bytes make_logo_picture()
 {
     StrokeField logo = measure_strokes(
-        lay_text("afterglow", 160, logo_baseline, logo_x_height, logo_weight * logo_x_height / 2.0, logo_tracking), outline_width + 1.0);
+        lay_text("afterglow", 160, logo_baseline, logo_x_height, logo_weight * logo_x_height / 2.0, logo_tracking),
+        outline_width + 1.0);
     StrokeField thanks = measure_strokes(lay_lines({{"thank you for watching", 160, 182, 9, 0.18}}), 1.0);
     Bytes picture(picture_width * picture_height, 0);
     for (int y = 0; y < picture_height; ++y) {

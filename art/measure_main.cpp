@@ -67,7 +67,8 @@ std::vector<float> read_luminance(const std::string& path)
         throw std::runtime_error(path + " is not 320 x 200");
     }
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) throw std::runtime_error("cannot decode " + path);
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+        throw std::runtime_error("cannot decode " + path);
     std::vector<float> y(screen_pixels);
     for (int i = 0; i < screen_pixels; ++i) {
         y[i] = static_cast<float>((0.2126 * rgb[3 * i] + 0.7152 * rgb[3 * i + 1] + 0.0722 * rgb[3 * i + 2]) / 255.0);
@@ -111,8 +112,7 @@ void print_screen_figures(const std::string& dir, const std::vector<LoggedFrame>
         } else {
             o.white += double(white) / screen_pixels;
             o.luminance += sum / screen_pixels;
-            if (log[i].order == 1 || log[i].order == 2 || log[i].order == 3 || log[i].order == 7 ||
-                log[i].order == 8) {
+            if (log[i].order == 1 || log[i].order == 2 || log[i].order == 3 || log[i].order == 7 || log[i].order == 8) {
                 glow_luminance += sum / screen_pixels;
                 ++glow_frames;
             }
@@ -131,7 +131,8 @@ void print_screen_figures(const std::string& dir, const std::vector<LoggedFrame>
         while (flash_onsets[b] - flash_onsets[a] >= 1000.0) ++a;
         most = std::max(most, b - a + 1);
     }
-    std::printf("glow scenes (orders 1-3, 7, 8): mean luminance %.3f\n", glow_frames ? glow_luminance / glow_frames : 0.0);
+    std::printf("glow scenes (orders 1-3, 7, 8): mean luminance %.3f\n",
+                glow_frames ? glow_luminance / glow_frames : 0.0);
     std::printf("full-screen flashes: %zu, at most %zu in any second\n", flash_onsets.size(), most);
 }
 

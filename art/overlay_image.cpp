@@ -12,10 +12,10 @@ namespace {
 
 constexpr int emblem_size = 92;
 constexpr double centre = 45.5;
-constexpr double rim = 45.5;        // outline to here
+constexpr double rim = 45.5;  // outline to here
 constexpr double ring_outer = 44.0;
 constexpr double ring_inner = 37.5;
-constexpr double field = 36.5;      // inner outline between ring and field
+constexpr double field = 36.5;  // inner outline between ring and field
 constexpr double sun_x = 45.5, horizon = 56.0, sun_radius = 25.0;
 
 uint8_t fire(double level) { return static_cast<uint8_t>(32 + std::clamp(std::lround(level), 0L, 31L)); }
@@ -38,7 +38,8 @@ uint8_t field_texel(double u, double v)
         double d = std::hypot(dx, dy);
         // Stripes cut the sun's lower part, thicker towards the horizon.
         double below = (horizon - v) / sun_radius;
-        bool stripe = (below > 0.05 && below < 0.11) || (below > 0.19 && below < 0.24) || (below > 0.33 && below < 0.37);
+        bool stripe =
+            (below > 0.05 && below < 0.11) || (below > 0.19 && below < 0.24) || (below > 0.33 && below < 0.37);
         if (d < sun_radius - 1.0 && !stripe) return fire(30.0 - 15.0 * (1.0 - below));
         if (d < sun_radius + 0.5 && !stripe) return 1;
         // The sky glows warmer near the horizon.

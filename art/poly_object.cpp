@@ -68,7 +68,8 @@ void add_planet(Mesh& m)
             // Alternate parallels are turned half a step, so the quads
             // split into even triangles.
             double lon = 2.0 * pi * (k + 0.5 * (b % 2)) / meridians;
-            m.add({radius * std::sin(lat) * std::cos(lon), -radius * std::cos(lat), radius * std::sin(lat) * std::sin(lon)});
+            m.add({radius * std::sin(lat) * std::cos(lon), -radius * std::cos(lat),
+                   radius * std::sin(lat) * std::sin(lon)});
         }
     }
     uint16_t south = m.add({0.0, radius, 0.0});
@@ -131,8 +132,8 @@ void add_rock(Mesh& m, Vec centre, double size, int rock, bool octahedron)
     };
     double stretch = 1.0 + 0.35 * ((rock * 7) % 5) / 4.0;
     if (octahedron) {
-        uint16_t v[6] = {place({size * stretch, 0, 0}),  place({-size * 0.8, 0, 0}), place({0, size * 0.75, 0}),
-                         place({0, -size * 0.9, 0}),     place({0, 0, size}),        place({0, 0, -size * 0.85})};
+        uint16_t v[6] = {place({size * stretch, 0, 0}), place({-size * 0.8, 0, 0}), place({0, size * 0.75, 0}),
+                         place({0, -size * 0.9, 0}),    place({0, 0, size}),        place({0, 0, -size * 0.85})};
         for (int a = 0; a < 2; ++a)
             for (int b = 2; b < 4; ++b)
                 for (int c = 4; c < 6; ++c) m.face(v[a], v[b], v[c], centre);

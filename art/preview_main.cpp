@@ -42,7 +42,8 @@ void write_palettes()
     // 8 rows of 32 swatches of 10 x 25 pixels: row k holds entries 32k..32k+31.
     Bytes sheet(screen_pixels);
     for (int y = 0; y < picture_height; ++y)
-        for (int x = 0; x < picture_width; ++x) sheet[y * picture_width + x] = static_cast<uint8_t>((y / 25) * 32 + x / 10);
+        for (int x = 0; x < picture_width; ++x)
+            sheet[y * picture_width + x] = static_cast<uint8_t>((y / 25) * 32 + x / 10);
     write_sheet("show_palette", sheet.data(), asset_at(show_palette_offset));
     write_sheet("finale_palette", sheet.data(), asset_at(finale_palette_offset));
 }
@@ -53,9 +54,9 @@ struct PictureView {
 };
 
 const PictureView text_pictures[] = {
-    {"credit_picture_1", credit_picture_1_offset}, {"credit_picture_2", credit_picture_2_offset},
-    {"slogan_picture_1", slogan_picture_1_offset}, {"slogan_picture_2", slogan_picture_2_offset},
-    {"slogan_picture_3", slogan_picture_3_offset}, {"slogan_picture_4", slogan_picture_4_offset},
+    {"credit_picture_1", credit_picture_1_offset},   {"credit_picture_2", credit_picture_2_offset},
+    {"slogan_picture_1", slogan_picture_1_offset},   {"slogan_picture_2", slogan_picture_2_offset},
+    {"slogan_picture_3", slogan_picture_3_offset},   {"slogan_picture_4", slogan_picture_4_offset},
     {"greetings_picture", greetings_picture_offset},
 };
 
@@ -206,9 +207,9 @@ void write_poly_object()
         int16_t a1, a3;
         uint8_t base;
     };
-    const View views[] = {{320, 200, 2000.0f, 750, 550, 32}, {320, 200, 1500.0f, 0, 0, 32},
+    const View views[] = {{320, 200, 2000.0f, 750, 550, 32},   {320, 200, 1500.0f, 0, 0, 32},
                           {320, 200, 1000.0f, -750, -300, 32}, {320, 200, 1500.0f, -400, 200, 32},
-                          {160, 100, 1500.0f, 300, -200, 0}, {160, 100, 1000.0f, 750, 550, 0}};
+                          {160, 100, 1500.0f, 300, -200, 0},   {160, 100, 1000.0f, 750, 550, 0}};
     int k = 0;
     for (const View& v : views) {
         view_width = v.width;

@@ -32,7 +32,10 @@ std::vector<RampKey> hue_keys(const Hue& h)
     auto towards_white = [&h](double t, double w) {
         return RampKey{t, h.r + (1.0 - h.r) * w, h.g + (1.0 - h.g) * w, h.b + (1.0 - h.b) * w};
     };
-    return {{0.0, 0.0, 0.0, 0.0}, scaled(0.1, 0.85), towards_white(0.25, 0.0), towards_white(0.9, 0.3),
+    return {{0.0, 0.0, 0.0, 0.0},
+            scaled(0.1, 0.85),
+            towards_white(0.25, 0.0),
+            towards_white(0.9, 0.3),
             {1.0, 1.0, 1.0, 1.0}};
 }
 
@@ -45,6 +48,7 @@ const std::vector<RampKey> fire_keys = {{0.0, 0.0, 0.0, 0.0},     {0.10, 0.50, 0
 Bytes make_show_palette()
 {
     Bytes palette(768, 0);
-    for (int bank = 0; bank < 8; ++bank) write_ramp(palette, bank * 32, 32, bank == 1 ? fire_keys : hue_keys(bank_hues[bank]));
+    for (int bank = 0; bank < 8; ++bank)
+        write_ramp(palette, bank * 32, 32, bank == 1 ? fire_keys : hue_keys(bank_hues[bank]));
     return palette;
 }

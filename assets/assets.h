@@ -22,10 +22,10 @@ constexpr uint32_t dlz_max_unpacked_length = 0x3FFFFF;
 // damaged; the decoder stops before it would read or write out of bounds.
 enum DlzStatus : uint8_t {
     dlz_ok = 0,
-    dlz_output_overflow,       // a code would write past the unpacked length
-    dlz_distance_before_start, // a copy reaches back before the first output byte
-    dlz_stream_exhausted,      // the payload ends before the end code
-    dlz_output_short,          // the end code comes before the output is full
+    dlz_output_overflow,        // a code would write past the unpacked length
+    dlz_distance_before_start,  // a copy reaches back before the first output byte
+    dlz_stream_exhausted,       // the payload ends before the end code
+    dlz_output_short,           // the end code comes before the output is full
 };
 
 struct DlzOutcome {
@@ -47,8 +47,7 @@ uint32_t dlz_packed_length(const uint8_t* header);
 // Decodes a payload of `payload_size` bytes into exactly `output_size` bytes
 // at `output`. Reads only inside the payload and writes only inside the
 // output, whatever the payload holds.
-DlzOutcome dlz_decode_bytes(uint8_t* output, uint32_t output_size, const uint8_t* payload,
-                            uint32_t payload_size);
+DlzOutcome dlz_decode_bytes(uint8_t* output, uint32_t output_size, const uint8_t* payload, uint32_t payload_size);
 
 // Decodes the container in the heap block `source` into the heap block
 // `destination` (at least the unpacked length), frees `source` and returns
@@ -65,6 +64,7 @@ uint8_t* unpack_asset(uint8_t* source);
 
 // Offsets and sizes of the assets inside asset_blob; they follow each other
 // without gaps.
+// clang-format off
 constexpr uint32_t tune_offset = 0x00000;              constexpr uint32_t tune_size = 199516;
 constexpr uint32_t cloud_a_offset = 0x30B5C;           constexpr uint32_t cloud_a_size = 42042;
 constexpr uint32_t backdrop_picture_offset = 0x3AF96;  constexpr uint32_t backdrop_picture_size = 64000;
@@ -88,6 +88,7 @@ constexpr uint32_t cloud_c_offset = 0xDB630;           constexpr uint32_t cloud_
 constexpr uint32_t cloud_d_offset = 0xDEBAA;           constexpr uint32_t cloud_d_size = 31162;
 constexpr uint32_t poly_object_offset = 0xE6564;       constexpr uint32_t poly_object_size = 57562;
 constexpr uint32_t overlay_image_offset = 0xF463E;     constexpr uint32_t overlay_image_size = 65536;
+// clang-format on
 
 constexpr uint32_t asset_blob_size = 1066558;
 

@@ -119,8 +119,7 @@ uint32_t distance_of(uint32_t high, uint32_t low) { return 65536u - ((high << 8)
 
 }  // namespace
 
-DlzOutcome dlz_decode_bytes(uint8_t* output, uint32_t output_size, const uint8_t* payload,
-                            uint32_t payload_size)
+DlzOutcome dlz_decode_bytes(uint8_t* output, uint32_t output_size, const uint8_t* payload, uint32_t payload_size)
 {
     DecodeState s{payload, payload_size, 0, 0, 0, output, output_size, 0, dlz_ok};
     read_control_word(s);

@@ -3,6 +3,7 @@
 // by the static shape pair of the line art.
 #include "assets/assets.h"
 
+// clang-format off
 const int32_t shape_static[1 + 4 * shape_static_lines] = {
     shape_static_lines,
     // frame corners
@@ -67,3 +68,4 @@ const int32_t shape_static[1 + 4 * shape_static_lines] = {
     40, 106, 40, 118,
     120, 186, 200, 186,
 };
+// clang-format on

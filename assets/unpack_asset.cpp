@@ -9,10 +9,7 @@
 
 namespace {
 
-[[noreturn]] void packed_data_damaged()
-{
-    fault_from_call("Packed data is damaged.$", exit_packed_data_damaged);
-}
+[[noreturn]] void packed_data_damaged() { fault_from_call("Packed data is damaged.$", exit_packed_data_damaged); }
 
 }  // namespace
 

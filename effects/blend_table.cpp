@@ -63,7 +63,8 @@ uint8_t nearest_in_channels(uint8_t red, uint8_t green, uint8_t blue)
         least = min_bytes16(least, distances[k]);
     }
     // Fold the sixteen lanes down to their least value in every lane.
-    least = min_bytes16(least, __builtin_shufflevector(least, least, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7));
+    least =
+        min_bytes16(least, __builtin_shufflevector(least, least, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7));
     least = min_bytes16(least, __builtin_shufflevector(least, least, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3));
     least = min_bytes16(least, __builtin_shufflevector(least, least, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1));
     least = min_bytes16(least, __builtin_shufflevector(least, least, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0));

@@ -119,8 +119,9 @@ void wobble_sprite_sizes(uint8_t* object, uint32_t& phase, float amplitude, floa
     for (int32_t i = 0; i < count; i += step) {
         const double size = a * sine_table[(p + quarter_turn) & 4095u] + b;
         // Only the low 16 bits are kept, as the size field holds them.
-        set_object_field<int16_t>(vertex_record(object, i), offsetof(Vertex3D, sprite_size),
-                                  static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(round_to_int32(size)))));
+        set_object_field<int16_t>(
+            vertex_record(object, i), offsetof(Vertex3D, sprite_size),
+            static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(round_to_int32(size)))));
         p += vertex_phase_step;
     }
     phase = p & 4095u;

@@ -126,7 +126,9 @@ void draw_aa_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
     if (dx == 0 && dy == 0) return;
     const uint8_t base = line_colour_base;
     // Ends inside the box every step's test passes in: nothing to skip.
-    auto inside = [](int32_t x, int32_t y) { return x >= 1 && x < screen_width - 1 && y >= 1 && y < screen_height - 1; };
+    auto inside = [](int32_t x, int32_t y) {
+        return x >= 1 && x < screen_width - 1 && y >= 1 && y < screen_height - 1;
+    };
     const bool clip = fast_paths_on && !(inside(start_x, start_y) && inside(start_x + dx, start_y + dy));
 
     // A scale that keeps growing (shape B without a sound card) makes lines
@@ -140,8 +142,9 @@ void draw_aa_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
         const int32_t slope = static_cast<int32_t>(int64_t{dy} * one / count);
         Steps steps{0, count};
         if (clip)
-            steps = common_steps(steps_inside(start_x, x_step, 0, screen_width),
-                                 steps_inside(int64_t{start_y} * one, slope, 1 * one, (screen_height - 1) * one), count);
+            steps =
+                common_steps(steps_inside(start_x, x_step, 0, screen_width),
+                             steps_inside(int64_t{start_y} * one, slope, 1 * one, (screen_height - 1) * one), count);
         walk_along_x(start_x, start_y, x_step, slope, steps, base);
     } else {
         const int32_t count = dy;

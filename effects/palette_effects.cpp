@@ -19,7 +19,10 @@ constexpr float pulse_centre = 52.0f;
 constexpr int band_first_byte = 128 * 3;
 constexpr int band_end_byte = 160 * 3;
 
-uint8_t scale_level(uint8_t level, uint32_t factor) { return static_cast<uint8_t>(static_cast<uint16_t>(level * factor) >> 6); }
+uint8_t scale_level(uint8_t level, uint32_t factor)
+{
+    return static_cast<uint8_t>(static_cast<uint16_t>(level * factor) >> 6);
+}
 
 }  // namespace
 

@@ -82,7 +82,8 @@ void blur_ring_inside_fast(int32_t width, int32_t height, int32_t row_offset, in
                                 load_bytes16(middle + c - 1) + load_bytes16(middle + c + 1) +
                                 load_bytes16(below + c - 1) + load_bytes16(below + c) + load_bytes16(below + c + 1);
             const Bytes16 v = sum >> 3;
-            const Bytes16 inside = reinterpret_cast<Bytes16>(lane < splat_bytes16(static_cast<uint8_t>(remaining < 16 ? remaining : 16)));
+            const Bytes16 inside =
+                reinterpret_cast<Bytes16>(lane < splat_bytes16(static_cast<uint8_t>(remaining < 16 ? remaining : 16)));
             const Bytes16 write = reinterpret_cast<Bytes16>(v != 0) & inside;
             const Bytes16 old = load_bytes16(target + c);
             store_bytes16(target + c, ((v + lift) & write) | (old & ~write));
@@ -148,13 +149,13 @@ void poly_view_blur4()
     const uint8_t* source = small_frame;
     uint8_t* target = frame;
     // Source rows 1..96 and columns 1..156, two by two.
-    if (fast_paths_on)
-        average_into_inset_fast(width);
+    if (fast_paths_on) average_into_inset_fast(width);
     else
         for (int32_t j = 0; j < inset_rows; ++j)
             for (int32_t i = 0; i < inset_columns; ++i) {
                 const uint8_t* p = source + (1 + 2 * j) * width + 1 + 2 * i;
-                const uint8_t v = static_cast<uint8_t>(static_cast<uint8_t>(p[0] + p[1] + p[width] + p[width + 1]) >> 2);
+                const uint8_t v =
+                    static_cast<uint8_t>(static_cast<uint8_t>(p[0] + p[1] + p[width] + p[width + 1]) >> 2);
                 if (v != 0) target[(inset_top + j) * screen_width + inset_left + i] = v;
             }
     clear_target();
@@ -185,25 +186,16 @@ void draw_poly_scene()
     switch (order) {
     case 4:
     case 6:
-    case 7:
-        poly_view_blur4();
-        break;
+    case 7: poly_view_blur4(); break;
     case 8:
-        if (row < 50)
-            poly_view_blur4();
-        else
-            poly_view_blur8();
+        if (row < 50) poly_view_blur4();
+        else poly_view_blur8();
         break;
-    case 9:
-        poly_view_full();
-        break;
+    case 9: poly_view_full(); break;
     case 10:
-        if (row <= 10)
-            poly_view_blur8();
-        else if (row <= 25)
-            poly_view_blur4();
+        if (row <= 10) poly_view_blur8();
+        else if (row <= 25) poly_view_blur4();
         break;
-    default:
-        break;
+    default: break;
     }
 }

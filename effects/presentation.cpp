@@ -70,7 +70,8 @@ __attribute__((target("avx2"))) void blend_into_history_gather()
         for (int q = 0; q < 4; ++q) {
             const __m128i old8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(history + k + 8 * q));
             const __m128i drawn8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(picture + k + 8 * q));
-            const __m256i index = _mm256_or_si256(_mm256_slli_epi32(_mm256_cvtepu8_epi32(old8), 8), _mm256_cvtepu8_epi32(drawn8));
+            const __m256i index =
+                _mm256_or_si256(_mm256_slli_epi32(_mm256_cvtepu8_epi32(old8), 8), _mm256_cvtepu8_epi32(drawn8));
             mixed[q] = _mm256_and_si256(_mm256_i32gather_epi32(entries, index, 1), low_byte);
         }
         const __m256i bytes =

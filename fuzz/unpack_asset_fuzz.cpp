@@ -76,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // Success must mean the container really held this data.
             if (reference.damaged) __builtin_trap();
             if (mem_size(result) < reference.output.size()) __builtin_trap();
-            if (!reference.output.empty() &&
-                std::memcmp(result, reference.output.data(), reference.output.size()) != 0)
+            if (!reference.output.empty() && std::memcmp(result, reference.output.data(), reference.output.size()) != 0)
                 __builtin_trap();
         } else {
             if (mem_size(result) != source_size) __builtin_trap();

@@ -32,8 +32,8 @@ struct Audio {
     uint32_t rate = 0;
     bool open = false;
     bool on_clock = false;
-    bool device = false;          // a device plays once the start position is reached
-    uint64_t before_device = 0;   // frames rendered on the clock before the device began
+    bool device = false;         // a device plays once the start position is reached
+    uint64_t before_device = 0;  // frames rendered on the clock before the device began
     bool started = false;
     ClockTime start_time = 0;
     uint64_t start_frame = 0;  // frame of the clock's time 0 at which rendering began
@@ -80,7 +80,8 @@ void render_for_device(int16_t* out, uint32_t count)
     if (left >= 0) {
         apply_fade(out, music, fade_frames - static_cast<uint32_t>(left));
         std::fill(out + 2 * music, out + 2 * count, int16_t{0});
-        if (left > 0 && music == static_cast<uint32_t>(left)) audio.fade_end.store(before + music, std::memory_order_release);
+        if (left > 0 && music == static_cast<uint32_t>(left))
+            audio.fade_end.store(before + music, std::memory_order_release);
         audio.fade_left.store(left - static_cast<int32_t>(music), std::memory_order_release);
     }
 }
@@ -107,10 +108,7 @@ void fade_on_clock()
     capture_audio(audio.chunk, fade_frames, audio.start_frame + audio.rendered);
 }
 
-void apply_gain()
-{
-    audio.gain.store(audio.muted ? 0 : audio.volume * 256 / 100, std::memory_order_relaxed);
-}
+void apply_gain() { audio.gain.store(audio.muted ? 0 : audio.volume * 256 / 100, std::memory_order_relaxed); }
 
 void set_volume(int percent)
 {

@@ -31,8 +31,8 @@ constexpr uint32_t silent_rate = 48000;
 struct Capture {
     bool active = false;
     bool finished = false;
-    std::string record;     // the video, empty for a WAV alone
-    std::string wav;        // the WAV the user asked for, or empty
+    std::string record;  // the video, empty for a WAV alone
+    std::string wav;     // the WAV the user asked for, or empty
     // The files the finished outputs replace: the names with their links
     // followed, so that a link is never replaced by the file.
     std::string record_target, wav_target;
@@ -57,8 +57,8 @@ struct Capture {
     std::vector<int16_t> held;
     uint64_t held_first = 0;
 
-    uint64_t native_frames = 0;  // retrace periods ended (from 0), then the final frame
-    uint64_t video_frames = 0;   // frames sent to the encoder
+    uint64_t native_frames = 0;      // retrace periods ended (from 0), then the final frame
+    uint64_t video_frames = 0;       // frames sent to the encoder
     std::vector<uint8_t> pixels;     // the last frame laid out
     std::vector<uint8_t> pixels_of;  // the screen and palette it shows
     bool pixels_valid = false;
@@ -76,11 +76,15 @@ std::string extension_of(const std::string& path)
 {
     std::string ext = std::filesystem::path(path).extension().string();
     if (!ext.empty()) ext.erase(0, 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext;
 }
 
-bool is_quicktime(const std::string& extension) { return extension == "mp4" || extension == "m4v" || extension == "mov"; }
+bool is_quicktime(const std::string& extension)
+{
+    return extension == "mp4" || extension == "m4v" || extension == "mov";
+}
 
 // The rate lossy sound is coded at: the one every player and browser takes.
 constexpr uint32_t shared_audio_rate = 48000;
@@ -129,18 +133,22 @@ std::vector<std::string> video_codec_args()
     // one corner: the screen's pixels are 5 x 6 blocks whose coloured edges
     // fall inside chroma pairs, and the average is the nearer colour.
     const std::vector<std::string> to_bt709_420 = {
+        // clang-format off
         "-vf", "scale=out_color_matrix=bt709:out_range=tv:flags=area+accurate_rnd+full_chroma_int", "-pix_fmt", "yuv420p",
         "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
+    // clang-format on
     std::vector<std::string> args;
     if (capture.codec == VideoCodec::h264) {
         // High profile with a bounded rate, which hardware decoders want:
         // the peak rate stays within level 4.2's bound.
-        args = {"-c:v", "libx264", "-preset", "medium", "-tune", "animation", "-crf", "18", "-profile:v", "high",
-                "-maxrate", "50M", "-bufsize", "62500k"};
+        args = {"-c:v", "libx264",    "-preset", "medium",   "-tune", "animation", "-crf",
+                "18",   "-profile:v", "high",    "-maxrate", "50M",   "-bufsize",  "62500k"};
     }
     if (capture.codec == VideoCodec::vp9) {
+        // clang-format off
         args = {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good", "-cpu-used", "4", "-row-mt", "1",
                 "-tile-columns", "2", "-threads", std::to_string(std::max(1u, std::thread::hardware_concurrency()))};
+        // clang-format on
     }
     if (!args.empty()) {
         args.insert(args.end(), to_bt709_420.begin(), to_bt709_420.end());
@@ -149,8 +157,10 @@ std::vector<std::string> video_codec_args()
     // Intra-only with checksummed slices: each frame decodes on its own and
     // damage stays local, as an archive wants; the slices also let it use
     // every core.
+    // clang-format off
     return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "24", "-slicecrc", "1", "-pix_fmt", "bgr0",
             "-threads", std::to_string(std::max(1u, std::thread::hardware_concurrency()))};
+    // clang-format on
 }
 
 std::vector<std::string> container_args(const std::string& extension)
@@ -204,7 +214,8 @@ std::string in_users_terms(std::string message)
                           Naming{&capture.video_temp, &capture.record}, Naming{&capture.audio_temp, &sound}}) {
         const std::string& temp = *naming.first;
         if (temp.empty()) continue;
-        for (size_t at; (at = message.find(temp)) != std::string::npos;) message.replace(at, temp.size(), *naming.second);
+        for (size_t at; (at = message.find(temp)) != std::string::npos;)
+            message.replace(at, temp.size(), *naming.second);
     }
     return message;
 }
@@ -219,7 +230,8 @@ uint64_t video_frames_for(uint64_t native)
 
 uint64_t total_audio_frames(uint32_t rate)
 {
-    if (capture.fps == 0) return static_cast<uint64_t>(u128(capture.native_frames) * retrace_period * rate / units_per_second);
+    if (capture.fps == 0)
+        return static_cast<uint64_t>(u128(capture.native_frames) * retrace_period * rate / units_per_second);
     return static_cast<uint64_t>(u128(video_frames_for(capture.native_frames)) * rate / capture.fps);
 }
 
@@ -227,7 +239,8 @@ uint64_t total_audio_frames(uint32_t rate)
 uint64_t first_audio_frame()
 {
     uint32_t rate = capture.audio.rate() ? capture.audio.rate() : silent_rate;
-    if (capture.fps == 0) return static_cast<uint64_t>(u128(capture.first_native) * retrace_period * rate / units_per_second);
+    if (capture.fps == 0)
+        return static_cast<uint64_t>(u128(capture.first_native) * retrace_period * rate / units_per_second);
     return static_cast<uint64_t>(u128(capture.first_video) * rate / capture.fps);
 }
 
@@ -322,10 +335,12 @@ std::string temp_next_to(const std::string& file, const std::string& role)
 // folder, before the show starts.
 void probe_output(const std::string& extension)
 {
+    // clang-format off
     std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y",
                                      "-f", "lavfi", "-i", "color=c=black:s=" + size_text() + ":r=" + frame_rate_text(),
                                      "-f", "lavfi", "-i", "anullsrc=r=" + std::to_string(silent_rate) + ":cl=stereo",
                                      "-frames:v", "1", "-t", "0.1"};
+    // clang-format on
     for (const std::string& a : video_codec_args()) args.push_back(a);
     for (const std::string& a : audio_codec_args(extension)) args.push_back(a);
     for (const std::string& a : container_args(extension)) args.push_back(a);
@@ -338,9 +353,9 @@ void probe_output(const std::string& extension)
 
 void start_encoder()
 {
-    std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-                                     "-f", "rawvideo", "-pix_fmt", "bgr0", "-video_size", size_text(),
-                                     "-framerate", frame_rate_text(), "-i", "pipe:3"};
+    std::vector<std::string> args = {"-hide_banner", "-nostdin",   "-loglevel",       "error", "-y",
+                                     "-f",           "rawvideo",   "-pix_fmt",        "bgr0",  "-video_size",
+                                     size_text(),    "-framerate", frame_rate_text(), "-i",    "pipe:3"};
     for (const std::string& a : video_codec_args()) args.push_back(a);
     // NUT keeps the exact frame duration for the mux.
     args.insert(args.end(), {"-f", "nut", capture.video_temp});
@@ -351,9 +366,9 @@ void start_encoder()
 bool mux(std::string& error)
 {
     std::string extension = extension_of(capture.record);
-    std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-                                     "-i", capture.video_temp, "-i", capture.audio_temp,
-                                     "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"};
+    std::vector<std::string> args = {
+        "-hide_banner", "-nostdin", "-loglevel", "error", "-y",   "-i",  capture.video_temp, "-i", capture.audio_temp,
+        "-map",         "0:v:0",    "-map",      "1:a:0", "-c:v", "copy"};
     for (const std::string& a : audio_codec_args(extension)) args.push_back(a);
     for (const std::string& a : container_args(extension)) args.push_back(a);
     args.push_back(capture.mux_temp);
@@ -415,7 +430,9 @@ void capture_check(const HostOptions& options)
 {
     if (options.record.empty()) return;
     if (find_ffmpeg().empty()) {
-        std::fprintf(stderr, "afterglow: --record needs ffmpeg, which is not installed (Debian package ffmpeg: apt-get install ffmpeg)\n");
+        std::fprintf(stderr,
+                     "afterglow: --record needs ffmpeg, which is not installed (Debian package ffmpeg: apt-get install "
+                     "ffmpeg)\n");
         std::exit(exit_no_device);
     }
 }
@@ -436,7 +453,8 @@ void capture_start(const HostOptions& options)
     if (!capture.record.empty()) {
         std::string extension = extension_of(capture.record);
         if (extension.empty())
-            fail_at_start("--record " + capture.record + ": the name needs an extension that names the container, such as .mkv");
+            fail_at_start("--record " + capture.record +
+                          ": the name needs an extension that names the container, such as .mkv");
         capture.ffmpeg = find_ffmpeg();
         capture.layout = frame_layout(options.size.value_or(capture_default_size), options.scale);
         capture.pixels.resize(size_t(capture.layout.size.width) * size_t(capture.layout.size.height) *
@@ -456,7 +474,8 @@ void capture_start(const HostOptions& options)
     const std::string& sound_target = capture.wav.empty() ? capture.record_target : capture.wav_target;
     capture.audio_temp = temp_next_to(sound_target, capture.wav.empty() ? "audio.wav" : "part.wav");
     std::string error;
-    if (!capture.audio.open(capture.audio_temp, error)) fail_at_start("cannot write " + sound + ": " + std::strerror(errno));
+    if (!capture.audio.open(capture.audio_temp, error))
+        fail_at_start("cannot write " + sound + ": " + std::strerror(errno));
     if (!capture.record.empty()) {
         probe_output(extension_of(capture.record));
         start_encoder();
@@ -518,11 +537,12 @@ int capture_finish(int code)
     double seconds = capture.progress.elapsed();
     double show_seconds = seconds_of(ClockTime(capture.native_frames) * retrace_period);
     char summary[200];
-    std::snprintf(summary, sizeof summary, "recorded %s: %llu frames, %s of show in %s (%.2f times real time)",
-                  capture.record.empty() ? capture.wav.c_str() : capture.record.c_str(),
-                  static_cast<unsigned long long>(capture.record.empty() ? capture.native_frames : capture.video_frames),
-                  minutes_and_seconds(show_seconds).c_str(), minutes_and_seconds(seconds).c_str(),
-                  seconds > 0 ? show_seconds / seconds : 0.0);
+    std::snprintf(
+        summary, sizeof summary, "recorded %s: %llu frames, %s of show in %s (%.2f times real time)",
+        capture.record.empty() ? capture.wav.c_str() : capture.record.c_str(),
+        static_cast<unsigned long long>(capture.record.empty() ? capture.native_frames : capture.video_frames),
+        minutes_and_seconds(show_seconds).c_str(), minutes_and_seconds(seconds).c_str(),
+        seconds > 0 ? show_seconds / seconds : 0.0);
     capture.progress.finish(summary);
     return code;
 }

@@ -5,9 +5,9 @@
 // and passes them to the show's fault handler, which never returns; from
 // then on the host takes no lock and calls no device.
 #include <csignal>
-#include <pthread.h>
 #include <cstdint>
 #include <cstdlib>
+#include <pthread.h>
 #include <ucontext.h>
 
 #include "platform/machine.h"
@@ -106,7 +106,7 @@ void install_fault_signals()
     stack.ss_size = sizeof alternate_stack;
     sigaltstack(&stack, nullptr);
 
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_sigaction = on_fault_signal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);

@@ -135,8 +135,7 @@ bool FfmpegProcess::finish(std::string& error)
     input_ = -1;
     if (pid_ < 0) return false;
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     pid_ = -1;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     error = describe_status(status, log_path_);
@@ -150,8 +149,7 @@ void FfmpegProcess::kill()
     if (pid_ < 0) return;
     ::kill(pid_, SIGKILL);
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     pid_ = -1;
 }
 

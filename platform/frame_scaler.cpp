@@ -16,8 +16,7 @@ namespace {
 std::vector<int> source_map(int length, int start, int count, int source)
 {
     std::vector<int> map(static_cast<size_t>(length), -1);
-    for (int i = 0; i < count; ++i)
-        map[static_cast<size_t>(start + i)] = static_cast<int>(int64_t(i) * source / count);
+    for (int i = 0; i < count; ++i) map[static_cast<size_t>(start + i)] = static_cast<int>(int64_t(i) * source / count);
     return map;
 }
 

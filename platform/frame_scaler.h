@@ -41,4 +41,5 @@ inline int bytes_per_pixel(PixelFormat format) { return format == PixelFormat::r
 
 // Writes size.width x size.height pixels into `out`: the screen's indices
 // through the DAC's 6-bit levels widened to 8 bits, black in the border.
-void scale_frame(const FrameLayout& layout, const uint8_t* screen, const uint8_t* dac, PixelFormat format, uint8_t* out);
+void scale_frame(const FrameLayout& layout, const uint8_t* screen, const uint8_t* dac, PixelFormat format,
+                 uint8_t* out);

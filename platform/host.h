@@ -46,30 +46,30 @@ struct ScriptedKey {
 
 struct HostOptions {
     bool headless = false;
-    std::optional<double> max_seconds;     // then the normal shutdown path
-    std::string frame_log;                 // one line per presented frame
-    std::string frames_dir;                // every presented frame as PNG
-    std::vector<uint16_t> shots;           // music positions to capture once each
+    std::optional<double> max_seconds;  // then the normal shutdown path
+    std::string frame_log;              // one line per presented frame
+    std::string frames_dir;             // every presented frame as PNG
+    std::vector<uint16_t> shots;        // music positions to capture once each
     std::string shot_dir;
-    std::vector<double> esc_at;            // seconds at which Esc is pressed
-    std::vector<ScriptedKey> key_at;       // player keys pressed at run times
-    std::optional<uint16_t> start;         // the music position the show starts at
-    std::optional<double> start_seconds;   // or the show time it starts at
-    uint32_t volume = 100;                 // percent of the device's output
+    std::vector<double> esc_at;           // seconds at which Esc is pressed
+    std::vector<ScriptedKey> key_at;      // player keys pressed at run times
+    std::optional<uint16_t> start;        // the music position the show starts at
+    std::optional<double> start_seconds;  // or the show time it starts at
+    uint32_t volume = 100;                // percent of the device's output
     bool fullscreen = false;
-    bool muted = false;                    // carried over by a run started again
-    bool loop = false;                     // the show again from the start when it ends by itself
-    ClockTime run_clock_start = 0;         // the run's clock at start (a run started again goes on)
-    uint32_t extended_memory_kb = 16384;   // what the host offers for the heap
-    bool no_sound = false;                 // no audio device: as without a sound card
-    bool silent = false;                   // the tune runs on the clock, unheard
+    bool muted = false;                   // carried over by a run started again
+    bool loop = false;                    // the show again from the start when it ends by itself
+    ClockTime run_clock_start = 0;        // the run's clock at start (a run started again goes on)
+    uint32_t extended_memory_kb = 16384;  // what the host offers for the heap
+    bool no_sound = false;                // no audio device: as without a sound card
+    bool silent = false;                  // the tune runs on the clock, unheard
     // Capture; --record and --wav run headless.
-    std::string record;                    // video of every retrace with the tune, through ffmpeg
+    std::string record;  // video of every retrace with the tune, through ffmpeg
     VideoCodec codec = VideoCodec::ffv1;
-    std::optional<FrameSize> size;         // of the video (else 1600 x 1200) and the shots (else 320 x 200)
+    std::optional<FrameSize> size;  // of the video (else 1600 x 1200) and the shots (else 320 x 200)
     ScaleMode scale = ScaleMode::integer;
-    uint32_t fps = 0;                      // video frames a second; 0: one per retrace
-    std::string wav;                       // the tune as heard, 16-bit stereo
+    uint32_t fps = 0;  // video frames a second; 0: one per retrace
+    std::string wav;   // the tune as heard, 16-bit stereo
 };
 
 // The command line read without ending the process: a run, or the exit

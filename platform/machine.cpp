@@ -38,8 +38,8 @@ struct Machine {
 
     // Arena: conventional memory, then the extended memory the heap comes from.
     uint8_t* arena = nullptr;
-    uint32_t arena_size = 0;      // rounded up to 64 KB
-    uint32_t extended_end = 0;    // the end of what the options offer, exactly
+    uint32_t arena_size = 0;    // rounded up to 64 KB
+    uint32_t extended_end = 0;  // the end of what the options offer, exactly
     uint32_t extended_used = 0;
     std::vector<std::pair<uint32_t, uint32_t>> extended_blocks;  // offset, size; index + 1 = handle
 
@@ -75,14 +75,14 @@ struct Machine {
     // going to a start position it is a virtual clock of its own from 0, as
     // headless, so the show passes through exactly the states of a run
     // from the start; then it goes on from there on the back end's clock.
-    ClockTime base_show = 0;       // show time at base_backend
+    ClockTime base_show = 0;  // show time at base_backend
     ClockTime base_backend = 0;
     bool seeking = false;
     uint16_t seek_target = 0;
     std::optional<ClockTime> seek_time;  // a start given as a show time
     ClockTime virtual_now = 0;
     bool paused = false;
-    std::optional<int> pending_order;   // a seek asked for, made at the next window
+    std::optional<int> pending_order;  // a seek asked for, made at the next window
 };
 
 Machine machine;
@@ -335,7 +335,8 @@ bool host_seeking() { return machine.seeking; }
 bool host_seek_reached(uint16_t presented_pos)
 {
     if (!machine.seeking) return false;
-    if (machine.seek_time ? machine.virtual_now < *machine.seek_time : presented_pos < machine.seek_target) return false;
+    if (machine.seek_time ? machine.virtual_now < *machine.seek_time : presented_pos < machine.seek_target)
+        return false;
     // From this frame on the show goes on live, on the back end's clock.
     machine.seeking = false;
     machine.base_show = machine.virtual_now;
@@ -465,9 +466,10 @@ void host_free_memory(uint32_t handle)
     if (handle == 0 || handle > machine.extended_blocks.size()) return;
     if (handle == machine.extended_blocks.size()) {
         machine.extended_blocks.pop_back();
-        machine.extended_used = machine.extended_blocks.empty()
-                                    ? 0
-                                    : machine.extended_blocks.back().first + machine.extended_blocks.back().second - conventional_size;
+        machine.extended_used =
+            machine.extended_blocks.empty()
+                ? 0
+                : machine.extended_blocks.back().first + machine.extended_blocks.back().second - conventional_size;
         machine.extended_used = (machine.extended_used + 15u) & ~15u;
     }
 }

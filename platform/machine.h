@@ -30,7 +30,7 @@ struct Carried {
     ClockTime run_clock = 0;  // the back end's clock when the run started again
     int volume = 100;
     bool muted = false;
-    int log_fd = -1;          // the frame log, still open
+    int log_fd = -1;  // the frame log, still open
 };
 // Reads (and removes from the environment) what the previous image carried.
 Carried read_carried();

@@ -4,12 +4,12 @@
 // an option that would do nothing, or outputs that name one file, are
 // refused. Bad options end the program with one line on standard error.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <map>
 #include <string_view>
 
@@ -101,7 +101,8 @@ void read_values(const Texts& t, const CLI::App& app, HostOptions& options)
     double seconds = 0;
     if (app.count("--max-seconds")) {
         if (!read_seconds(t.max_seconds, 0, true, seconds))
-            throw Refusal{"--max-seconds: " + quoted(t.max_seconds) + " is not a number of seconds above 0 and at most 604800"};
+            throw Refusal{"--max-seconds: " + quoted(t.max_seconds) +
+                          " is not a number of seconds above 0 and at most 604800"};
         options.max_seconds = seconds;
     }
     for (const std::string& text : t.esc_at) {
@@ -109,16 +110,17 @@ void read_values(const Texts& t, const CLI::App& app, HostOptions& options)
             throw Refusal{"--esc-at: " + quoted(text) + " is not a number of seconds from 0 to 604800"};
         options.esc_at.push_back(seconds);
     }
-    const std::map<std::string, PlayerKey> key_names{
-        {"space", PlayerKey::pause}, {"plus", PlayerKey::louder}, {"minus", PlayerKey::quieter},
-        {"m", PlayerKey::mute},      {"left", PlayerKey::previous}, {"right", PlayerKey::next}};
+    const std::map<std::string, PlayerKey> key_names{{"space", PlayerKey::pause},   {"plus", PlayerKey::louder},
+                                                     {"minus", PlayerKey::quieter}, {"m", PlayerKey::mute},
+                                                     {"left", PlayerKey::previous}, {"right", PlayerKey::next}};
     for (const std::string& text : t.key_at) {
         size_t at = text.find(':');
         PlayerKey key{};
         if (at == std::string::npos || !read_name(text.substr(0, at), key_names, key) ||
             !read_seconds(text.substr(at + 1), 0, false, seconds))
-            throw Refusal{"--key-at: " + quoted(text) +
-                          " is not KEY:SECONDS with KEY space, plus, minus, m, left or right and seconds from 0 to 604800"};
+            throw Refusal{
+                "--key-at: " + quoted(text) +
+                " is not KEY:SECONDS with KEY space, plus, minus, m, left or right and seconds from 0 to 604800"};
         options.key_at.push_back({key, seconds});
     }
     uint64_t whole = 0;
@@ -135,8 +137,9 @@ void read_values(const Texts& t, const CLI::App& app, HostOptions& options)
             read = read_whole(text, 0, 12, order);
         }
         if (!read)
-            throw Refusal{"--start: " + quoted(text) +
-                          " is not ORDER, ORDER:ROW (order 0 to 12, row 0 to 63) or SECONDS followed by s (such as 42s)"};
+            throw Refusal{
+                "--start: " + quoted(text) +
+                " is not ORDER, ORDER:ROW (order 0 to 12, row 0 to 63) or SECONDS followed by s (such as 42s)"};
         if (!options.start_seconds) options.start = static_cast<uint16_t>(order << 8 | row);
     }
     if (app.count("--volume")) {
@@ -156,7 +159,9 @@ void read_values(const Texts& t, const CLI::App& app, HostOptions& options)
         options.fps = static_cast<uint32_t>(whole);
     }
     if (app.count("--codec") &&
-        !read_name(t.codec, std::map<std::string, VideoCodec>{{"ffv1", VideoCodec::ffv1}, {"h264", VideoCodec::h264}, {"vp9", VideoCodec::vp9}},
+        !read_name(t.codec,
+                   std::map<std::string, VideoCodec>{
+                       {"ffv1", VideoCodec::ffv1}, {"h264", VideoCodec::h264}, {"vp9", VideoCodec::vp9}},
                    options.codec))
         throw Refusal{"--codec: " + quoted(t.codec) + " is not ffv1, h264 or vp9"};
     if (app.count("--scale") &&
@@ -186,7 +191,8 @@ void check_combinations(const CLI::App& app, const HostOptions& options)
     if (app.count("--fps") && !record && !wav) throw Refusal{"--fps needs --record or --wav"};
     if (app.count("--size") && !record && !shots && options.headless)
         throw Refusal{"--size needs --record, --shots or the window: it sizes the video, the shots and the window"};
-    if (app.count("--scale") && !record && !shots) throw Refusal{"--scale needs --record or --shots: it lays out the video and the shots"};
+    if (app.count("--scale") && !record && !shots)
+        throw Refusal{"--scale needs --record or --shots: it lays out the video and the shots"};
     // 4:2:0 colour comes in pairs of pixels both ways.
     if (record && options.codec != VideoCodec::ffv1 && options.size &&
         (options.size->width % 2 || options.size->height % 2))
@@ -194,14 +200,16 @@ void check_combinations(const CLI::App& app, const HostOptions& options)
     if (options.silent && options.no_sound) throw Refusal{"--silent and --no-sound ask for different shows: give one"};
     bool device = !options.headless && !record && !wav && !options.no_sound && !options.silent;
     if (app.count("--volume") && !device)
-        throw Refusal{"--volume needs the window with its audio device: --headless, --record, --wav, --silent and "
-                      "--no-sound play nothing aloud"};
+        throw Refusal{
+            "--volume needs the window with its audio device: --headless, --record, --wav, --silent and "
+            "--no-sound play nothing aloud"};
     if (options.fullscreen && (options.headless || record || wav)) throw Refusal{"--fullscreen needs the window"};
     bool seeks = std::any_of(options.key_at.begin(), options.key_at.end(), [](const ScriptedKey& k) {
         return k.key == PlayerKey::previous || k.key == PlayerKey::next;
     });
     if (seeks && (record || wav))
-        throw Refusal{"--key-at: left and right cannot be given with --record or --wav: a capture is of the whole show"};
+        throw Refusal{
+            "--key-at: left and right cannot be given with --record or --wav: a capture is of the whole show"};
     if (options.loop && (options.headless || record || wav))
         throw Refusal{"--loop needs the window: a headless run, a record and a WAV are of the show once"};
     if ((options.start || options.start_seconds) && options.no_sound)
@@ -214,7 +222,8 @@ void check_combinations(const CLI::App& app, const HostOptions& options)
 void check_outputs(const HostOptions& options)
 {
     using Output = std::pair<const char*, const std::string*>;
-    const Output outputs[] = {{"--frame-log", &options.frame_log}, {"--record", &options.record}, {"--wav", &options.wav}};
+    const Output outputs[] = {
+        {"--frame-log", &options.frame_log}, {"--record", &options.record}, {"--wav", &options.wav}};
     for (size_t i = 0; i < std::size(outputs); ++i)
         for (size_t j = i + 1; j < std::size(outputs); ++j)
             if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
@@ -280,9 +289,11 @@ CommandLine read_command_line(int argc, const char* const* argv)
     app.add_option("--codec", t.codec, "Video codec of --record: ffv1 (lossless, default), h264 (.mp4) or vp9 (.webm)");
     app.add_option("--size", t.size,
                    "WIDTHxHEIGHT of the video (default 1600x1200), of the shots (default 320x200) and of the window");
-    app.add_option("--scale", t.scale,
-                   "integer (default): 320 x 240 times the largest whole number that fits; fit: the largest 4:3 picture");
-    app.add_option("--fps", t.fps, "Video frames a second, each the screen shown at its instant (default: every retrace)");
+    app.add_option(
+        "--scale", t.scale,
+        "integer (default): 320 x 240 times the largest whole number that fits; fit: the largest 4:3 picture");
+    app.add_option("--fps", t.fps,
+                   "Video frames a second, each the screen shown at its instant (default: every retrace)");
     app.add_option("--wav", options.wav, "Run headless and write the tune as heard, 16-bit stereo, to FILE");
 
     app.footer(help_footer);

@@ -25,7 +25,8 @@ std::string output_target(const std::string& path)
 
 bool same_output_file(const std::string& a, const std::string& b)
 {
-    struct stat sa{}, sb{};
+    struct stat sa {
+    }, sb{};
     bool a_exists = ::stat(a.c_str(), &sa) == 0, b_exists = ::stat(b.c_str(), &sb) == 0;
     if (a_exists && b_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     if (a_exists != b_exists) return false;
@@ -37,7 +38,7 @@ bool same_output_file(const std::string& a, const std::string& b)
 
 std::string not_replaceable(const std::string& path)
 {
-    struct stat status{};
+    struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return "";
     if (S_ISREG(status.st_mode)) return "";
     if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);

@@ -62,7 +62,7 @@ bool write_png(const std::string& path, int height, size_t row_bytes, const uint
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    struct stat status{};
+    struct stat status {};
     bool regular = ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode);
     PngSink sink{file, 0};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
@@ -71,7 +71,8 @@ bool write_png(const std::string& path, int height, size_t row_bytes, const uint
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
         discard(path, regular);
-        error = "cannot write " + path + ": " + (sink.write_errno ? std::strerror(sink.write_errno) : "the picture cannot be encoded");
+        error = "cannot write " + path + ": " +
+                (sink.write_errno ? std::strerror(sink.write_errno) : "the picture cannot be encoded");
         return false;
     }
     png_set_write_fn(png, &sink, sink_write, sink_flush);
@@ -94,22 +95,29 @@ bool write_png(const std::string& path, int height, size_t row_bytes, const uint
 
 bool write_indexed_png(const std::string& path, const uint8_t* pixels, const uint8_t* dac, std::string& error)
 {
-    return write_png(path, screen_height, screen_width, pixels, [dac](png_structp png, png_infop info) {
-        png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_color palette[256];
-        for (int i = 0; i < 256; ++i)
-            palette[i] = png_color{dac_to_8bit(dac[3 * i]), dac_to_8bit(dac[3 * i + 1]), dac_to_8bit(dac[3 * i + 2])};
-        png_set_PLTE(png, info, palette, 256);
-    }, error);
+    return write_png(
+        path, screen_height, screen_width, pixels,
+        [dac](png_structp png, png_infop info) {
+            png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+            png_color palette[256];
+            for (int i = 0; i < 256; ++i)
+                palette[i] =
+                    png_color{dac_to_8bit(dac[3 * i]), dac_to_8bit(dac[3 * i + 1]), dac_to_8bit(dac[3 * i + 2])};
+            png_set_PLTE(png, info, palette, 256);
+        },
+        error);
 }
 
 bool write_rgb_png(const std::string& path, const uint8_t* rgb, int width, int height, std::string& error)
 {
-    return write_png(path, height, size_t(width) * 3, rgb, [width, height](png_structp png, png_infop info) {
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    }, error);
+    return write_png(
+        path, height, size_t(width) * 3, rgb,
+        [width, height](png_structp png, png_infop info) {
+            png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                         PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        },
+        error);
 }
 
 bool write_screen_png(const std::string& path, const uint8_t* screen, const uint8_t* dac, const FrameLayout& layout,

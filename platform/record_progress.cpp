@@ -39,7 +39,8 @@ void RecordProgress::update(double fraction, uint64_t frames)
     char text[160];
     int length = std::snprintf(text, sizeof text, "recording %s:", name_.c_str());
     if (fraction >= 0)
-        length += std::snprintf(text + length, sizeof text - size_t(length), " %3.0f%%,", std::min(fraction, 1.0) * 100);
+        length +=
+            std::snprintf(text + length, sizeof text - size_t(length), " %3.0f%%,", std::min(fraction, 1.0) * 100);
     length += std::snprintf(text + length, sizeof text - size_t(length), " %.0f frames/s",
                             seconds > 0 ? double(frames) / seconds : 0.0);
     if (fraction > 0.005 && fraction < 1)

@@ -84,7 +84,9 @@ void recorder_start(const HostOptions& options, int open_log)
 {
     if (!options.frame_log.empty()) {
         recorder.log_path = options.frame_log;
-        recorder.log = open_log >= 0 ? open_log : ::open(options.frame_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        recorder.log = open_log >= 0
+                           ? open_log
+                           : ::open(options.frame_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (recorder.log < 0) {
             std::fprintf(stderr, "afterglow: cannot write %s: %s\n", options.frame_log.c_str(), std::strerror(errno));
             std::exit(exit_no_device);
@@ -105,9 +107,9 @@ void recorder_frame(const uint8_t* screen, const uint8_t* dac, ClockTime t)
     uint16_t position = watched_music_pos();
     if (recorder.log >= 0) {
         char line[96];
-        int length = std::snprintf(line, sizeof line, "%llu %.3f %04X %u %016llx\n", static_cast<unsigned long long>(index),
-                                   seconds_of(t) * 1000.0, position, watched_tick_count(),
-                                   static_cast<unsigned long long>(frame_hash(screen, dac)));
+        int length = std::snprintf(line, sizeof line, "%llu %.3f %04X %u %016llx\n",
+                                   static_cast<unsigned long long>(index), seconds_of(t) * 1000.0, position,
+                                   watched_tick_count(), static_cast<unsigned long long>(frame_hash(screen, dac)));
         write_log_line(line, static_cast<size_t>(length));
     }
     if (!recorder.frames_dir.empty()) {

@@ -35,10 +35,7 @@ bool replaced_option(const std::string& arg, bool& takes_value)
 
 }  // namespace
 
-void host_set_command_line(int argc, char** argv)
-{
-    command_line.assign(argv, argv + argc);
-}
+void host_set_command_line(int argc, char** argv) { command_line.assign(argv, argv + argc); }
 
 Carried read_carried()
 {
@@ -86,8 +83,8 @@ void restart_show(std::optional<uint16_t> start, const Carried& carried, bool fu
     if (fullscreen) args.insert(args.begin() + 1, "--fullscreen");
     if (carried.log_fd >= 0) ::fcntl(carried.log_fd, F_SETFD, 0);
     char text[96];
-    std::snprintf(text, sizeof text, "%llu %d %d %d", static_cast<unsigned long long>(carried.run_clock), carried.volume,
-                  carried.muted ? 1 : 0, carried.log_fd);
+    std::snprintf(text, sizeof text, "%llu %d %d %d", static_cast<unsigned long long>(carried.run_clock),
+                  carried.volume, carried.muted ? 1 : 0, carried.log_fd);
     ::setenv(carried_variable, text, 1);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());

@@ -20,8 +20,8 @@ public:
 private:
     struct Key {
         ClockTime at;
-        bool player;      // a player key, else a scan code for the keyboard port
-        uint8_t code;     // the scan code, or the PlayerKey
+        bool player;   // a player key, else a scan code for the keyboard port
+        uint8_t code;  // the scan code, or the PlayerKey
     };
     std::vector<Key> keys_;
     size_t next_ = 0;

@@ -102,7 +102,8 @@ bool WavWriter::close(std::string& error)
     bool too_big = data_bytes > 0xFFFFFFFFull - 36;
     if (!too_big) {
         auto h = header(rate_, static_cast<uint32_t>(data_bytes));
-        if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size()) failed_ = true;
+        if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size())
+            failed_ = true;
     }
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;

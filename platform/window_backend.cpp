@@ -15,18 +15,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <pthread.h>
-#include <unistd.h>
 #include <optional>
+#include <pthread.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/png_writer.h"
 #include "platform/scan_codes.h"
-#include "platform/scripted_keys.h"
 #include "platform/screenshot.h"
+#include "platform/scripted_keys.h"
 #include "platform/window_scaler.h"
 
 namespace {
@@ -124,10 +124,12 @@ Presentation presentation_asked()
 class WindowBackend final : public Backend {
 public:
     explicit WindowBackend(const HostOptions& options)
-        : size_(options.size), start_(std::chrono::steady_clock::now() -
+        : size_(options.size),
+          start_(std::chrono::steady_clock::now() -
                  std::chrono::nanoseconds(static_cast<int64_t>(static_cast<unsigned __int128>(options.run_clock_start) *
                                                                1000000000u / units_per_second))),
-          scripted_keys_(options), fullscreen_at_start_(options.fullscreen)
+          scripted_keys_(options),
+          fullscreen_at_start_(options.fullscreen)
     {
     }
 
@@ -158,7 +160,8 @@ public:
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) host_request_quit();
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    event.window.event == SDL_WINDOWEVENT_EXPOSED) {
                     whole_window_stale_ = true;
                     draw();
                 }
@@ -181,7 +184,8 @@ public:
         }
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (fullscreen_at_start_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        window_ =
+            SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window_) return fail(reason);
         pointer_moved_ms_ = SDL_GetTicks();
         whole_window_stale_ = true;
@@ -239,8 +243,8 @@ public:
         if (!picture_) return;
         uint32_t colours[256];
         for (int i = 0; i < 256; ++i)
-            colours[i] = 0xFF000000u | uint32_t(dac_to_8bit(dac[3 * i])) << 16 | uint32_t(dac_to_8bit(dac[3 * i + 1])) << 8 |
-                         dac_to_8bit(dac[3 * i + 2]);
+            colours[i] = 0xFF000000u | uint32_t(dac_to_8bit(dac[3 * i])) << 16 |
+                         uint32_t(dac_to_8bit(dac[3 * i + 1])) << 8 | dac_to_8bit(dac[3 * i + 2]);
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return;
@@ -254,7 +258,8 @@ public:
 
     bool open_audio(uint32_t rate, AudioRender render, std::string& reason) override
     {
-        if (with_stderr_quiet([] { return with_signals_blocked([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }); }) != 0)
+        if (with_stderr_quiet([] { return with_signals_blocked([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }); }) !=
+            0)
             return fail(reason);
         SDL_AudioSpec want{};
         want.freq = static_cast<int>(rate);
@@ -506,9 +511,10 @@ private:
         // no picture tears. The show keeps its own 70.086 Hz retrace and its
         // clock: a present that waits for the display only delays the next
         // interrupt window, and on a slower display some pictures are not shown.
-        renderer_ = SDL_CreateRenderer(window_, -1,
-                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        renderer_ = SDL_CreateRenderer(
+            window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_)
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return fail(reason);
         picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,

@@ -73,8 +73,7 @@ struct SpriteClip {
 // edge rows are alike) share one copy, so fewer bytes have to be made and
 // read.
 constexpr int32_t largest_kept_size = 383;
-constexpr uint32_t kept_sprites_bytes =
-    largest_kept_size * (largest_kept_size + 1) * (2 * largest_kept_size + 1) / 6;
+constexpr uint32_t kept_sprites_bytes = largest_kept_size * (largest_kept_size + 1) * (2 * largest_kept_size + 1) / 6;
 constexpr uint32_t kept_rows = largest_kept_size * (largest_kept_size + 1) / 2;
 
 uint8_t kept_texture[table_size];    // the glow_texture the kept sprites come from
@@ -184,8 +183,7 @@ void add_kept_rows(uint8_t* line, const uint8_t* texels, const uint32_t* row_sta
 
 }  // namespace
 
-void draw_glow_sprite(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* destination,
-                      const uint8_t* texture)
+void draw_glow_sprite(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* destination, const uint8_t* texture)
 {
     if (width <= 0 || height <= 0) return;
     const uint32_t u_step = (texture_span / static_cast<uint32_t>(width)) & 0xFFFFu;
@@ -297,9 +295,7 @@ void draw_glow_object(uint8_t* object)
         const int32_t size = static_cast<uint16_t>(object_field<int16_t>(vertex, offsetof(Vertex3D, screen_size)));
         const int32_t x = object_field<int16_t>(vertex, offsetof(Vertex3D, screen_x)) - size / 2;
         const int32_t y = object_field<int16_t>(vertex, offsetof(Vertex3D, screen_y)) - size / 2;
-        if (fast)
-            draw_glow_sprite_fast(x, y, size);
-        else
-            draw_glow_sprite(x, y, size, size, target, texture);
+        if (fast) draw_glow_sprite_fast(x, y, size);
+        else draw_glow_sprite(x, y, size, size, target, texture);
     }
 }

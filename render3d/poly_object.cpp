@@ -49,7 +49,8 @@ bool corner_offsets(const uint8_t* face, uint64_t vertex_bytes, uint64_t& a, uin
     a = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_a))} * 4;
     b = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_b))} * 4;
     c = uint64_t{object_field<uint16_t>(face, offsetof(Face3D, vertex_c))} * 4;
-    return a + sizeof(Vertex3D) <= vertex_bytes && b + sizeof(Vertex3D) <= vertex_bytes && c + sizeof(Vertex3D) <= vertex_bytes;
+    return a + sizeof(Vertex3D) <= vertex_bytes && b + sizeof(Vertex3D) <= vertex_bytes &&
+           c + sizeof(Vertex3D) <= vertex_bytes;
 }
 
 // The fast path's corners: every vertex converted once, not once for every
@@ -72,7 +73,8 @@ const PolygonVertex& corner_by_reference(const uint8_t* vertices, uint64_t offse
 void draw_faces_fast(uint8_t* vertices, int32_t vertex_count, const uint8_t* faces, int32_t face_count)
 {
     const int32_t converted = vertex_count < reachable_vertices ? vertex_count : reachable_vertices;
-    for (int32_t i = 0; i < converted; ++i) vertex_corners[i] = corner_of(vertices + sizeof(Vertex3D) * static_cast<size_t>(i));
+    for (int32_t i = 0; i < converted; ++i)
+        vertex_corners[i] = corner_of(vertices + sizeof(Vertex3D) * static_cast<size_t>(i));
     const uint64_t vertex_bytes = uint64_t{sizeof(Vertex3D)} * static_cast<uint32_t>(vertex_count);
     const uint8_t* face = faces;
     for (int32_t f = 0; f < face_count; ++f, face += sizeof(Face3D)) {

@@ -23,7 +23,10 @@ int32_t divide_toward_zero(int32_t dividend, int32_t divisor)
 // A 16.16 number's pixel: the high half read as a signed 16-bit value.
 int32_t pixel_of(int32_t fixed) { return static_cast<int16_t>(static_cast<uint32_t>(fixed) >> 16); }
 
-int32_t fixed_of(int16_t pixel) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(pixel)) << 16); }
+int32_t fixed_of(int16_t pixel)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(pixel)) << 16);
+}
 
 // Smaller row first, then smaller column read as unsigned 16 bits.
 int32_t sort_key(const PolygonVertex& p)

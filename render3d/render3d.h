@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 
 #include "render3d/rounding.h"
 
@@ -31,14 +31,14 @@ inline float cosine_of(int32_t angle) { return sine_table[(static_cast<uint32_t>
 // object_field / set_object_field, never through a cast pointer.
 #pragma pack(push, 1)
 struct Object3D {
-    float position_x;     // camera-space position of the model origin
+    float position_x;  // camera-space position of the model origin
     float position_y;
-    float position_z;     // distance from the viewer
-    int16_t first_angle;  // about x, 1/4096 turn
-    int16_t second_angle; // about y
-    int16_t third_angle;  // about z
+    float position_z;      // distance from the viewer
+    int16_t first_angle;   // about x, 1/4096 turn
+    int16_t second_angle;  // about y
+    int16_t third_angle;   // about z
     int32_t vertex_count;
-    int32_t face_count;   // Face3D records, or Edge3D records in cloud_b
+    int32_t face_count;  // Face3D records, or Edge3D records in cloud_b
 };
 #pragma pack(pop)
 static_assert(sizeof(Object3D) == 26);
@@ -75,11 +75,11 @@ constexpr uint32_t zbuffer_block_size = 0x40000;
 // (y in the high half).
 #pragma pack(push, 1)
 struct Vertex3D {
-    int16_t screen_x;     // projected column, viewport centre added
-    int16_t screen_y;     // projected row, viewport centre added
+    int16_t screen_x;  // projected column, viewport centre added
+    int16_t screen_y;  // projected row, viewport centre added
     float camera_x;
     float camera_y;
-    float camera_z;       // depth, growing away from the viewer
+    float camera_z;  // depth, growing away from the viewer
     int32_t model_x;
     int32_t model_y;
     int32_t model_z;

@@ -52,12 +52,14 @@ inline int16_t round_to_int16_fast(double value) { return round_to_plain<int16_t
 // value that does not fit or is not a number.
 inline int16_t round_to_int16(double value)
 {
-    return fast_paths_on ? rounding_detail::round_to_int16_fast(value) : rounding_detail::round_to_plain<int16_t>(value);
+    return fast_paths_on ? rounding_detail::round_to_int16_fast(value)
+                         : rounding_detail::round_to_plain<int16_t>(value);
 }
 
 // The same rounding as a signed 32-bit value, -2^31 when it does not fit,
 // for depths and sizes that may exceed 16 bits.
 inline int32_t round_to_int32(double value)
 {
-    return fast_paths_on ? rounding_detail::round_to_int32_fast(value) : rounding_detail::round_to_plain<int32_t>(value);
+    return fast_paths_on ? rounding_detail::round_to_int32_fast(value)
+                         : rounding_detail::round_to_plain<int32_t>(value);
 }

@@ -18,10 +18,7 @@ constexpr uint32_t header_size = 16;
 
 uint32_t heap_size = 0;  // bytes actually obtained
 
-BlockHeader* header_at(uint32_t offset)
-{
-    return reinterpret_cast<BlockHeader*>(at_offset(offset));
-}
+BlockHeader* header_at(uint32_t offset) { return reinterpret_cast<BlockHeader*>(at_offset(offset)); }
 
 uint32_t header_of(const uint8_t* data) { return offset_of(data) - header_size; }
 
@@ -39,10 +36,7 @@ void write_header(uint32_t offset, char state, uint32_t previous, uint32_t next,
     h->size = size;
 }
 
-[[noreturn]] void allocation_error()
-{
-    fault_from_call("Memory allocation error.\n\r$", exit_allocation_failed);
-}
+[[noreturn]] void allocation_error() { fault_from_call("Memory allocation error.\n\r$", exit_allocation_failed); }
 
 // True when `offset` could hold a header of this heap; the chain walk uses
 // it so that a damaged link is reported instead of followed out of the heap.
@@ -143,8 +137,7 @@ uint8_t* mem_alloc_top(uint32_t size)
     uint32_t n = round_up(size);
     if (n < size) allocation_error();
     uint32_t free_offset = header_at(mem_last_header)->previous;
-    while (free_offset != 0 && header_at(free_offset)->state != 'F')
-        free_offset = header_at(free_offset)->previous;
+    while (free_offset != 0 && header_at(free_offset)->state != 'F') free_offset = header_at(free_offset)->previous;
     if (free_offset == 0) allocation_error();
     BlockHeader* free_block = header_at(free_offset);
     if (free_block->size < n || free_block->size - n < header_size) allocation_error();

@@ -9,13 +9,11 @@ namespace {
 
 #define RULE "--------------------------------------------------------------------------------"
 
-const char dump_template[] =
-    RULE
+const char dump_template[] = RULE
     "EAX=00000000 ESI=00000000 CS:EIP=0000:00000000 DS=0000\n\r"
     "EBX=00000000 EDI=00000000 SS:ESP=0000:00000000 ES=0000\n\r"
     "ECX=00000000 EBP=00000000 FLAGS=CPAZSTIDO      FS=0000\n\r"
-    "EDX=00000000                                   GS=0000\n\r"
-    RULE "$";
+    "EDX=00000000                                   GS=0000\n\r" RULE "$";
 
 #undef RULE
 

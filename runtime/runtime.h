@@ -25,13 +25,13 @@ inline uint32_t offset_of(const void* pointer)
 // Process exit codes. A normal run and only a normal run ends with 0.
 enum ExitCode : int {
     exit_normal = 0,
-    exit_memory_test_failed = 1,       // "Memory error."
-    exit_no_extended_memory = 2,       // "Not enough extended memory."
-    exit_protection_fault = 3,         // "General protecion fault ;) ;)"
-    exit_division_by_zero = 4,         // "Division by zero"
-    exit_block_list_corrupted = 5,     // "Memory control block list is corrupted."
-    exit_allocation_failed = 6,        // "Memory allocation error."
-    exit_packed_data_damaged = 7,      // "Packed data is damaged."
+    exit_memory_test_failed = 1,    // "Memory error."
+    exit_no_extended_memory = 2,    // "Not enough extended memory."
+    exit_protection_fault = 3,      // "General protecion fault ;) ;)"
+    exit_division_by_zero = 4,      // "Division by zero"
+    exit_block_list_corrupted = 5,  // "Memory control block list is corrupted."
+    exit_allocation_failed = 6,     // "Memory allocation error."
+    exit_packed_data_damaged = 7,   // "Packed data is damaged."
 };
 
 // The selector of the flat data segment at entry; the fault handlers load it.
@@ -92,11 +92,11 @@ extern uint32_t mem_host_handle;
 
 // 16-byte header in front of every block. Address fields are offsets.
 struct BlockHeader {
-    char marker[3];      // "QZV"
-    char state;          // 'F' free, 'B' in use
-    uint32_t previous;   // 0 for the first header
-    uint32_t next;       // 0 for the end header
-    uint32_t size;       // bytes of data after the header
+    char marker[3];     // "QZV"
+    char state;         // 'F' free, 'B' in use
+    uint32_t previous;  // 0 for the first header
+    uint32_t next;      // 0 for the end header
+    uint32_t size;      // bytes of data after the header
 };
 static_assert(sizeof(BlockHeader) == 16);
 
@@ -120,13 +120,13 @@ void mem_check_chain();
 using IrqHandler = void (*)();
 
 struct IrqRecord {
-    IrqHandler handler;              // the handler installed for the line
-    uint16_t handler_selector;       // the flat code selector
-    uint32_t previous_real_vector;   // segment:offset as found when hooked
-    IrqHandler previous_handler;     // protected-mode vector as found when hooked
+    IrqHandler handler;             // the handler installed for the line
+    uint16_t handler_selector;      // the flat code selector
+    uint32_t previous_real_vector;  // segment:offset as found when hooked
+    IrqHandler previous_handler;    // protected-mode vector as found when hooked
     uint16_t previous_selector;
-    uint32_t callback;               // real-mode segment:offset of the line's callback
-    uint8_t vector;                  // 8 + line, or 0x70 + line - 8
+    uint32_t callback;  // real-mode segment:offset of the line's callback
+    uint8_t vector;     // 8 + line, or 0x70 + line - 8
     bool hooked;
 };
 
@@ -166,9 +166,11 @@ void keyboard_irq_on();
 
 // Sums, differences and products that wrap at 32 bits as the processor's
 // registers do, worked out on unsigned values and read back as signed.
+// clang-format off
 inline int32_t wrap_add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 inline int32_t wrap_sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
 inline int32_t wrap_mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+// clang-format on
 
 // ---- Fast paths ------------------------------------------------------------------
 

@@ -15,8 +15,8 @@ uint8_t* music_buffer = nullptr;
 
 namespace {
 
-constexpr int final_order = 11;     // the main loop ends when this order begins
-constexpr int silent_order = 13;    // the music stops as soon as this one begins
+constexpr int final_order = 11;   // the main loop ends when this order begins
+constexpr int silent_order = 13;  // the music stops as soon as this one begins
 constexpr int stamp_size = 92;
 constexpr int stamp_left = 112;
 constexpr int stamp_top = 54;
@@ -106,10 +106,8 @@ void present()
     wait_retrace();
     view_width = 320;
     view_height = 200;
-    if (motion_blur_on == 1)
-        present_motion_blur();
-    else
-        present_frame();
+    if (motion_blur_on == 1) present_motion_blur();
+    else present_frame();
 }
 
 // One pass: the scenes of the current order and row, each drawing over

@@ -96,8 +96,8 @@ DlzCheck dlz_check(std::span<const uint8_t> container)
     }
     if (c.stored_check != c.computed_check) {
         char text[96];
-        std::snprintf(text, sizeof text, "the check value 0x%04X does not match the payload's 0x%04X",
-                      c.stored_check, c.computed_check);
+        std::snprintf(text, sizeof text, "the check value 0x%04X does not match the payload's 0x%04X", c.stored_check,
+                      c.computed_check);
         c.problem = text;
         return c;
     }
@@ -109,8 +109,8 @@ DlzCheck dlz_check(std::span<const uint8_t> container)
         return c;
     }
     if (outcome.consumed != c.payload_size) {
-        c.problem = "the payload has " + std::to_string(c.payload_size - outcome.consumed) +
-                    " bytes after its end code";
+        c.problem =
+            "the payload has " + std::to_string(c.payload_size - outcome.consumed) + " bytes after its end code";
         return c;
     }
     c.verifies = true;

@@ -42,7 +42,7 @@ std::vector<uint8_t> dlz_pack(std::span<const uint8_t> input);
 // What the header of a container says and whether the whole container holds
 // up: both lengths, the check value and a payload that decodes exactly.
 struct DlzCheck {
-    bool is_container = false;   // long enough and marked "dlz"
+    bool is_container = false;  // long enough and marked "dlz"
     bool verifies = false;
     std::string problem;         // one line, empty when it verifies
     bool signature_ok = false;   // bytes 0..5 as the packer writes them
@@ -51,8 +51,8 @@ struct DlzCheck {
     uint16_t stored_check = 0;
     uint16_t computed_check = 0;
     uint32_t unpacked_length = 0;
-    uint8_t reserved_bits = 0;   // bits 0..1 of byte 14, 0 in a sound header
-    std::vector<uint8_t> output; // the unpacked bytes when it verifies
+    uint8_t reserved_bits = 0;    // bits 0..1 of byte 14, 0 in a sound header
+    std::vector<uint8_t> output;  // the unpacked bytes when it verifies
 };
 
 DlzCheck dlz_check(std::span<const uint8_t> container);

@@ -11,8 +11,8 @@ namespace {
 
 constexpr uint32_t window = 8192;
 constexpr uint32_t max_length = 272;
-constexpr uint32_t short_near = 256;    // copies of 2 with one selector bit
-constexpr uint32_t short_far = 2304;    // copies of 2 with four selector bits
+constexpr uint32_t short_near = 256;  // copies of 2 with one selector bit
+constexpr uint32_t short_far = 2304;  // copies of 2 with four selector bits
 constexpr int32_t none = -1;
 
 struct Match {
@@ -129,9 +129,11 @@ uint32_t dlz_step_bits(DlzStep step)
     if (step.length == 2) {
         return step.distance <= short_near ? 11 : 14;
     }
-    uint32_t high_bits = step.distance <= 512 ? 2 : step.distance <= 1024 ? 3 : step.distance <= 2048 ? 5
-                         : step.distance <= 4096                         ? 7
-                                                                         : 8;
+    uint32_t high_bits = step.distance <= 512    ? 2
+                         : step.distance <= 1024 ? 3
+                         : step.distance <= 2048 ? 5
+                         : step.distance <= 4096 ? 7
+                                                 : 8;
     uint32_t length = step.length;
     uint32_t length_bits = length <= 6 ? length - 2 : length <= 8 ? 6 : length <= 16 ? 9 : 14;
     return 10 + high_bits + length_bits;

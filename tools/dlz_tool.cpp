@@ -52,7 +52,8 @@ int info(const char* in)
     if (!c.is_container) {
         return fail(std::string(in) + ": " + c.problem);
     }
-    std::printf("signature:       %s\n", c.signature_ok ? "as written by dlz" : "unusual (not examined by the decoder)");
+    std::printf("signature:       %s\n",
+                c.signature_ok ? "as written by dlz" : "unusual (not examined by the decoder)");
     std::printf("packed length:   %u bytes (payload holds %u)\n", c.packed_length, c.payload_size);
     std::printf("check value:     0x%04X (payload gives 0x%04X)\n", c.stored_check, c.computed_check);
     std::printf("unpacked length: %u bytes\n", c.unpacked_length);

@@ -3,9 +3,9 @@
 #include "tools/file_bytes.h"
 
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -71,7 +71,7 @@ void write_file_bytes(const std::filesystem::path& path, std::span<const uint8_t
         if (error_code) cannot_write(path, error_code.value());
         target = next.is_absolute() ? next : target.parent_path() / next;
     }
-    struct stat status{};
+    struct stat status {};
     if (::stat(target.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) cannot_write(path, EISDIR);
         // A device or a pipe cannot be replaced, only written to.

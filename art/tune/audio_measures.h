@@ -13,8 +13,8 @@ namespace tune {
 
 // Two channels of samples at full scale 1, and their rate.
 struct Stereo {
-  std::vector<double> left, right;
-  int rate = 48000;
+    std::vector<double> left, right;
+    int rate = 48000;
 };
 
 Stereo to_stereo(const std::vector<int16_t>& interleaved, int rate);
@@ -43,7 +43,7 @@ constexpr std::array<double, 6> octave_centres = {250, 500, 1000, 2000, 4000, 80
 // Power of each channel in each octave band over the span (Hann-windowed
 // 8192-frame spectra, half overlapped), full-scale sine = 1.
 struct BandPowers {
-  std::array<double, 6> left{}, right{};
+    std::array<double, 6> left{}, right{};
 };
 BandPowers band_powers(const Stereo& s, size_t first, size_t count);
 

@@ -10,9 +10,9 @@
 namespace tune {
 
 struct Instrument {
-  std::string name;
-  int default_note;  // the note `x` stands for in the score
-  Sample sample;
+    std::string name;
+    int default_note;  // the note `x` stands for in the score
+    Sample sample;
 };
 
 // Renders every instrument. Their data adds up to exactly `sample_bytes`:

@@ -19,38 +19,34 @@ constexpr int module_size = 199516;
 // One cell of a pattern. note is an index into the three-octave period
 // table (0 = C-1 ... 35 = B-3) or no_note; sample is 1..31 or 0 for none.
 struct Cell {
-  int note = -1;
-  int sample = 0;
-  int effect = 0;
-  int param = 0;
+    int note = -1;
+    int sample = 0;
+    int effect = 0;
+    int param = 0;
 };
 constexpr int no_note = -1;
 
 using Pattern = std::array<Cell, row_count * channel_count>;
 
-inline Cell& cell_at(Pattern& p, int row, int channel) {
-  return p[row * channel_count + channel];
-}
-inline const Cell& cell_at(const Pattern& p, int row, int channel) {
-  return p[row * channel_count + channel];
-}
+inline Cell& cell_at(Pattern& p, int row, int channel) { return p[row * channel_count + channel]; }
+inline const Cell& cell_at(const Pattern& p, int row, int channel) { return p[row * channel_count + channel]; }
 
 // A sample as the module stores it: signed 8-bit data of even length, a
 // default volume 0..64, a finetune -8..7 and a loop in bytes (loop_length
 // 0 means the sample plays once).
 struct Sample {
-  std::vector<int8_t> data;
-  int volume = 64;
-  int finetune = 0;
-  uint32_t loop_start = 0;
-  uint32_t loop_length = 0;
+    std::vector<int8_t> data;
+    int volume = 64;
+    int finetune = 0;
+    uint32_t loop_start = 0;
+    uint32_t loop_length = 0;
 };
 
 struct Module {
-  std::vector<Pattern> patterns;
-  std::vector<int> orders;
-  int restart = 0;
-  std::vector<Sample> samples;  // slot 1 first; at most 31
+    std::vector<Pattern> patterns;
+    std::vector<int> orders;
+    int restart = 0;
+    std::vector<Sample> samples;  // slot 1 first; at most 31
 };
 
 // Amiga period of a note index 0..35 (C-1 ... B-3); C-2 (index 12) is 428.

@@ -6,8 +6,6 @@
 
 namespace tune {
 
-int note_period(int note) {
-  return static_cast<int>(round_half_even(856.0 * exp2_fixed(-note / 12.0)));
-}
+int note_period(int note) { return static_cast<int>(round_half_even(856.0 * exp2_fixed(-note / 12.0))); }
 
 }  // namespace tune

@@ -26,8 +26,7 @@ std::vector<double> bell_wave(double rate, double root_hz);
 
 // Chords and choirs. `intervals` are the chord's notes in semitones above the
 // root; the pad's total length and loop length are given.
-std::vector<double> pad_wave(double rate, double root_hz, const std::vector<int>& intervals, int length,
-                             int loop);
+std::vector<double> pad_wave(double rate, double root_hz, const std::vector<int>& intervals, int length, int loop);
 std::vector<double> stab_wave(double rate, double root_hz, const std::vector<int>& intervals);
 std::vector<double> choir_wave(double rate, double root_hz, int length, int loop);
 

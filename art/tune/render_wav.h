@@ -7,31 +7,31 @@
 #include <vector>
 
 struct OrderLevel {
-  int order;
-  double seconds;   // time the order started
-  double rms;       // over both channels, full scale = 1
-  double peak;      // largest absolute sample, full scale = 1
+    int order;
+    double seconds;  // time the order started
+    double rms;      // over both channels, full scale = 1
+    double peak;     // largest absolute sample, full scale = 1
 };
 
 // How libxmp is asked to play: output rate, interpolation (XMP_INTERP_*)
 // and a mask of the channels to silence (bit n mutes channel n).
 struct RenderSettings {
-  int rate = 44100;
-  int interpolation = 1;
-  unsigned muted = 0;
+    int rate = 44100;
+    int interpolation = 1;
+    unsigned muted = 0;
 };
 
 struct Rendering {
-  std::vector<int16_t> frames;  // interleaved left, right
-  std::vector<OrderLevel> orders;
-  // First frame of every row played, in playing order, with its order and row.
-  struct RowStart {
-    int order;
-    int row;
-    size_t frame;
-  };
-  std::vector<RowStart> rows;
-  double seconds = 0.0;
+    std::vector<int16_t> frames;  // interleaved left, right
+    std::vector<OrderLevel> orders;
+    // First frame of every row played, in playing order, with its order and row.
+    struct RowStart {
+        int order;
+        int row;
+        size_t frame;
+    };
+    std::vector<RowStart> rows;
+    double seconds = 0.0;
 };
 
 // Plays the module once through (until the player loops) and returns the

@@ -30,9 +30,9 @@ double pitch_hz(double midi);
 // One sine partial of a periodic tone: `cycles` whole periods in the loop,
 // amplitude, and starting phase in turns.
 struct Partial {
-  int64_t cycles;
-  double amp;
-  double phase;
+    int64_t cycles;
+    double amp;
+    double phase;
 };
 
 // A tone that is exactly periodic over `loop` samples, rendered into `length`
@@ -41,11 +41,11 @@ struct Partial {
 // from the loop on the gain stays at its value at the loop's first sample. The
 // loop is rotated so that it begins at an upward zero crossing.
 struct PeriodicTone {
-  int length = 0;
-  int loop = 0;
-  double rate = 8287.0;
-  std::vector<Partial> partials;
-  std::function<double(double hz, int index)> sweep;
+    int length = 0;
+    int loop = 0;
+    double rate = 8287.0;
+    std::vector<Partial> partials;
+    std::function<double(double hz, int index)> sweep;
 };
 std::vector<double> render_periodic(const PeriodicTone& tone);
 
@@ -54,8 +54,8 @@ int64_t cycles_in_loop(double hz, int loop, double rate);
 
 // Adds the harmonics of a band-limited sawtooth (or, with odd_only, a square)
 // of `cycles` per loop, as many as stay below `max_hz` and the ceiling.
-void add_saw_partials(std::vector<Partial>& parts, int64_t cycles, double amp, double phase,
-                      int loop, double rate, double max_hz, bool odd_only = false);
+void add_saw_partials(std::vector<Partial>& parts, int64_t cycles, double amp, double phase, int loop, double rate,
+                      double max_hz, bool odd_only = false);
 
 // Even sample count of `seconds` at `rate`, rounded down.
 int even_samples(double seconds, double rate);
@@ -75,18 +75,18 @@ std::function<double(double, int)> falling_lowpass(double rate, double base, dou
 // Trapezoidal state-variable filter, stable at any cutoff below Nyquist;
 // run sample by sample, it leaves its three outputs in low, band and high.
 struct SvFilter {
-  double low = 0, band = 0, high = 0;
-  double a1 = 0, a2 = 0, a3 = 0, k = 1;
-  double s1 = 0, s2 = 0;
-  void tune(double cutoff, double q, double rate);
-  void run(double in);
+    double low = 0, band = 0, high = 0;
+    double a1 = 0, a2 = 0, a3 = 0, k = 1;
+    double s1 = 0, s2 = 0;
+    void tune(double cutoff, double q, double rate);
+    void run(double in);
 };
 
 // One-pole high-pass for removing rumble and DC.
 struct HighPass {
-  double a = 0, last_in = 0, out = 0;
-  HighPass(double cutoff, double rate);
-  double run(double in);
+    double a = 0, last_in = 0, out = 0;
+    HighPass(double cutoff, double rate);
+    double run(double in);
 };
 
 // Gentle saturation that keeps |x| below 1.

@@ -24,14 +24,15 @@ double decay_per_sample(double seconds, double rate);
 
 // Fixed-seed white noise in [-1, 1).
 struct Noise {
-  uint32_t state;
-  explicit Noise(uint32_t seed) : state(seed ? seed : 0x9E3779B9u) {}
-  double next() {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return static_cast<int32_t>(state) / 2147483648.0;
-  }
+    uint32_t state;
+    explicit Noise(uint32_t seed) : state(seed ? seed : 0x9E3779B9u) {}
+    double next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<int32_t>(state) / 2147483648.0;
+    }
 };
 
 }  // namespace tune

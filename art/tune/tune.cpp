@@ -9,19 +9,20 @@
 
 using namespace tune;
 
-std::vector<uint8_t> make_tune() {
-  constexpr size_t sample_bytes = module_size - header_size - 11 * pattern_size;
-  std::vector<Instrument> set = build_instruments(sample_bytes);
-  std::vector<std::string> names;
-  std::vector<int> notes;
-  Module m;
-  for (Instrument& i : set) {
-    names.push_back(i.name);
-    notes.push_back(i.default_note);
-    m.samples.push_back(std::move(i.sample));
-  }
-  m.patterns = compile_score(score_text, names, notes);
-  m.orders = {0, 1, 2, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 9};
-  m.restart = 0;
-  return write_module(m);
+std::vector<uint8_t> make_tune()
+{
+    constexpr size_t sample_bytes = module_size - header_size - 11 * pattern_size;
+    std::vector<Instrument> set = build_instruments(sample_bytes);
+    std::vector<std::string> names;
+    std::vector<int> notes;
+    Module m;
+    for (Instrument& i : set) {
+        names.push_back(i.name);
+        notes.push_back(i.default_note);
+        m.samples.push_back(std::move(i.sample));
+    }
+    m.patterns = compile_score(score_text, names, notes);
+    m.orders = {0, 1, 2, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 9};
+    m.restart = 0;
+    return write_module(m);
 }

@@ -30,340 +30,344 @@ constexpr int show_rate = 47880;
 constexpr int heard_orders = 13;       // order 13 begins as the music stops
 constexpr double strong_factor = 1.5;  // a strong onset: at least this times the order's median
 
-std::vector<uint8_t> read_file(const char* path) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) throw std::runtime_error(std::string("cannot read ") + path);
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-  std::fclose(f);
-  return bytes;
+std::vector<uint8_t> read_file(const char* path)
+{
+    FILE* f = std::fopen(path, "rb");
+    if (!f) throw std::runtime_error(std::string("cannot read ") + path);
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(f);
+    return bytes;
 }
 
-double db(double v) {
-  return v > 0.0 ? 20.0 * std::log10(v) : -999.0;
-}
+double db(double v) { return v > 0.0 ? 20.0 * std::log10(v) : -999.0; }
 
 // First frame of every row of the orders heard, and one past the last.
 struct Grid {
-  std::vector<std::vector<size_t>> row_frame;  // [order][row]
-  size_t end = 0;
-  size_t order_start(int o) const {
-    return o < static_cast<int>(row_frame.size()) ? row_frame[o][0] : end;
-  }
-  size_t row_start(int o, int r) const {
-    return r < 64 ? row_frame[o][r] : order_start(o + 1);
-  }
+    std::vector<std::vector<size_t>> row_frame;  // [order][row]
+    size_t end = 0;
+    size_t order_start(int o) const { return o < static_cast<int>(row_frame.size()) ? row_frame[o][0] : end; }
+    size_t row_start(int o, int r) const { return r < 64 ? row_frame[o][r] : order_start(o + 1); }
 };
 
-Grid grid_of(const Rendering& r) {
-  Grid g;
-  g.row_frame.assign(heard_orders, std::vector<size_t>(64, 0));
-  g.end = r.frames.size() / 2;
-  for (const Rendering::RowStart& s : r.rows) {
-    if (s.order >= heard_orders) {
-      g.end = std::min(g.end, s.frame);
-      break;
+Grid grid_of(const Rendering& r)
+{
+    Grid g;
+    g.row_frame.assign(heard_orders, std::vector<size_t>(64, 0));
+    g.end = r.frames.size() / 2;
+    for (const Rendering::RowStart& s : r.rows) {
+        if (s.order >= heard_orders) {
+            g.end = std::min(g.end, s.frame);
+            break;
+        }
+        g.row_frame[s.order][s.row] = s.frame;
     }
-    g.row_frame[s.order][s.row] = s.frame;
-  }
-  return g;
+    return g;
 }
 
-bool picture_row(int order, int row) {
-  bool shape_a = order == 2 || order == 3 || (order >= 5 && order <= 10);
-  bool shape_b = order <= 9;
-  return (shape_a && (row % 8 == 0 || row % 8 == 4 || row % 8 == 6)) ||
-         (shape_b && (row % 16 == 4 || row % 16 == 7 || row % 16 == 12));
+bool picture_row(int order, int row)
+{
+    bool shape_a = order == 2 || order == 3 || (order >= 5 && order <= 10);
+    bool shape_b = order <= 9;
+    return (shape_a && (row % 8 == 0 || row % 8 == 4 || row % 8 == 6)) ||
+           (shape_b && (row % 16 == 4 || row % 16 == 7 || row % 16 == 12));
 }
 
 // The pattern cell of a channel at an order and row, read from the module bytes.
 struct CellView {
-  int sample;
-  int period;
-  int effect;
-  int param;
+    int sample;
+    int period;
+    int effect;
+    int param;
 };
 
-CellView cell_of(const std::vector<uint8_t>& mod, int order, int row, int channel) {
-  size_t at = 1084 + mod[952 + order] * 2048u + (row * 8 + channel) * 4u;
-  return CellView{(mod[at] & 0xF0) | (mod[at + 2] >> 4), (mod[at] & 0x0F) << 8 | mod[at + 1], mod[at + 2] & 0x0F,
-                  mod[at + 3]};
+CellView cell_of(const std::vector<uint8_t>& mod, int order, int row, int channel)
+{
+    size_t at = 1084 + mod[952 + order] * 2048u + (row * 8 + channel) * 4u;
+    return CellView{(mod[at] & 0xF0) | (mod[at + 2] >> 4), (mod[at] & 0x0F) << 8 | mod[at + 1], mod[at + 2] & 0x0F,
+                    mod[at + 3]};
 }
 
-void loudness_table(const Stereo& spline, const Stereo& linear, const Grid& g) {
-  Stereo k = k_weighted(spline);
-  std::printf("order  LUFS    LRA   dBTP spline  dBTP linear  L-R dB at 250   500    1k    2k    4k    8k\n");
-  for (int o = 0; o < heard_orders; ++o) {
-    size_t first = g.order_start(o), count = g.order_start(o + 1) - first;
-    std::array<double, 6> bal = band_balance(spline, first, count);
-    std::printf("%5d  %5.1f  %5.1f  %11.2f  %11.2f        ", o, integrated_loudness(k, first, count),
-                loudness_range(k, first, count), db(true_peak(spline, first, count)),
-                db(true_peak(linear, first, count)));
-    for (double b : bal) std::printf(" %+5.1f", b);
-    std::printf("\n");
-  }
-  size_t all = g.order_start(heard_orders);
-  auto span = [&](int from, int to) {
-    return integrated_loudness(k, g.order_start(from), g.order_start(to + 1) - g.order_start(from));
-  };
-  double climax = span(7, 8);
-  std::printf("orders 0-12: %.1f LUFS, loudness range %.1f LU, true peak %.2f dBTP spline, %.2f linear\n",
-              integrated_loudness(k, 0, all), loudness_range(k, 0, all), db(true_peak(spline, 0, all)),
-              db(true_peak(linear, 0, all)));
-  std::printf(
-      "climax (orders 7-8) %.1f LUFS; breakdown (order 4) %.1f LU under it; finale (11-12) %.1f LU under it\n",
-      climax, climax - span(4, 4), climax - span(11, 12));
+void loudness_table(const Stereo& spline, const Stereo& linear, const Grid& g)
+{
+    Stereo k = k_weighted(spline);
+    std::printf("order  LUFS    LRA   dBTP spline  dBTP linear  L-R dB at 250   500    1k    2k    4k    8k\n");
+    for (int o = 0; o < heard_orders; ++o) {
+        size_t first = g.order_start(o), count = g.order_start(o + 1) - first;
+        std::array<double, 6> bal = band_balance(spline, first, count);
+        std::printf("%5d  %5.1f  %5.1f  %11.2f  %11.2f        ", o, integrated_loudness(k, first, count),
+                    loudness_range(k, first, count), db(true_peak(spline, first, count)),
+                    db(true_peak(linear, first, count)));
+        for (double b : bal) std::printf(" %+5.1f", b);
+        std::printf("\n");
+    }
+    size_t all = g.order_start(heard_orders);
+    auto span = [&](int from, int to) {
+        return integrated_loudness(k, g.order_start(from), g.order_start(to + 1) - g.order_start(from));
+    };
+    double climax = span(7, 8);
+    std::printf("orders 0-12: %.1f LUFS, loudness range %.1f LU, true peak %.2f dBTP spline, %.2f linear\n",
+                integrated_loudness(k, 0, all), loudness_range(k, 0, all), db(true_peak(spline, 0, all)),
+                db(true_peak(linear, 0, all)));
+    std::printf(
+        "climax (orders 7-8) %.1f LUFS; breakdown (order 4) %.1f LU under it; finale (11-12) %.1f LU under it\n",
+        climax, climax - span(4, 4), climax - span(11, 12));
 
-  std::printf(
-      "\nbar loudness (LUFS, integrated over each 16-row bar)\norder   bar 0  bar 1  bar 2  bar 3   next bar 0 - "
-      "bar 3\n");
-  for (int o = 0; o < heard_orders; ++o) {
-    double bar[4];
-    for (int b = 0; b < 4; ++b) {
-      size_t first = g.row_start(o, 16 * b);
-      bar[b] = integrated_loudness(k, first, g.row_start(o, 16 * b + 16) - first);
+    std::printf(
+        "\nbar loudness (LUFS, integrated over each 16-row bar)\norder   bar 0  bar 1  bar 2  bar 3   next bar 0 - "
+        "bar 3\n");
+    for (int o = 0; o < heard_orders; ++o) {
+        double bar[4];
+        for (int b = 0; b < 4; ++b) {
+            size_t first = g.row_start(o, 16 * b);
+            bar[b] = integrated_loudness(k, first, g.row_start(o, 16 * b + 16) - first);
+        }
+        std::printf("%5d  %6.1f %6.1f %6.1f %6.1f", o, bar[0], bar[1], bar[2], bar[3]);
+        if (o + 1 < heard_orders) {
+            size_t first = g.order_start(o + 1);
+            std::printf("   %+6.1f", integrated_loudness(k, first, g.row_start(o + 1, 16) - first) - bar[3]);
+        }
+        std::printf("\n");
     }
-    std::printf("%5d  %6.1f %6.1f %6.1f %6.1f", o, bar[0], bar[1], bar[2], bar[3]);
-    if (o + 1 < heard_orders) {
-      size_t first = g.order_start(o + 1);
-      std::printf("   %+6.1f", integrated_loudness(k, first, g.row_start(o + 1, 16) - first) - bar[3]);
-    }
-    std::printf("\n");
-  }
 }
 
 // `rows_of`: an order whose every row strength is printed, or -1.
-void onset_table(const Stereo& s, const Grid& g, int rows_of) {
-  std::vector<double> curve = onset_curve(s);
-  std::printf("\nonsets on the rows the pictures hit (strong: at least %.1f x the order's median row)\n",
-              strong_factor);
-  std::printf("order  median  strong/hit rows  row 7 strong  weak rows (strength / median)\n");
-  int total_hit = 0, total_strong = 0, total7 = 0, strong7 = 0;
-  for (int o = 0; o < heard_orders; ++o) {
-    std::vector<double> strength(64);
-    for (int r = 0; r < 64; ++r) strength[r] = onset_near(curve, g.row_start(o, r), s.rate);
-    std::vector<double> sorted = strength;
-    std::sort(sorted.begin(), sorted.end());
-    double median = 0.5 * (sorted[31] + sorted[32]);
-    if (o == rows_of) {
-      std::printf("order %d, strength / median of every row:", o);
-      for (int r = 0; r < 64; ++r)
-        std::printf("%s%4.1f%s", r % 16 ? " " : "\n ", strength[r] / median, picture_row(o, r) ? "*" : " ");
-      std::printf("\n");
+void onset_table(const Stereo& s, const Grid& g, int rows_of)
+{
+    std::vector<double> curve = onset_curve(s);
+    std::printf("\nonsets on the rows the pictures hit (strong: at least %.1f x the order's median row)\n",
+                strong_factor);
+    std::printf("order  median  strong/hit rows  row 7 strong  weak rows (strength / median)\n");
+    int total_hit = 0, total_strong = 0, total7 = 0, strong7 = 0;
+    for (int o = 0; o < heard_orders; ++o) {
+        std::vector<double> strength(64);
+        for (int r = 0; r < 64; ++r) strength[r] = onset_near(curve, g.row_start(o, r), s.rate);
+        std::vector<double> sorted = strength;
+        std::sort(sorted.begin(), sorted.end());
+        double median = 0.5 * (sorted[31] + sorted[32]);
+        if (o == rows_of) {
+            std::printf("order %d, strength / median of every row:", o);
+            for (int r = 0; r < 64; ++r)
+                std::printf("%s%4.1f%s", r % 16 ? " " : "\n ", strength[r] / median, picture_row(o, r) ? "*" : " ");
+            std::printf("\n");
+        }
+        int hit = 0, strong = 0, hit7 = 0, s7 = 0;
+        std::string weak;
+        for (int r = 0; r < 64; ++r) {
+            if (!picture_row(o, r)) continue;
+            ++hit;
+            bool is_strong = strength[r] >= strong_factor * median;
+            strong += is_strong;
+            if (r % 16 == 7) {
+                ++hit7;
+                s7 += is_strong;
+            }
+            if (!is_strong) {
+                char item[32];
+                std::snprintf(item, sizeof item, " %d:%.1f", r, strength[r] / median);
+                weak += item;
+            }
+        }
+        total_hit += hit;
+        total_strong += strong;
+        total7 += hit7;
+        strong7 += s7;
+        if (hit == 0) {
+            std::printf("%5d  %6.3f  (no picture rows)\n", o, median);
+            continue;
+        }
+        std::printf("%5d  %6.3f  %6d/%-2d         %d/%d          %s\n", o, median, strong, hit, s7, hit7, weak.c_str());
     }
-    int hit = 0, strong = 0, hit7 = 0, s7 = 0;
-    std::string weak;
-    for (int r = 0; r < 64; ++r) {
-      if (!picture_row(o, r)) continue;
-      ++hit;
-      bool is_strong = strength[r] >= strong_factor * median;
-      strong += is_strong;
-      if (r % 16 == 7) {
-        ++hit7;
-        s7 += is_strong;
-      }
-      if (!is_strong) {
-        char item[32];
-        std::snprintf(item, sizeof item, " %d:%.1f", r, strength[r] / median);
-        weak += item;
-      }
-    }
-    total_hit += hit;
-    total_strong += strong;
-    total7 += hit7;
-    strong7 += s7;
-    if (hit == 0) {
-      std::printf("%5d  %6.3f  (no picture rows)\n", o, median);
-      continue;
-    }
-    std::printf("%5d  %6.3f  %6d/%-2d         %d/%d          %s\n", o, median, strong, hit, s7, hit7,
-                weak.c_str());
-  }
-  std::printf("all: %d of %d picture rows strong (%.0f%%), row 7: %d of %d\n", total_strong, total_hit,
-              100.0 * total_strong / total_hit, strong7, total7);
+    std::printf("all: %d of %d picture rows strong (%.0f%%), row 7: %d of %d\n", total_strong, total_hit,
+                100.0 * total_strong / total_hit, strong7, total7);
 }
 
 // Short-term RMS envelope of one channel's render: 20 ms windows every 5 ms.
-double window_rms(const Stereo& s, size_t first, size_t n) {
-  double sum = 0.0;
-  for (size_t i = first; i < first + n && i < s.left.size(); ++i) {
-    sum += s.left[i] * s.left[i] + s.right[i] * s.right[i];
-  }
-  return std::sqrt(sum / (2.0 * static_cast<double>(n)));
+double window_rms(const Stereo& s, size_t first, size_t n)
+{
+    double sum = 0.0;
+    for (size_t i = first; i < first + n && i < s.left.size(); ++i) {
+        sum += s.left[i] * s.left[i] + s.right[i] * s.right[i];
+    }
+    return std::sqrt(sum / (2.0 * static_cast<double>(n)));
 }
 
 // For every chord, a note of one of the pad samples on any channel:
 // milliseconds until its level comes within 1 dB of its held level, the
 // median level until the channel's next note (or over 2 s); the median,
 // because the unison voices beat by a decibel or two.
-void chord_table(const std::vector<uint8_t>& mod, const Grid& g, const std::vector<int>& pad_samples) {
-  auto is_pad = [&](int sample) {
-    return std::find(pad_samples.begin(), pad_samples.end(), sample) != pad_samples.end();
-  };
-  std::vector<std::string> lines(heard_orders);
-  std::vector<double> worst(heard_orders, 0.0);
-  for (int channel = 0; channel < 8; ++channel) {
-    bool plays_pads = false;
-    for (int o = 0; o < heard_orders && !plays_pads; ++o) {
-      for (int r = 0; r < 64 && !plays_pads; ++r) {
-        CellView c = cell_of(mod, o, r, channel);
-        plays_pads = c.period != 0 && is_pad(c.sample);
-      }
-    }
-    if (!plays_pads) continue;
-    RenderSettings only{show_rate, XMP_INTERP_SPLINE, 0xFFu & ~(1u << channel)};
-    Stereo pad = to_stereo(render_module(mod, only).frames, show_rate);
-    const size_t win = static_cast<size_t>(0.02 * pad.rate), hop = static_cast<size_t>(0.005 * pad.rate);
-    for (int o = 0; o < heard_orders; ++o) {
-      for (int r = 0; r < 64; ++r) {
-        CellView c = cell_of(mod, o, r, channel);
-        if (c.period == 0 || !is_pad(c.sample)) continue;
-        size_t start = g.row_start(o, r);
-        size_t end = start + static_cast<size_t>(2.0 * pad.rate);
-        // The chord lasts until the channel's next note.
-        for (int oo = o, rr = r + 1; oo < heard_orders; rr = 0, ++oo) {
-          bool found = false;
-          for (; rr < 64; ++rr) {
-            if (cell_of(mod, oo, rr, channel).period != 0) {
-              end = std::min(end, g.row_start(oo, rr));
-              found = true;
-              break;
+void chord_table(const std::vector<uint8_t>& mod, const Grid& g, const std::vector<int>& pad_samples)
+{
+    auto is_pad = [&](int sample) {
+        return std::find(pad_samples.begin(), pad_samples.end(), sample) != pad_samples.end();
+    };
+    std::vector<std::string> lines(heard_orders);
+    std::vector<double> worst(heard_orders, 0.0);
+    for (int channel = 0; channel < 8; ++channel) {
+        bool plays_pads = false;
+        for (int o = 0; o < heard_orders && !plays_pads; ++o) {
+            for (int r = 0; r < 64 && !plays_pads; ++r) {
+                CellView c = cell_of(mod, o, r, channel);
+                plays_pads = c.period != 0 && is_pad(c.sample);
             }
-          }
-          if (found) break;
         }
-        end = std::min(end, g.end);
-        std::vector<double> levels;
-        for (size_t t = start; t + win <= end; t += hop) levels.push_back(window_rms(pad, t, win));
-        if (levels.empty()) continue;
-        std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
-        double full = levels[levels.size() / 2];
-        double ms = 0.0;
-        for (size_t t = start; t + win <= end; t += hop) {
-          if (db(window_rms(pad, t, win)) >= db(full) - 1.0) {
-            ms = 1000.0 * static_cast<double>(t + win - start) / pad.rate;
-            break;
-          }
+        if (!plays_pads) continue;
+        RenderSettings only{show_rate, XMP_INTERP_SPLINE, 0xFFu & ~(1u << channel)};
+        Stereo pad = to_stereo(render_module(mod, only).frames, show_rate);
+        const size_t win = static_cast<size_t>(0.02 * pad.rate), hop = static_cast<size_t>(0.005 * pad.rate);
+        for (int o = 0; o < heard_orders; ++o) {
+            for (int r = 0; r < 64; ++r) {
+                CellView c = cell_of(mod, o, r, channel);
+                if (c.period == 0 || !is_pad(c.sample)) continue;
+                size_t start = g.row_start(o, r);
+                size_t end = start + static_cast<size_t>(2.0 * pad.rate);
+                // The chord lasts until the channel's next note.
+                for (int oo = o, rr = r + 1; oo < heard_orders; rr = 0, ++oo) {
+                    bool found = false;
+                    for (; rr < 64; ++rr) {
+                        if (cell_of(mod, oo, rr, channel).period != 0) {
+                            end = std::min(end, g.row_start(oo, rr));
+                            found = true;
+                            break;
+                        }
+                    }
+                    if (found) break;
+                }
+                end = std::min(end, g.end);
+                std::vector<double> levels;
+                for (size_t t = start; t + win <= end; t += hop) levels.push_back(window_rms(pad, t, win));
+                if (levels.empty()) continue;
+                std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+                double full = levels[levels.size() / 2];
+                double ms = 0.0;
+                for (size_t t = start; t + win <= end; t += hop) {
+                    if (db(window_rms(pad, t, win)) >= db(full) - 1.0) {
+                        ms = 1000.0 * static_cast<double>(t + win - start) / pad.rate;
+                        break;
+                    }
+                }
+                worst[o] = std::max(worst[o], ms);
+                char item[40];
+                std::snprintf(item, sizeof item, " %d/%d:%.0f%s", channel, r, ms, ms > 100.0 ? "*" : "");
+                lines[o] += item;
+            }
         }
-        worst[o] = std::max(worst[o], ms);
-        char item[40];
-        std::snprintf(item, sizeof item, " %d/%d:%.0f%s", channel, r, ms, ms > 100.0 ? "*" : "");
-        lines[o] += item;
-      }
     }
-  }
-  std::printf("\nchords: ms to within 1 dB of the held level (channel/row:ms for every chord; * over 100 ms)\n");
-  for (int o = 0; o < heard_orders; ++o) std::printf("%5d  worst %4.0f ms  %s\n", o, worst[o], lines[o].c_str());
+    std::printf("\nchords: ms to within 1 dB of the held level (channel/row:ms for every chord; * over 100 ms)\n");
+    for (int o = 0; o < heard_orders; ++o) std::printf("%5d  worst %4.0f ms  %s\n", o, worst[o], lines[o].c_str());
 }
 
 // Each channel rendered alone: its loudness in every order, then its power
 // in each octave band (dB, both sides summed) for balancing the two sides.
-void channel_table(const std::vector<uint8_t>& mod, const Grid& g) {
-  std::vector<Stereo> alone;
-  for (int ch = 0; ch < 8; ++ch) {
-    RenderSettings only{show_rate, XMP_INTERP_SPLINE, 0xFFu & ~(1u << ch)};
-    alone.push_back(to_stereo(render_module(mod, only).frames, show_rate));
-  }
-  std::printf("\nper channel: LUFS by order (each channel rendered alone)\nch    ");
-  for (int o = 0; o < heard_orders; ++o) std::printf(" %6d", o);
-  std::printf("\n");
-  for (int ch = 0; ch < 8; ++ch) {
-    Stereo k = k_weighted(alone[ch]);
-    std::printf("%2d    ", ch);
-    for (int o = 0; o < heard_orders; ++o) {
-      double l = integrated_loudness(k, g.order_start(o), g.order_start(o + 1) - g.order_start(o));
-      if (std::isfinite(l)) {
-        std::printf(" %6.1f", l);
-      } else {
-        std::printf("      -");
-      }
-    }
-    std::printf("\n");
-  }
-  // A sound held over a section change: a channel that strikes nothing on
-  // the first row of an order (no note, no volume 0, no cut) yet is heard in
-  // its first two rows.
-  std::printf("\nheld over into the next order (channel: level of rows 0-1, dBFS)\n");
-  for (int o = 1; o < heard_orders; ++o) {
-    std::string line;
+void channel_table(const std::vector<uint8_t>& mod, const Grid& g)
+{
+    std::vector<Stereo> alone;
     for (int ch = 0; ch < 8; ++ch) {
-      CellView c = cell_of(mod, o, 0, ch);
-      bool ends = c.period != 0 || (c.effect == 0xC && c.param == 0) || (c.effect == 0xE && (c.param >> 4) == 0xC);
-      size_t first = g.row_start(o, 0);
-      double level = db(window_rms(alone[ch], first, g.row_start(o, 2) - first));
-      if (ends || level < -50.0) continue;
-      char item[32];
-      std::snprintf(item, sizeof item, " %d: %.0f", ch, level);
-      line += item;
+        RenderSettings only{show_rate, XMP_INTERP_SPLINE, 0xFFu & ~(1u << ch)};
+        alone.push_back(to_stereo(render_module(mod, only).frames, show_rate));
     }
-    std::printf("%5d %s\n", o, line.empty() ? " none" : line.c_str());
-  }
-  std::printf("\nper channel: band power dB (250 500 1k 2k 4k 8k) by order\n");
-  for (int ch = 0; ch < 8; ++ch) {
-    for (int o = 0; o < heard_orders; ++o) {
-      BandPowers p = band_powers(alone[ch], g.order_start(o), g.order_start(o + 1) - g.order_start(o));
-      std::printf("band %d %2d", ch, o);
-      for (size_t b = 0; b < octave_centres.size(); ++b)
-        std::printf(" %6.1f", 10.0 * std::log10(p.left[b] + p.right[b] + 1e-12));
-      std::printf("\n");
+    std::printf("\nper channel: LUFS by order (each channel rendered alone)\nch    ");
+    for (int o = 0; o < heard_orders; ++o) std::printf(" %6d", o);
+    std::printf("\n");
+    for (int ch = 0; ch < 8; ++ch) {
+        Stereo k = k_weighted(alone[ch]);
+        std::printf("%2d    ", ch);
+        for (int o = 0; o < heard_orders; ++o) {
+            double l = integrated_loudness(k, g.order_start(o), g.order_start(o + 1) - g.order_start(o));
+            if (std::isfinite(l)) {
+                std::printf(" %6.1f", l);
+            } else {
+                std::printf("      -");
+            }
+        }
+        std::printf("\n");
     }
-  }
+    // A sound held over a section change: a channel that strikes nothing on
+    // the first row of an order (no note, no volume 0, no cut) yet is heard in
+    // its first two rows.
+    std::printf("\nheld over into the next order (channel: level of rows 0-1, dBFS)\n");
+    for (int o = 1; o < heard_orders; ++o) {
+        std::string line;
+        for (int ch = 0; ch < 8; ++ch) {
+            CellView c = cell_of(mod, o, 0, ch);
+            bool ends =
+                c.period != 0 || (c.effect == 0xC && c.param == 0) || (c.effect == 0xE && (c.param >> 4) == 0xC);
+            size_t first = g.row_start(o, 0);
+            double level = db(window_rms(alone[ch], first, g.row_start(o, 2) - first));
+            if (ends || level < -50.0) continue;
+            char item[32];
+            std::snprintf(item, sizeof item, " %d: %.0f", ch, level);
+            line += item;
+        }
+        std::printf("%5d %s\n", o, line.empty() ? " none" : line.c_str());
+    }
+    std::printf("\nper channel: band power dB (250 500 1k 2k 4k 8k) by order\n");
+    for (int ch = 0; ch < 8; ++ch) {
+        for (int o = 0; o < heard_orders; ++o) {
+            BandPowers p = band_powers(alone[ch], g.order_start(o), g.order_start(o + 1) - g.order_start(o));
+            std::printf("band %d %2d", ch, o);
+            for (size_t b = 0; b < octave_centres.size(); ++b)
+                std::printf(" %6.1f", 10.0 * std::log10(p.left[b] + p.right[b] + 1e-12));
+            std::printf("\n");
+        }
+    }
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const char* mod_path = nullptr;
-  const char* wav_path = nullptr;
-  bool channels = false;
-  std::vector<int> pad_samples = {18, 19};
-  int rows_of = -1;
-  unsigned muted = 0;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc) {
-      wav_path = argv[++i];
-    } else if (std::strcmp(argv[i], "--channels") == 0) {
-      channels = true;
-    } else if (std::strcmp(argv[i], "--mute") == 0 && i + 1 < argc) {
-      muted = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 16));
-    } else if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc) {
-      rows_of = std::atoi(argv[++i]);
-    } else if (std::strcmp(argv[i], "--pad-samples") == 0 && i + 1 < argc) {
-      pad_samples.clear();
-      for (const char* at = argv[++i]; *at;) {
-        char* next = nullptr;
-        pad_samples.push_back(static_cast<int>(std::strtol(at, &next, 10)));
-        at = *next == ',' ? next + 1 : next;
-        if (next == at && *at) break;
-      }
-    } else if (!mod_path && argv[i][0] != '-') {
-      mod_path = argv[i];
-    } else {
-      std::fprintf(stderr,
-                   "usage: tune_report [module.mod] [--wav out.wav] [--channels] [--pad-samples A,B] [--rows "
-                   "ORDER] [--mute HEXMASK]\n");
-      return 2;
+int main(int argc, char** argv)
+{
+    const char* mod_path = nullptr;
+    const char* wav_path = nullptr;
+    bool channels = false;
+    std::vector<int> pad_samples = {18, 19};
+    int rows_of = -1;
+    unsigned muted = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc) {
+            wav_path = argv[++i];
+        } else if (std::strcmp(argv[i], "--channels") == 0) {
+            channels = true;
+        } else if (std::strcmp(argv[i], "--mute") == 0 && i + 1 < argc) {
+            muted = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 16));
+        } else if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc) {
+            rows_of = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--pad-samples") == 0 && i + 1 < argc) {
+            pad_samples.clear();
+            for (const char* at = argv[++i]; *at;) {
+                char* next = nullptr;
+                pad_samples.push_back(static_cast<int>(std::strtol(at, &next, 10)));
+                at = *next == ',' ? next + 1 : next;
+                if (next == at && *at) break;
+            }
+        } else if (!mod_path && argv[i][0] != '-') {
+            mod_path = argv[i];
+        } else {
+            std::fprintf(stderr,
+                         "usage: tune_report [module.mod] [--wav out.wav] [--channels] [--pad-samples A,B] [--rows "
+                         "ORDER] [--mute HEXMASK]\n");
+            return 2;
+        }
     }
-  }
-  try {
-    std::vector<uint8_t> mod = mod_path ? read_file(mod_path) : make_tune();
-    Rendering spline = render_module(mod, RenderSettings{show_rate, XMP_INTERP_SPLINE, muted});
-    Rendering linear = render_module(mod, RenderSettings{show_rate, XMP_INTERP_LINEAR, muted});
-    Grid g = grid_of(spline);
-    if (wav_path) {
-      std::vector<int16_t> heard(spline.frames.begin(), spline.frames.begin() + 2 * g.end);
-      write_wav(wav_path, heard, show_rate);
+    try {
+        std::vector<uint8_t> mod = mod_path ? read_file(mod_path) : make_tune();
+        Rendering spline = render_module(mod, RenderSettings{show_rate, XMP_INTERP_SPLINE, muted});
+        Rendering linear = render_module(mod, RenderSettings{show_rate, XMP_INTERP_LINEAR, muted});
+        Grid g = grid_of(spline);
+        if (wav_path) {
+            std::vector<int16_t> heard(spline.frames.begin(), spline.frames.begin() + 2 * g.end);
+            write_wav(wav_path, heard, show_rate);
+        }
+        Stereo s = to_stereo(spline.frames, show_rate);
+        loudness_table(s, to_stereo(linear.frames, show_rate), g);
+        onset_table(s, g, rows_of);
+        chord_table(mod, g, pad_samples);
+        if (channels) channel_table(mod, g);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tune_report: %s\n", e.what());
+        return 1;
     }
-    Stereo s = to_stereo(spline.frames, show_rate);
-    loudness_table(s, to_stereo(linear.frames, show_rate), g);
-    onset_table(s, g, rows_of);
-    chord_table(mod, g, pad_samples);
-    if (channels) channel_table(mod, g);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "tune_report: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return 0;
 }

@@ -24,9 +24,11 @@ const Bytes& blob()
 
 const uint8_t* asset(uint32_t offset) { return blob().data() + offset; }
 
+// clang-format off
 int32_t i32(const uint8_t* p) { int32_t v; std::memcpy(&v, p, 4); return v; }
 int16_t i16(const uint8_t* p) { int16_t v; std::memcpy(&v, p, 2); return v; }
 uint16_t u16(const uint8_t* p) { uint16_t v; std::memcpy(&v, p, 2); return v; }
+// clang-format on
 
 struct ObjectCase {
     const char* name;
@@ -158,8 +160,8 @@ TEST(ObjectAssets, PolyObjectFacesFollowTheNormalRuleAndFaceOutwards)
         face_normal(a, b, c, expected);
         int16_t stored[3] = {i16(r + 8), i16(r + 10), i16(r + 12)};
         ASSERT_TRUE(std::equal(stored, stored + 3, expected)) << f;
-        double length = std::sqrt(double(stored[0]) * stored[0] + double(stored[1]) * stored[1] +
-                                  double(stored[2]) * stored[2]);
+        double length =
+            std::sqrt(double(stored[0]) * stored[0] + double(stored[1]) * stored[1] + double(stored[2]) * stored[2]);
         if (length == 0) {
             ++degenerate;
             continue;
@@ -192,7 +194,8 @@ TEST(ObjectAssets, PolyObjectFacesFollowTheNormalRuleAndFaceOutwards)
         for (int k = 0; k < 3; ++k) p[k] = model_point(o, u16(r + 2 + 2 * k) / 8);
         volume += (double(p[0].x) * (double(p[1].y) * p[2].z - double(p[1].z) * p[2].y) -
                    double(p[0].y) * (double(p[1].x) * p[2].z - double(p[1].z) * p[2].x) +
-                   double(p[0].z) * (double(p[1].x) * p[2].y - double(p[1].y) * p[2].x)) / 6.0;
+                   double(p[0].z) * (double(p[1].x) * p[2].y - double(p[1].y) * p[2].x)) /
+                  6.0;
     }
     EXPECT_GT(volume, 1e7);
 }
@@ -267,7 +270,7 @@ TEST(PictureAssets, StayInTheirValueRangesAndShowSomething)
 
 TEST(PictureAssets, SloganTwoHasSomethingInEveryRevealPiece)
 {
-    const int pieces[][4] = {{0, 0, 168, 82}, {0, 82, 207, 68}, {0, 150, 218, 50},
+    const int pieces[][4] = {{0, 0, 168, 82},    {0, 82, 207, 68},   {0, 150, 218, 50},
                              {168, 20, 130, 24}, {204, 45, 88, 104}, {290, 140, 12, 8}};
     const uint8_t* p = asset(slogan_picture_2_offset);
     for (const auto& r : pieces) {
@@ -410,8 +413,12 @@ TEST(TextureAssets, GlowImageIsAHotCoreOverAFaintDisc)
             uint8_t x = t[v * 256 + u];
             ASSERT_LE(x, 31);
             double r = std::hypot(u - 127.5, v - 127.5);
-            if (r >= 0.72 * 127.5) ASSERT_EQ(x, 0) << u << "," << v << ": nothing beyond the rim";
-            if (r > 0.16 * 127.5) ASSERT_TRUE(x == 0 || x == 4) << u << "," << v << ": the glare is one step of 4";
+            if (r >= 0.72 * 127.5) {
+                ASSERT_EQ(x, 0) << u << "," << v << ": nothing beyond the rim";
+            }
+            if (r > 0.16 * 127.5) {
+                ASSERT_TRUE(x == 0 || x == 4) << u << "," << v << ": the glare is one step of 4";
+            }
             int ring = std::min(static_cast<int>(r / 4.0), rings - 1);
             int quadrant = (u < 128 ? 0 : 1) + (v < 128 ? 0 : 2);
             sum[quadrant][ring] += x;

@@ -58,8 +58,8 @@ TEST(DlzDecodeBytes, DecodesEveryFormOfCode)
         {"end code alone", "00 00 FF", {}},
         // Sixteen literals: the sixteenth flag ends the first control word,
         // so the next word stands before that literal's byte.
-        {"refill before a literal byte",
-         "FF FF 61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 00 00 70 FF", text("abcdefghijklmnop")},
+        {"refill before a literal byte", "FF FF 61 62 63 64 65 66 67 68 69 6A 6B 6C 6D 6E 6F 00 00 70 FF",
+         text("abcdefghijklmnop")},
         // Literal, escape with the continue bit, literal, end.
         {"escape continue writes nothing", "31 00 41 FF 42 FF", text("AB")},
         // Literal A, then the long form with low byte FF and high FF:

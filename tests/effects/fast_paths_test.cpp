@@ -42,7 +42,8 @@ std::vector<uint8_t> random_palette(uint32_t seed, int levels, int top)
 {
     std::mt19937 random(seed);
     std::vector<uint8_t> palette(768);
-    for (uint8_t& level : palette) level = static_cast<uint8_t>(static_cast<int>(random() % levels) * top / (levels - 1));
+    for (uint8_t& level : palette)
+        level = static_cast<uint8_t>(static_cast<int>(random() % levels) * top / (levels - 1));
     return palette;
 }
 
@@ -56,7 +57,8 @@ protected:
 
 TEST_F(EffectsFastPaths, BlendTableOfTheShowPalette)
 {
-    auto [plain, fast] = plain_then_fast([] { return blend_table_of(std::vector<uint8_t>(show_palette, show_palette + 768)); });
+    auto [plain, fast] =
+        plain_then_fast([] { return blend_table_of(std::vector<uint8_t>(show_palette, show_palette + 768)); });
     EXPECT_EQ(plain, fast);
 }
 
@@ -123,13 +125,14 @@ TEST_F(EffectsFastPathsOnFrames, MotionBlurAndTheMixIntoHistory)
         uint32_t zero_runs;
         bool random_table;  // a table whose black-on-black entry is not 0
     };
-    const Case cases[] = {{1, 256, 0, false}, {2, 32, 3, false}, {3, 32, 40, false}, {4, 2, 2, false},
-                          {5, 256, 3, true},  {6, 32, 40, true}};
+    const Case cases[] = {{1, 256, 0, false}, {2, 32, 3, false}, {3, 32, 40, false},
+                          {4, 2, 2, false},   {5, 256, 3, true}, {6, 32, 40, true}};
     const uint8_t gathers = gather_fast_paths_on;
     for (const Case& c : cases) {
         if (c.random_table) {
             std::vector<uint8_t> table = random_picture(c.seed + 100, 256, 0);
-            for (uint32_t i = 0; i < table_size; ++i) blend_table[i] = table[i % table.size()] ^ static_cast<uint8_t>(i >> 8);
+            for (uint32_t i = 0; i < table_size; ++i)
+                blend_table[i] = table[i % table.size()] ^ static_cast<uint8_t>(i >> 8);
         }
         const std::vector<uint8_t> drawn = random_picture(c.seed, c.limit, c.zero_runs);
         const std::vector<uint8_t> before = random_picture(c.seed + 50, 256, c.zero_runs);
@@ -143,7 +146,8 @@ TEST_F(EffectsFastPathsOnFrames, MotionBlurAndTheMixIntoHistory)
                     presenter();
                     std::vector<uint8_t> result(history_frame, history_frame + 64000);
                     result.insert(result.end(), frame, frame + 64000);
-                    if (presenter == present_motion_blur) result.insert(result.end(), host_screen(), host_screen() + 64000);
+                    if (presenter == present_motion_blur)
+                        result.insert(result.end(), host_screen(), host_screen() + 64000);
                     return result;
                 });
                 EXPECT_EQ(plain, fast) << "seed " << c.seed << " gather " << int{gather};
@@ -175,7 +179,8 @@ TEST_F(EffectsFastPathsOnFrames, PictureOverlays)
             auto [plain, fast] = plain_then_fast([&] {
                 std::memcpy(frame, underneath.data(), 64000);
                 overlay(picture.data());
-                return std::vector<uint8_t>(frame - frame_offset_in_block, frame - frame_offset_in_block + frame_block_size);
+                return std::vector<uint8_t>(frame - frame_offset_in_block,
+                                            frame - frame_offset_in_block + frame_block_size);
             });
             EXPECT_EQ(plain, fast);
         }
@@ -194,8 +199,10 @@ TEST_F(EffectsFastPathsOnFrames, PolygonScenesOverAnyRendering)
         set_object_field<int16_t>(poly_object, offsetof(Object3D, first_angle), static_cast<int16_t>(random()));
         set_object_field<int16_t>(poly_object, offsetof(Object3D, second_angle), static_cast<int16_t>(random()));
         set_object_field<int16_t>(poly_object, offsetof(Object3D, third_angle), static_cast<int16_t>(random()));
-        set_object_field<float>(poly_object, offsetof(Object3D, position_z), 1000.0f + static_cast<float>(random() % 1000));
-        const std::vector<uint8_t> rendering = random_picture(40 + static_cast<uint32_t>(round), round % 2 ? 256 : 32, 4);
+        set_object_field<float>(poly_object, offsetof(Object3D, position_z),
+                                1000.0f + static_cast<float>(random() % 1000));
+        const std::vector<uint8_t> rendering =
+            random_picture(40 + static_cast<uint32_t>(round), round % 2 ? 256 : 32, 4);
         const std::vector<uint8_t> underneath = random_picture(60 + static_cast<uint32_t>(round), 256, 9);
         for (void (*scene)() : {poly_view_blur4, poly_view_blur8, poly_view_full}) {
             const uint32_t used = scene == poly_view_full ? 64000 : 16000;
@@ -204,7 +211,8 @@ TEST_F(EffectsFastPathsOnFrames, PolygonScenesOverAnyRendering)
                 std::memcpy(frame, underneath.data(), 64000);
                 for (uint32_t i = 0; i < 64000; ++i) zbuffer[i] = static_cast<int32_t>(i * 2654435761u);
                 scene();
-                std::vector<uint8_t> result(frame - frame_offset_in_block, frame - frame_offset_in_block + frame_block_size);
+                std::vector<uint8_t> result(frame - frame_offset_in_block,
+                                            frame - frame_offset_in_block + frame_block_size);
                 const uint8_t* depths = reinterpret_cast<const uint8_t*>(zbuffer);
                 result.insert(result.end(), depths, depths + used * 4);
                 result.insert(result.end(), small_frame, small_frame + 64000);
@@ -225,9 +233,9 @@ TEST_F(EffectsFastPathsOnFrames, LinesWalkedOnlyWhereTheyCanTouchTheScreen)
     const std::vector<uint8_t> underneath = random_picture(46, 256, 0);
     auto coordinate = [&random](int kind) -> int16_t {
         switch (kind) {
-        case 0: return static_cast<int16_t>(int(random() % 360) - 20);                // around the screen
-        case 1: return static_cast<int16_t>(int(random() % 4000) - 2000);             // the show's far reach
-        case 2: return static_cast<int16_t>(random());                                // anywhere
+        case 0: return static_cast<int16_t>(int(random() % 360) - 20);     // around the screen
+        case 1: return static_cast<int16_t>(int(random() % 4000) - 2000);  // the show's far reach
+        case 2: return static_cast<int16_t>(random());                     // anywhere
         default: return static_cast<int16_t>(random() % 2 ? 32767 - int(random() % 3) : -32768 + int(random() % 3));
         }
     };
@@ -242,7 +250,8 @@ TEST_F(EffectsFastPathsOnFrames, LinesWalkedOnlyWhereTheyCanTouchTheScreen)
         auto [plain, fast] = plain_then_fast([&] {
             std::memcpy(frame, underneath.data(), 64000);
             draw_aa_line(x1, y1, x2, y2);
-            return std::vector<uint8_t>(frame - frame_offset_in_block, frame - frame_offset_in_block + frame_block_size);
+            return std::vector<uint8_t>(frame - frame_offset_in_block,
+                                        frame - frame_offset_in_block + frame_block_size);
         });
         ASSERT_EQ(plain, fast) << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ")";
     }

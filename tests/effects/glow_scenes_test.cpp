@@ -67,10 +67,8 @@ TEST_F(GlowScenes, WobbleWithStrideTwoSetsTheEvenVerticesOnly)
     wobble_sprite_sizes(cloud_b, phase, 180.0f, 200.0f, 2);
 
     for (int i = 0; i < 256; ++i) {
-        if (i % 2 == 0)
-            EXPECT_EQ(sprite_size(cloud_b, i), expected_size(180, 200, 300, i / 2)) << i;
-        else
-            EXPECT_EQ(sprite_size(cloud_b, i), -7) << i;
+        if (i % 2 == 0) EXPECT_EQ(sprite_size(cloud_b, i), expected_size(180, 200, 300, i / 2)) << i;
+        else EXPECT_EQ(sprite_size(cloud_b, i), -7) << i;
     }
     const std::vector<uint8_t> after = object_copy(cloud_b, cloud_b_size);
     const size_t vertex_end = sizeof(Object3D) + 256 * sizeof(Vertex3D);
@@ -245,9 +243,9 @@ TEST_F(GlowScenes, TripleSceneFlashesThePictureOfTheRow)
         const uint8_t* picture;
     };
     const Case cases[] = {
-        {0, nullptr},          {4, slogan_picture_3},  {16, slogan_picture_3}, {17, greetings_picture},
-        {18, greetings_picture}, {20, nullptr},        {40, nullptr},          {43, greetings_picture},
-        {44, slogan_picture_4}, {60, slogan_picture_4}, {13, nullptr},         {45, nullptr},
+        {0, nullptr},  {4, slogan_picture_3}, {16, slogan_picture_3},  {17, greetings_picture}, {18, greetings_picture},
+        {20, nullptr}, {40, nullptr},         {43, greetings_picture}, {44, slogan_picture_4},  {60, slogan_picture_4},
+        {13, nullptr}, {45, nullptr},
     };
     for (const Case& c : cases) {
         music_pos = static_cast<uint16_t>(0x0A00 | c.row);

@@ -123,7 +123,8 @@ TEST_F(LineArt, LevelLineStartsAtItsSecondEnd)
     for (const Case& c : cases) {
         clear();
         draw_aa_line(c.line.x1, c.line.y1, c.line.x2, c.line.y2);
-        for (int x = c.first_drawn; x <= c.last_drawn; ++x) EXPECT_EQ(across_rows(x, 50), (std::vector<int>{31, 31, 16})) << x;
+        for (int x = c.first_drawn; x <= c.last_drawn; ++x)
+            EXPECT_EQ(across_rows(x, 50), (std::vector<int>{31, 31, 16})) << x;
         EXPECT_EQ(written(), 30) << "from x = " << c.line.x1;
     }
 }
@@ -184,7 +185,8 @@ TEST_F(LineArt, StepsThatWouldLeaveThePictureAreSkippedOneByOne)
                     left = std::min(left, x), right = std::max(right, x);
                     top = std::min(top, y), bottom = std::max(bottom, y);
                 }
-        EXPECT_EQ((std::vector<int>{left, top, right, bottom}), (std::vector<int>{c.left, c.top, c.right, c.bottom})) << c.what;
+        EXPECT_EQ((std::vector<int>{left, top, right, bottom}), (std::vector<int>{c.left, c.top, c.right, c.bottom}))
+            << c.what;
         EXPECT_EQ(at(c.probe_x, c.probe_y), c.probe) << c.what;
     }
 }
@@ -280,10 +282,7 @@ protected:
         load_show_assets();
         allocate_frame();
     }
-    void TearDown() override
-    {
-        pulse_scale_a = pulse_scale_b = pulse_on_a = pulse_on_b = 0;
-    }
+    void TearDown() override { pulse_scale_a = pulse_scale_b = pulse_on_a = pulse_on_b = 0; }
 
     // The shape drawn by draw_line_shape in `base` at each scale in turn.
     std::vector<uint8_t> drawn(const uint8_t* shape, uint8_t base, std::initializer_list<int32_t> scales)

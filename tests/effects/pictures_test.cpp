@@ -58,9 +58,8 @@ TEST_F(Pictures, CreditsFlashOnTheBeatsOfOrderZero)
         uint16_t position;
         const uint8_t* shown;
     };
-    const Case cases[] = {{0x0000, credit_picture_1}, {0x001C, credit_picture_1}, {0x001D, nullptr},
-                          {0x001F, nullptr},          {0x0020, credit_picture_2}, {0x003C, credit_picture_2},
-                          {0x0100, nullptr},          {0x0904, nullptr}};
+    const Case cases[] = {{0x0000, credit_picture_1}, {0x001C, credit_picture_1}, {0x001D, nullptr}, {0x001F, nullptr},
+                          {0x0020, credit_picture_2}, {0x003C, credit_picture_2}, {0x0100, nullptr}, {0x0904, nullptr}};
     for (const Case& c : cases) {
         std::memset(frame, 0, 64000);
         motion_blur_on = 0;
@@ -76,7 +75,9 @@ TEST_F(Pictures, CreditsFlashOnTheBeatsOfOrderZero)
 
 TEST_F(Pictures, RevealGrowsInFiveStagesThenShowsTheWholeSlogan)
 {
-    auto inside = [](int x, int y, int rx, int ry, int w, int h) { return x >= rx && x < rx + w && y >= ry && y < ry + h; };
+    auto inside = [](int x, int y, int rx, int ry, int w, int h) {
+        return x >= rx && x < rx + w && y >= ry && y < ry + h;
+    };
     // After each qualifying frame, which pixels of the slogan the frame shows.
     auto revealed = [&](int frames, int x, int y) {
         if (frames > 25) return true;

@@ -93,11 +93,13 @@ TEST_F(PolyScenes, InsetAveragesTwoByTwoAndWritesOnlyNonZero)
         uint8_t block[4];  // top left, top right, bottom left, bottom right
         uint8_t written;   // 0: the frame pixel keeps its value
     };
-    const Case cases[] = {
-        {{1, 0, 0, 0}, 0},   {{1, 1, 0, 0}, 0},     {{1, 1, 1, 0}, 0},       {{0, 0, 0, 3}, 0},
-        {{4, 0, 0, 0}, 1},   {{1, 1, 1, 1}, 1},     {{31, 31, 31, 31}, 31},  {{9, 2, 0, 30}, 10},
-        {{200, 100, 0, 0}, 11},  // the sum is kept in 8 bits
-    };
+    const Case
+        cases[] =
+            {
+                {{1, 0, 0, 0}, 0},      {{1, 1, 0, 0}, 0},   {{1, 1, 1, 0}, 0},
+                {{0, 0, 0, 3}, 0},      {{4, 0, 0, 0}, 1},   {{1, 1, 1, 1}, 1},
+                {{31, 31, 31, 31}, 31}, {{9, 2, 0, 30}, 10}, {{200, 100, 0, 0}, 11},  // the sum is kept in 8 bits
+            };
     for (const Case& c : cases) {
         SetUp();
         std::memset(frame, 77, 64000);
@@ -108,8 +110,8 @@ TEST_F(PolyScenes, InsetAveragesTwoByTwoAndWritesOnlyNonZero)
         put(160, 22, 42, c.block[3]);
         poly_view_blur4();
         const std::string expected = c.written == 0 ? "" : "159,257=" + std::to_string(c.written) + " ";
-        EXPECT_EQ(changed(77), expected) << int{c.block[0]} << " " << int{c.block[1]} << " " << int{c.block[2]}
-                                         << " " << int{c.block[3]};
+        EXPECT_EQ(changed(77), expected) << int{c.block[0]} << " " << int{c.block[1]} << " " << int{c.block[2]} << " "
+                                         << int{c.block[3]};
         expect_left_clean();
     }
 }
@@ -186,11 +188,10 @@ TEST_F(PolyScenes, SceneFollowsTheOrderAndRow)
         Look look;
     };
     const Case cases[] = {
-        {0, 0, none},     {3, 63, none},    {4, 0, inset},    {4, 63, inset},         {5, 8, none},
-        {6, 1, inset},    {7, 33, inset},   {8, 0, inset},    {8, 49, inset},         {8, 50, window},
-        {8, 63, window},  {9, 0, full_screen}, {9, 63, full_screen}, {10, 0, window}, {10, 10, window},
-        {10, 11, inset},  {10, 25, inset},  {10, 26, none},   {10, 63, none},         {11, 0, none},
-        {13, 0, none},
+        {0, 0, none},         {3, 63, none},   {4, 0, inset},    {4, 63, inset},  {5, 8, none},    {6, 1, inset},
+        {7, 33, inset},       {8, 0, inset},   {8, 49, inset},   {8, 50, window}, {8, 63, window}, {9, 0, full_screen},
+        {9, 63, full_screen}, {10, 0, window}, {10, 10, window}, {10, 11, inset}, {10, 25, inset}, {10, 26, none},
+        {10, 63, none},       {11, 0, none},   {13, 0, none},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -198,12 +199,9 @@ TEST_F(PolyScenes, SceneFollowsTheOrderAndRow)
         music_pos = static_cast<uint16_t>(c.order << 8 | c.row);
         draw_poly_scene();
         Look seen = none;
-        if (at(10, 10) == 63)
-            seen = full_screen;
-        else if (at(120, 200) == 223)
-            seen = window;
-        else if (at(180, 300) == 31)
-            seen = inset;
+        if (at(10, 10) == 63) seen = full_screen;
+        else if (at(120, 200) == 223) seen = window;
+        else if (at(180, 300) == 31) seen = inset;
         EXPECT_EQ(seen, c.look) << "order " << int{c.order} << " row " << int{c.row};
         if (c.look != none) expect_left_clean();
     }

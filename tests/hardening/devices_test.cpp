@@ -14,7 +14,7 @@ namespace {
 
 long file_size(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
 }
 
@@ -28,7 +28,8 @@ TEST(NoDisplay, GivesOneClearLineAndTheNoDeviceExitCode)
         const char* reason;  // what the line must say after "no display: "
     };
     const Case cases[] = {
-        {"no display server named", {"-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER"},
+        {"no display server named",
+         {"-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER"},
          "neither DISPLAY nor WAYLAND_DISPLAY is set"},
         {"a display server that is not there", {"DISPLAY=:97", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER"}, ""},
         {"video initialisation failing", {"SDL_VIDEODRIVER=no_such_driver"}, ""},

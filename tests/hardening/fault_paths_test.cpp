@@ -20,10 +20,10 @@ std::regex report_of(const std::string& message)
 {
     const std::string rule = "-{80}";
     const std::string d8 = "[0-9A-F]{8}", d4 = "[0-9A-F]{4}";
-    return std::regex("^" + message + "\n\r" + rule +                                           //
+    return std::regex("^" + message + "\n\r" + rule +                                                   //
                       "EAX=" + d8 + " ESI=" + d8 + " CS:EIP=" + d4 + ":" + d8 + " DS=" + d4 + "\n\r" +  //
                       "EBX=" + d8 + " EDI=" + d8 + " SS:ESP=" + d4 + ":" + d8 + " ES=" + d4 + "\n\r" +  //
-                      "ECX=" + d8 + " EBP=" + d8 + " FLAGS=CPAZSTIDO {6}FS=" + d4 + "\n\r" +             //
+                      "ECX=" + d8 + " EBP=" + d8 + " FLAGS=CPAZSTIDO {6}FS=" + d4 + "\n\r" +            //
                       "EDX=" + d8 + " {35}GS=" + d4 + "\n\r" + rule + "$");
 }
 
@@ -31,8 +31,8 @@ const char* const division_message = "Division by zero";
 const char* const protection_message = "General protecion fault ;\\) ;\\)";
 
 // What every way out of the show leaves behind, as the journal records it.
-const std::vector<std::string> restored_machine = {
-    "keyboard line unmasked", "timer at the default rate", "timer vector restored", "audio closed"};
+const std::vector<std::string> restored_machine = {"keyboard line unmasked", "timer at the default rate",
+                                                   "timer vector restored", "audio closed"};
 
 void expect_restored(const ProgramRun& run, int exit_code, const std::string& name)
 {
@@ -48,7 +48,8 @@ uint32_t raising_code(const ProgramRun& run, const std::string& kind)
 {
     std::string prefix = kind + " code at ";
     for (const std::string& line : run.journal)
-        if (line.rfind(prefix, 0) == 0) return static_cast<uint32_t>(std::stoul(line.substr(prefix.size()), nullptr, 16));
+        if (line.rfind(prefix, 0) == 0)
+            return static_cast<uint32_t>(std::stoul(line.substr(prefix.size()), nullptr, 16));
     return 0;
 }
 
@@ -175,7 +176,8 @@ TEST(WindowRunsEndingAbnormally, AFaultLeavesTheDevicesToTheProcessEndASignalToE
         EXPECT_EQ(has("window closed"), c.devices_closed) << c.name;
         EXPECT_EQ(has("audio device closed"), c.devices_closed) << c.name;
         EXPECT_TRUE(has("display closed")) << c.name;
-        std::vector<std::string> restored = {"keyboard line unmasked", "timer at the default rate", "timer vector restored"};
+        std::vector<std::string> restored = {"keyboard line unmasked", "timer at the default rate",
+                                             "timer vector restored"};
         if (c.devices_closed) restored.push_back("audio closed");
         for (const std::string& line : restored) EXPECT_TRUE(has(line)) << c.name << ": " << line;
         ASSERT_FALSE(run.journal.empty()) << c.name;

@@ -47,7 +47,10 @@ bool complete_wav(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> header(44);
     if (!in.read(reinterpret_cast<char*>(header.data()), 44)) return false;
-    auto u32 = [&](int at) { return uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 | uint32_t(header[at + 2]) << 16 | uint32_t(header[at + 3]) << 24; };
+    auto u32 = [&](int at) {
+        return uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 | uint32_t(header[at + 2]) << 16 |
+               uint32_t(header[at + 3]) << 24;
+    };
     return u32(4) + 8 == fs::file_size(path) && u32(40) + 44 == fs::file_size(path) && u32(40) > 0;
 }
 
@@ -72,16 +75,22 @@ TEST(FailingOutputs, EndTheRunWith69AndOneLineWithTheReason)
         std::vector<std::string> left;  // what the folder holds afterwards besides `file` and `dir`
     };
     const std::vector<Case> cases = {
+        // clang-format off
         {"frame log on a full device", {"--frame-log", "/dev/full"}, "cannot write /dev/full: No space left on device", "", {}},
         {"frame log in a missing folder", {"--frame-log", "FOLDER/none/f.log"}, "f.log: No such file or directory", "", {}},
         {"frame log past the file size limit", {"--frame-log", "FOLDER/f.log"}, "f.log: File too large", "ulimit -f 1", {"f.log"}},
         {"frames folder under a file", {"--frames", "FOLDER/file/frames"}, "cannot create folder FOLDER/file/frames: Not a directory", "", {}},
+        // clang-format on
         {"shot folder under a file", {"--shots", "0:8", "--shot-dir", "FOLDER/file/shots"}, "Not a directory", "", {}},
+        // clang-format off
         {"a frame's picture past the size limit", {"--frames", "FOLDER/frames"}, ".png: File too large", "ulimit -f 8", {"frames"}},
         {"a shot's picture past the size limit", {"--shots", "0:8", "--shot-dir", "FOLDER/shots", "--size", "1600x1200"},
          "cannot write FOLDER/shots/o00r08.png: File too large", "ulimit -f 8", {"shots"}},
+        // clang-format on
         {"WAV onto a device", {"--wav", "/dev/null"}, "cannot write /dev/null: not a regular file", "", {}},
+        // clang-format off
         {"WAV onto a folder beside a record", {"--record", "FOLDER/r.mkv", "--wav", "FOLDER/dir"}, "cannot write FOLDER/dir: Is a directory", "", {}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         Folder folder;
@@ -128,8 +137,8 @@ TEST(FailingOutputs, TheSecondOutputFailingToBePutInPlaceTakesTheFirstWithIt)
         fs::create_directories(folder / "w.wav/inside");
     };
     ProgramRun run = run_program_with(
-        AFTERGLOW_EXE, {"--record", folder / "r.mkv", "--wav", folder / "w.wav", "--frame-log", log, "--max-seconds", "2"},
-        setup);
+        AFTERGLOW_EXE,
+        {"--record", folder / "r.mkv", "--wav", folder / "w.wav", "--frame-log", log, "--max-seconds", "2"}, setup);
     EXPECT_EQ(run.exit_code, exit_no_device) << run.err;
     EXPECT_NE(run.err.find("cannot write " + folder / "w.wav: "), std::string::npos) << run.err;
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"f.log", "w.wav"}));
@@ -145,11 +154,11 @@ TEST(FailingOutputs, AFrameLogWhoseReaderGoesEndsTheRunQuietlyWithNothingHalfDon
     setup.while_running = [&](int) {
         int reader = ::open(fifo.c_str(), O_RDONLY);
         char c = 0;
-        while (::read(reader, &c, 1) == 1 && c != '\n') {
-        }
+        while (::read(reader, &c, 1) == 1 && c != '\n') {}
         ::close(reader);
     };
-    ProgramRun run = run_program_with(AFTERGLOW_EXE, {"--wav", folder / "w.wav", "--frame-log", fifo, "--max-seconds", "20"}, setup);
+    ProgramRun run =
+        run_program_with(AFTERGLOW_EXE, {"--wav", folder / "w.wav", "--frame-log", fifo, "--max-seconds", "20"}, setup);
     EXPECT_EQ(run.signal, SIGPIPE) << run.exit_code << " " << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"log.fifo"}));
@@ -179,8 +188,8 @@ TEST(SignalsThatEndTheRun, CompleteEveryOutputAndLeaveNoTemporary)
             ::kill(pid, signal);
         };
         ProgramRun run = run_program_with(
-            AFTERGLOW_EXE, {"--record", folder / "r.mkv", "--wav", folder / "w.wav", "--frame-log", log, "--size", "320x200"},
-            setup);
+            AFTERGLOW_EXE,
+            {"--record", folder / "r.mkv", "--wav", folder / "w.wav", "--frame-log", log, "--size", "320x200"}, setup);
         EXPECT_EQ(run.exit_code, 0) << name << ": " << run.err;
         EXPECT_EQ(folder.names(), (std::vector<std::string>{"f.log", "r.mkv", "w.wav"})) << name;
         EXPECT_TRUE(looks_like_a_video(folder / "r.mkv")) << name;
@@ -200,7 +209,8 @@ TEST(SignalsThatEndTheRun, InTheFirstMillisecondsLeaveEitherNothingOrCompleteOut
             ::kill(pid, SIGHUP);
         };
         ProgramRun run = run_program_with(
-            AFTERGLOW_EXE, {"--record", folder / "r.mkv", "--wav", folder / "w.wav", "--size", "320x200", "--max-seconds", "1"},
+            AFTERGLOW_EXE,
+            {"--record", folder / "r.mkv", "--wav", folder / "w.wav", "--size", "320x200", "--max-seconds", "1"},
             setup);
         std::vector<std::string> names = folder.names();
         std::string name = "signal after " + std::to_string(delay_us) + " us";

@@ -81,7 +81,7 @@ bool wait_for_file(const std::string& path, long bytes)
 {
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < give_up) {
-        struct stat info{};
+        struct stat info {};
         if (::stat(path.c_str(), &info) == 0 && info.st_size >= bytes) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -29,8 +29,7 @@ struct RunSetup {
 std::string scratch_path(const std::string& name);
 
 // Runs the program at `path`; a trial run also gets a journal.
-ProgramRun run_program_with(const std::string& path, const std::vector<std::string>& args,
-                            const RunSetup& setup = {});
+ProgramRun run_program_with(const std::string& path, const std::vector<std::string>& args, const RunSetup& setup = {});
 ProgramRun run_trial(const std::vector<std::string>& args, const RunSetup& setup = {});
 
 // Waits until the file holds at least `bytes` bytes; false after 30 s.

@@ -149,7 +149,8 @@ int main(int argc, char** argv)
             fault = kind == "divide" ? Fault::divide : kind == "access" ? Fault::access : Fault::none;
             place = where == "frame" ? Place::frame : where == "audio" ? Place::audio : Place::tick;
             fault_after = std::strtol(argv[i + 3], nullptr, 10);
-            if (fault == Fault::none || (where != "tick" && where != "frame" && where != "audio") || fault_after <= 0) usage();
+            if (fault == Fault::none || (where != "tick" && where != "frame" && where != "audio") || fault_after <= 0)
+                usage();
             i += 3;
         } else if (arg == "--journal" && i + 1 < argc) {
             journal = ::open(argv[++i], O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);

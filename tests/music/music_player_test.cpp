@@ -60,7 +60,8 @@ TEST(MusicPlayer, ReportsWhatLibxmpPlaysAtEveryMomentOfTheClock)
     size_t next_span = 0;
     for (double t = 0; t < seconds - 0.5; t += 0.0137) {
         host_wait_until(start + clock_of_seconds(t));
-        uint64_t heard = static_cast<uint64_t>(static_cast<unsigned __int128>(host_now() - start) * music_rate / units_per_second);
+        uint64_t heard =
+            static_cast<uint64_t>(static_cast<unsigned __int128>(host_now() - start) * music_rate / units_per_second);
         while (next_span + 1 < spans.size() && spans[next_span + 1].first_frame <= heard) ++next_span;
         ASSERT_EQ(music_get_pos(), spans[next_span].position) << "at " << t << " s";
     }

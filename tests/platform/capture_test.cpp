@@ -29,7 +29,8 @@ double seconds_of_text(const std::string& text)
 {
     int hours = 0, minutes = 0;
     double seconds = 0;
-    if (std::sscanf(text.c_str(), "%d:%d:%lf", &hours, &minutes, &seconds) == 3) return hours * 3600 + minutes * 60 + seconds;
+    if (std::sscanf(text.c_str(), "%d:%d:%lf", &hours, &minutes, &seconds) == 3)
+        return hours * 3600 + minutes * 60 + seconds;
     return std::atof(text.c_str());
 }
 
@@ -115,8 +116,8 @@ TEST_P(ShortRecord, HoldsEveryRetraceWithTheTuneInStepAndNothingElse)
     const double fps = c.fps ? c.fps : native_fps();
     EXPECT_NEAR(rational(video["avg_frame_rate"]), fps, 0.01);
     uint64_t native = retrace_frames(seconds);
-    uint64_t frames = c.fps ? uint64_t((u128(native) * retrace_period * c.fps + units_per_second - 1) / units_per_second)
-                            : native;
+    uint64_t frames =
+        c.fps ? uint64_t((u128(native) * retrace_period * c.fps + units_per_second - 1) / units_per_second) : native;
     EXPECT_EQ(std::stoull(video["nb_read_frames"]), frames);
 
     EXPECT_EQ(audio["codec_name"], c.audio_codec);
@@ -142,6 +143,7 @@ TEST_P(ShortRecord, HoldsEveryRetraceWithTheTuneInStepAndNothingElse)
 
 INSTANTIATE_TEST_SUITE_P(
     Codecs, ShortRecord,
+    // clang-format off
     ::testing::Values(RecordCase{"LosslessByDefault", {}, "show.mkv", 1600, 1200, 0, "ffv1", "flac", music_rate},
                       RecordCase{"LosslessInMov", {"--size", "640x480"}, "show.mov", 640, 480, 0, "ffv1", "alac", music_rate},
                       RecordCase{"H264At60InMp4", {"--codec", "h264", "--fps", "60", "--size", "640x480"}, "show.mp4",
@@ -149,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"H264AtEveryRetrace", {"--codec", "h264"}, "show.mp4", 1600, 1200, 0, "h264", "aac", 48000},
                       RecordCase{"Vp9InWebm", {"--codec", "vp9", "--size", "640x480"}, "show.webm", 640, 480, 0, "vp9",
                                  "opus", 48000}),
+    // clang-format on
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Record, EachVideoFrameIsTheScreenShownWhenItsRetracePeriodEnded)
@@ -187,9 +190,9 @@ TEST(Record, RecordingTwiceGivesTheSameFramesAndSamplesAndLeavesTheFrameLogAsItW
     RunResult plain = run_afterglow(folder, {"--headless", "--max-seconds", "1", "--frame-log", "plain.log"});
     ASSERT_EQ(plain.exit_code, 0);
     for (const char* n : {"1", "2"}) {
-        RunResult run = run_afterglow(folder, {"--record", std::string("show") + n + ".mkv", "--wav",
-                                               std::string("show") + n + ".wav", "--size", "320x200", "--max-seconds",
-                                               "1", "--frame-log", std::string("show") + n + ".log"});
+        RunResult run = run_afterglow(
+            folder, {"--record", std::string("show") + n + ".mkv", "--wav", std::string("show") + n + ".wav", "--size",
+                     "320x200", "--max-seconds", "1", "--frame-log", std::string("show") + n + ".log"});
         ASSERT_EQ(run.exit_code, 0) << run.errors;
     }
     std::vector<uint8_t> plain_log = file_bytes(folder + "/plain.log");
@@ -250,7 +253,8 @@ TEST_P(WavCapture, HoldsTheTuneSampleExactWithTheVideoItAccompanies)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, WavCapture,
-                         ::testing::Values(WavCase{"EveryRetrace", {}, 0}, WavCase{"SixtyFramesASecond", {"--fps", "60"}, 60}),
+                         ::testing::Values(WavCase{"EveryRetrace", {}, 0},
+                                           WavCase{"SixtyFramesASecond", {"--fps", "60"}, 60}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WavCapture, TheMusicStopsOnARampNotAClick)
@@ -269,7 +273,8 @@ TEST(WavCapture, TheMusicStopsOnARampNotAClick)
     ASSERT_LT(end / 2, samples.size() / 2 - music_rate / 4) << "silence follows the stop";
     auto peak = [&](size_t first_frame, size_t frames) {
         int most = 0;
-        for (size_t i = 2 * first_frame; i < 2 * (first_frame + frames); ++i) most = std::max(most, std::abs(int(samples[i])));
+        for (size_t i = 2 * first_frame; i < 2 * (first_frame + frames); ++i)
+            most = std::max(most, std::abs(int(samples[i])));
         return most;
     };
     // The last 6 ms fall steadily from the music's level to nothing: block
@@ -278,7 +283,8 @@ TEST(WavCapture, TheMusicStopsOnARampNotAClick)
     int loudest = peak(last - 6 * block - 960, 960 + 6 * block);
     ASSERT_GT(loudest, 2000) << "the music was playing when it stopped";
     for (size_t k = 6; k > 0; --k) {
-        EXPECT_LE(peak(last - k * block, block), loudest * int(k) / 6 + loudest / 16) << "block " << k << " before the end";
+        EXPECT_LE(peak(last - k * block, block), loudest * int(k) / 6 + loudest / 16)
+            << "block " << k << " before the end";
     }
 }
 
@@ -289,8 +295,8 @@ TEST(Shots, AShotIsTheFrameTheLogHashedAndScalesToFiveBySixBlocks)
     RunResult small = run_afterglow(folder, {"--headless", "--max-seconds", "2", "--shots", "0:8,0:13", "--shot-dir",
                                              "small", "--frame-log", "frames.log"});
     ASSERT_EQ(small.exit_code, 0);
-    RunResult big = run_afterglow(folder, {"--headless", "--max-seconds", "2", "--shots", "0:8,0:13", "--shot-dir", "big",
-                                           "--size", "1600x1200"});
+    RunResult big = run_afterglow(folder, {"--headless", "--max-seconds", "2", "--shots", "0:8,0:13", "--shot-dir",
+                                           "big", "--size", "1600x1200"});
     ASSERT_EQ(big.exit_code, 0);
     std::vector<LoggedFrame> log = read_frame_log(folder + "/frames.log");
     for (unsigned position : {0x0008u, 0x000Du}) {
@@ -322,11 +328,15 @@ TEST(CaptureOptions, ThoseThatDescribeNoRecordAreRefusedWithOneLine)
 {
     ScratchFolder scratch("capture-options");
     const std::string& folder = scratch.path;
-    for (std::vector<std::string> args :
-         {std::vector<std::string>{"--codec", "h264"}, {"--fps", "60"}, {"--record", "a.mkv", "--codec", "av2"},
-          {"--record", "a.mkv", "--size", "1600"}, {"--record", "a.mkv", "--size", "0x200"},
-          {"--record", "a.mkv", "--codec", "h264", "--size", "321x200"}, {"--record", "a.mkv", "--scale", "round"},
-          {"--record", "a.mkv", "--fps", "0"}, {"--record", "same", "--wav", "same"}}) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--codec", "h264"},
+                                          {"--fps", "60"},
+                                          {"--record", "a.mkv", "--codec", "av2"},
+                                          {"--record", "a.mkv", "--size", "1600"},
+                                          {"--record", "a.mkv", "--size", "0x200"},
+                                          {"--record", "a.mkv", "--codec", "h264", "--size", "321x200"},
+                                          {"--record", "a.mkv", "--scale", "round"},
+                                          {"--record", "a.mkv", "--fps", "0"},
+                                          {"--record", "same", "--wav", "same"}}) {
         RunResult run = run_afterglow(folder, args);
         EXPECT_EQ(run.exit_code, exit_usage) << args.back();
         EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
@@ -352,7 +362,7 @@ TEST(Record, AnOutputFfmpegCannotWriteIsOneLineAndLeavesNothing)
 {
     for (const char* file : {"show.unknown", "show.webm", "show", "absent/show.mkv"}) {
         ScratchFolder scratch("bad-output");
-    const std::string& folder = scratch.path;
+        const std::string& folder = scratch.path;
         RunResult run = run_afterglow(folder, {"--record", file, "--max-seconds", "1"});
         EXPECT_EQ(run.exit_code, exit_no_device) << file;
         EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << file << ": " << run.errors;
@@ -366,22 +376,25 @@ TEST(Record, AnOutputFfmpegCannotWriteIsOneLineAndLeavesNothing)
 // run with nothing else on PATH.
 TEST(Record, AnEncoderThatFailsEndsTheRunAndLeavesNothing)
 {
-    const char* accept_probe = "#!/bin/sh\n"
-                               "for last; do :; done\n"
-                               "case \"$*\" in *lavfi*) : > \"$last\"; exit 0;; esac\n";
+    const char* accept_probe =
+        "#!/bin/sh\n"
+        "for last; do :; done\n"
+        "case \"$*\" in *lavfi*) : > \"$last\"; exit 0;; esac\n";
     struct Fake {
         const char* name;
         std::string script;
     } fakes[] = {
-        {"encoder stops", std::string(accept_probe) + "case \"$*\" in *pipe:3*) echo 'encoder gave up' >&2; exit 1;; esac\nexit 0\n"},
-        {"mux fails", std::string(accept_probe) + "case \"$*\" in *pipe:3*) /bin/cat <&3 >/dev/null; : > \"$last\"; exit 0;; esac\n"
-                                                  "echo 'mux gave up' >&2; exit 1\n"},
+        {"encoder stops",
+         std::string(accept_probe) + "case \"$*\" in *pipe:3*) echo 'encoder gave up' >&2; exit 1;; esac\nexit 0\n"},
+        {"mux fails", std::string(accept_probe) +
+                          "case \"$*\" in *pipe:3*) /bin/cat <&3 >/dev/null; : > \"$last\"; exit 0;; esac\n"
+                          "echo 'mux gave up' >&2; exit 1\n"},
     };
     for (const Fake& fake : fakes) {
         ScratchFolder scratch("fake-ffmpeg");
-    const std::string& folder = scratch.path;
+        const std::string& folder = scratch.path;
         ScratchFolder bin_folder("fake-ffmpeg-bin");
-    const std::string& bin = bin_folder.path;
+        const std::string& bin = bin_folder.path;
         write_script(bin + "/ffmpeg", fake.script);
         RunResult run = run_afterglow(folder, {"--record", "show.mkv", "--max-seconds", "1", "--size", "320x200"}, bin);
         EXPECT_EQ(run.exit_code, exit_no_device) << fake.name;

@@ -67,9 +67,11 @@ RunResult run_afterglow(const std::string& folder, const std::vector<std::string
 {
     std::string errors = fs::path(::testing::TempDir()) / ("afterglow-stderr-" + std::to_string(::getpid()));
     // The shell keeps standard error apart and sets the folder and PATH.
+    // clang-format off
     std::vector<std::string> shell = {"-c", "err=$1; dir=$2; path=$3; shift 3; cd \"$dir\" || exit 99; "
                                             "if [ -n \"$path\" ]; then PATH=$path; export PATH; fi; exec \"$@\" 2>\"$err\"",
                                       "sh", errors, folder, path, AFTERGLOW_EXE};
+    // clang-format on
     shell.insert(shell.end(), args.begin(), args.end());
     ChildResult child = run_program("/bin/sh", shell);
     RunResult result;
@@ -94,10 +96,11 @@ std::string shell_output(const std::string& command)
 
 std::map<std::string, std::map<std::string, std::string>> probe_streams(const std::string& file)
 {
-    std::string text = shell_output("ffprobe -v error -count_frames -show_entries "
-                                    "stream=codec_type,codec_name,width,height,avg_frame_rate,nb_read_frames,"
-                                    "sample_rate,channels,duration,pix_fmt,profile,level:stream_tags=DURATION -of compact " +
-                                    shell_quoted(file));
+    std::string text = shell_output(
+        "ffprobe -v error -count_frames -show_entries "
+        "stream=codec_type,codec_name,width,height,avg_frame_rate,nb_read_frames,"
+        "sample_rate,channels,duration,pix_fmt,profile,level:stream_tags=DURATION -of compact " +
+        shell_quoted(file));
     std::map<std::string, std::map<std::string, std::string>> streams;
     std::istringstream lines(text);
     std::string line;
@@ -124,7 +127,8 @@ double rational(const std::string& text)
 std::vector<uint8_t> decoded_video(const std::string& file)
 {
     std::string out = file + ".rgb";
-    shell_output("ffmpeg -v error -nostdin -y -i " + shell_quoted(file) + " -map 0:v:0 -f rawvideo -pix_fmt rgb24 " + shell_quoted(out));
+    shell_output("ffmpeg -v error -nostdin -y -i " + shell_quoted(file) + " -map 0:v:0 -f rawvideo -pix_fmt rgb24 " +
+                 shell_quoted(out));
     std::vector<uint8_t> bytes = file_bytes(out);
     fs::remove(out);
     return bytes;
@@ -133,12 +137,12 @@ std::vector<uint8_t> decoded_video(const std::string& file)
 std::vector<int16_t> decoded_audio(const std::string& file)
 {
     std::string out = file + ".pcm";
-    shell_output("ffmpeg -v error -nostdin -y -i " + shell_quoted(file) + " -map 0:a:0 -f s16le -c:a pcm_s16le " + shell_quoted(out));
+    shell_output("ffmpeg -v error -nostdin -y -i " + shell_quoted(file) + " -map 0:a:0 -f s16le -c:a pcm_s16le " +
+                 shell_quoted(out));
     std::vector<uint8_t> bytes = file_bytes(out);
     fs::remove(out);
     std::vector<int16_t> samples(bytes.size() / 2);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
     return samples;
 }
 

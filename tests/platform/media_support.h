@@ -57,4 +57,3 @@ Png read_png(const std::string& path);
 
 // A whole file.
 std::vector<uint8_t> file_bytes(const std::string& path);
-

@@ -47,7 +47,8 @@ TEST(CommandLine, RefusesWhatItDoesNotAcceptWithOneLineThatSaysWhy)
         {{"--max-seconds", " 5"}, "' 5' is not"},
         {{"--esc-at", "1,nan"}, "--esc-at: 'nan' is not a number of seconds from 0 to 604800"},
         {{"--esc-at", "-1"}, "'-1' is not"},
-        {{"--record", "a.mkv", "--size", "4294967616x200"}, "--size: '4294967616x200' is not WIDTHxHEIGHT with each from 1 to 16384"},
+        {{"--record", "a.mkv", "--size", "4294967616x200"},
+         "--size: '4294967616x200' is not WIDTHxHEIGHT with each from 1 to 16384"},
         {{"--record", "a.mkv", "--size", "-320x200"}, "is not WIDTHxHEIGHT"},
         {{"--shots", "4294967296:5", "--shot-dir", "s"}, "--shots: '4294967296:5' is not ORDER:ROW"},
         {{"--shots", "1:64", "--shot-dir", "s"}, "row 0 to 63"},
@@ -98,9 +99,9 @@ TEST(CommandLine, RefusesWhatItDoesNotAcceptWithOneLineThatSaysWhy)
 
 TEST(CommandLine, TakesGoodValuesExactly)
 {
-    CommandLine line = read({"--record", "a.mkv", "--wav", "a.wav", "--max-seconds", "1e-3", "--esc-at", "0,604800",
-                             "--size", "16384x2", "--scale", "fit", "--codec", "h264", "--fps", "1000",
-                             "--extended-memory", "4194240"});
+    CommandLine line =
+        read({"--record", "a.mkv", "--wav", "a.wav", "--max-seconds", "1e-3", "--esc-at", "0,604800", "--size",
+              "16384x2", "--scale", "fit", "--codec", "h264", "--fps", "1000", "--extended-memory", "4194240"});
     ASSERT_TRUE(line.run) << line.error;
     const HostOptions& o = line.options;
     EXPECT_TRUE(o.headless);
@@ -113,8 +114,9 @@ TEST(CommandLine, TakesGoodValuesExactly)
     EXPECT_EQ(o.fps, 1000u);
     EXPECT_EQ(o.extended_memory_kb, 4194240u);
 
-    CommandLine player = read({"--start", "12:63", "--volume", "0", "--key-at", "space:0,plus:1.5,minus:2,m:3,left:4,right:604800",
-                               "--fullscreen", "--loop", "--size", "640x480"});
+    CommandLine player =
+        read({"--start", "12:63", "--volume", "0", "--key-at", "space:0,plus:1.5,minus:2,m:3,left:4,right:604800",
+              "--fullscreen", "--loop", "--size", "640x480"});
     ASSERT_TRUE(player.run) << player.error;
     EXPECT_EQ(*player.options.start, 0x0C3F);
     EXPECT_EQ(player.options.volume, 0u);
@@ -154,12 +156,9 @@ TEST(CommandLine, OutputsThatAreOneFileAreFoundThroughLinksAndOtherNames)
         bool same;
     };
     const Case cases[] = {
-        {d + "/existing.mkv", d + "/hard.wav", true},
-        {d + "/existing.mkv", d + "/soft.wav", true},
-        {d + "/later.mkv", d + "/dangling.wav", true},
-        {d + "/later.mkv", d + "/./later.mkv", true},
-        {d + "/existing.mkv", d + "/later.wav", false},
-        {d + "/a.mkv", d + "/b.wav", false},
+        {d + "/existing.mkv", d + "/hard.wav", true},   {d + "/existing.mkv", d + "/soft.wav", true},
+        {d + "/later.mkv", d + "/dangling.wav", true},  {d + "/later.mkv", d + "/./later.mkv", true},
+        {d + "/existing.mkv", d + "/later.wav", false}, {d + "/a.mkv", d + "/b.wav", false},
     };
     for (const Case& c : cases) {
         CommandLine line = read({"--record", c.record, "--wav", c.wav});
@@ -177,7 +176,8 @@ TEST(CommandLine, ExtendedMemoryIsOfferedExactlyAsAsked)
     };
     const Case cases[] = {{"2752", exit_no_extended_memory}, {"2799", exit_no_extended_memory}, {"2800", exit_normal}};
     for (const Case& c : cases) {
-        ChildResult run = run_program(AFTERGLOW_EXE, {"--headless", "--max-seconds", "0.2", "--extended-memory", c.kilobytes});
+        ChildResult run =
+            run_program(AFTERGLOW_EXE, {"--headless", "--max-seconds", "0.2", "--extended-memory", c.kilobytes});
         EXPECT_EQ(run.exit_code, c.exit_code) << c.kilobytes;
     }
 }
@@ -187,8 +187,8 @@ TEST(CommandLine, HelpListsTheKeysTheExitCodesAndAnExampleOfEachUse)
     CommandLine line = read({"--help"});
     EXPECT_FALSE(line.run);
     EXPECT_EQ(line.exit_code, 0);
-    for (const char* says : {"Space, Pause", "Left, Page Up", "Right, Page Down", "keypad + and -", "M ", "Esc",
-                             "F11", "F12", "afterglow --record show.mkv", "afterglow --start 6", "play the show",
+    for (const char* says : {"Space, Pause", "Left, Page Up", "Right, Page Down", "keypad + and -", "M ", "Esc", "F11",
+                             "F12", "afterglow --record show.mkv", "afterglow --start 6", "play the show",
                              "Exit codes:", "64  a bad command line", "69  no display", "--start", "--volume",
                              "--key-at", "--loop", "--fullscreen"})
         EXPECT_NE(line.output.find(says), std::string::npos) << says;

@@ -4,8 +4,8 @@
 // the audio device plays and never what a WAV holds.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -77,8 +77,8 @@ std::vector<int16_t> device_output(const std::vector<std::string>& args, int sta
 TEST(PlayerPause, LeavesTheFrameLogAsTheUninterruptedShows)
 {
     const std::string plain = logged_run({}, {});
-    const std::string paused =
-        logged_run({}, {{PlayerKey::pause, 10}, {PlayerKey::pause, 13.5}, {PlayerKey::pause, 40}, {PlayerKey::pause, 40.2}});
+    const std::string paused = logged_run(
+        {}, {{PlayerKey::pause, 10}, {PlayerKey::pause, 13.5}, {PlayerKey::pause, 40}, {PlayerKey::pause, 40.2}});
     ASSERT_GT(plain.size(), 6000u * 40u) << "a frame log of the whole show";
     EXPECT_TRUE(plain == paused) << "a pause changed what the show presents or when";
 }
@@ -99,7 +99,7 @@ TEST(PlayerVolume, ScalesTheDeviceOutput)
     struct Case {
         const char* name;
         std::vector<std::string> args;
-        int gain;  // of 256, once the change is made
+        int gain;           // of 256, once the change is made
         double at_seconds;  // into the tune; 0: from its start
     };
     const std::vector<int16_t> full = device_output({});

@@ -51,7 +51,7 @@ TEST(VirtualClock, OneMinuteHoldsExactlyItsTicksAndRetracesInTimeOrder)
             EXPECT_EQ(events[i].at % retrace_period, retrace_length) << "wait did not end with a retrace";
         }
     }
-    EXPECT_EQ(ticks, 4203);  // 60 s x 1,193,182 / 17,030 = 4203.8
+    EXPECT_EQ(ticks, 4203);     // 60 s x 1,193,182 / 17,030 = 4203.8
     EXPECT_GE(retraces, 4205);  // 60 s x 70.086 = 4205.2
     EXPECT_LE(retraces, 4206);
 }
@@ -90,8 +90,10 @@ TEST(HeadlessRun, LogsOneLinePerRetraceAndExitsCleanly)
 
 TEST(HeadlessRun, RefusesBadOptionsWithOneLine)
 {
-    for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"}, {"--headless", "--max-seconds", "x"},
-                                          {"--headless", "--shots", "4:64", "--shot-dir", "/tmp"}, {"--headless", "--shots", "1:2"}}) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"},
+                                          {"--headless", "--max-seconds", "x"},
+                                          {"--headless", "--shots", "4:64", "--shot-dir", "/tmp"},
+                                          {"--headless", "--shots", "1:2"}}) {
         ChildResult run = run_program(AFTERGLOW_EXE, args);
         EXPECT_EQ(run.exit_code, exit_usage) << args[0];
     }

@@ -13,8 +13,8 @@ TEST(WindowKeys, ScriptedEscEndsTheMainPartThenTheHold)
     ScratchFolder folder("window-esc");
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     // Without a sound card the show would wait in order 0 until the time is up.
-    RunResult run = run_afterglow(folder.path,
-                                  {"--no-sound", "--esc-at", "0.5,2", "--max-seconds", "20", "--frame-log", "frames.log"});
+    RunResult run = run_afterglow(
+        folder.path, {"--no-sound", "--esc-at", "0.5,2", "--max-seconds", "20", "--frame-log", "frames.log"});
     ::unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(run.exit_code, 0) << run.errors;
     EXPECT_EQ(run.errors, "");

@@ -81,8 +81,8 @@ TEST(WindowPictureArea, IsTheLargestCentredFourThreeRectangle)
         int width, height;
         PictureArea area;
     } cases[] = {
-        {960, 720, {0, 0, 960, 720}},     {1280, 1024, {0, 32, 1280, 960}}, {1920, 1080, {240, 0, 1440, 1080}},
-        {961, 720, {0, 0, 960, 720}},     {200, 150, {0, 0, 200, 150}},     {1, 720, {0, 360, 0, 0}},
+        {960, 720, {0, 0, 960, 720}}, {1280, 1024, {0, 32, 1280, 960}}, {1920, 1080, {240, 0, 1440, 1080}},
+        {961, 720, {0, 0, 960, 720}}, {200, 150, {0, 0, 200, 150}},     {1, 720, {0, 360, 0, 0}},
     };
     for (const Case& c : cases) {
         PictureArea got = window_picture_area(c.width, c.height);
@@ -154,7 +154,8 @@ TEST(SharpTaps, EveryScreenPixelGetsItsShareAtEverySize)
                 if (tap.weight != 0) ++blends[tap.first];
             }
             for (int i = 0; i < source; ++i) {
-                ASSERT_NEAR(share[size_t(i)], double(count) / source, 0.34) << count << " from " << source << " at " << i;
+                ASSERT_NEAR(share[size_t(i)], double(count) / source, 0.34)
+                    << count << " from " << source << " at " << i;
                 ASSERT_LE(blends[size_t(i)], 1) << count << " from " << source << " at " << i;
             }
         }
@@ -178,7 +179,8 @@ TEST(SharpTaps, BlendWeightsAreTheSampleFractionInTwoHundredFiftySixths)
             double fraction = at - texel;
             int first = std::min(texel, texels - 1) / factor, second = std::min(texel + 1, texels - 1) / factor;
             const SharpTap& tap = taps[size_t(i)];
-            std::string where = std::to_string(c.count) + " from " + std::to_string(c.source) + " at " + std::to_string(i);
+            std::string where =
+                std::to_string(c.count) + " from " + std::to_string(c.source) + " at " + std::to_string(i);
             if (first == second) {
                 EXPECT_EQ(tap.first, first) << where;
                 EXPECT_EQ(tap.weight, 0) << where;
@@ -227,15 +229,18 @@ TEST(SharpScale, EveryPixelIsItsTapsColoursMixed)
         Window window(c.width, c.height);
         scale(window, screen);
         PictureArea area = window_picture_area(c.width, c.height);
-        std::vector<SharpTap> columns = sharp_taps(area.width, screen_width), rows = sharp_taps(area.height, screen_height);
+        std::vector<SharpTap> columns = sharp_taps(area.width, screen_width),
+                              rows = sharp_taps(area.height, screen_height);
         for (int y = 0; y < area.height; ++y) {
             const SharpTap& row = rows[size_t(y)];
             for (int x = 0; x < area.width; ++x) {
                 const SharpTap& column = columns[size_t(x)];
                 // The two screen rows blended first, then the two columns.
                 auto blended = [&](int column_index) {
-                    uint32_t a = screen.colours[screen.indices[size_t(row.first) * screen_width + size_t(column_index)]];
-                    uint32_t b = screen.colours[screen.indices[size_t(row.second) * screen_width + size_t(column_index)]];
+                    uint32_t a =
+                        screen.colours[screen.indices[size_t(row.first) * screen_width + size_t(column_index)]];
+                    uint32_t b =
+                        screen.colours[screen.indices[size_t(row.second) * screen_width + size_t(column_index)]];
                     return expected_mix(a, b, row.weight);
                 };
                 uint32_t expected = expected_mix(blended(column.first), blended(column.second), column.weight);

@@ -44,11 +44,13 @@ protected:
 std::vector<double> awkward_values()
 {
     const double inf = std::numeric_limits<double>::infinity();
+    // clang-format off
     std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
                                   32767.0, 32767.5, 32766.5, 32768.0, -32768.0, -32768.5, -32767.5, -32769.0,
                                   2147483647.0, 2147483647.5, 2147483646.5, 2147483648.0, -2147483648.0, -2147483648.5,
                                   -2147483647.5, 0x1p51, 0x1p51 + 0.5, -0x1p51 - 0.5, 0x1p51 - 0.5, 0x1p52, 0x1p52 + 1.0,
                                   0x1p63, -0x1p63, 1e300, -1e300, 4.9e-324, -4.9e-324, inf, -inf,
+                                  // clang-format on
                                   std::numeric_limits<double>::quiet_NaN()};
     std::mt19937_64 random(5);
     std::uniform_real_distribution<double> wide(-70000.0, 70000.0), huge(-5e9, 5e9);
@@ -138,9 +140,9 @@ TEST_F(RenderFastPaths, CloudsInTheirScenesAndAfterTheTextureChanges)
         int32_t stride;
         float distance;
     };
-    const Pose poses[] = {{cloud_a, 25.0f, 34.0f, 1, 500.0f},  {cloud_b, 70.0f, 100.0f, 1, 500.0f},
+    const Pose poses[] = {{cloud_a, 25.0f, 34.0f, 1, 500.0f},   {cloud_b, 70.0f, 100.0f, 1, 500.0f},
                           {cloud_b, 180.0f, 200.0f, 2, 500.0f}, {cloud_b, 180.0f, 200.0f, 1, 300.0f},
-                          {cloud_c, 10.0f, 20.0f, 1, 420.0f},  {cloud_d, 10.0f, 20.0f, 1, 420.0f}};
+                          {cloud_c, 10.0f, 20.0f, 1, 420.0f},   {cloud_d, 10.0f, 20.0f, 1, 420.0f}};
     std::mt19937 random(3);
     std::vector<uint8_t> texture(glow_texture, glow_texture + table_size);
     for (int tick = 0; tick < 40; ++tick) {
@@ -219,7 +221,8 @@ TEST_F(RenderFastPaths, SolidObjectsInAnyPoseAndWithOddReferences)
         if (show_object) {
             set_object_field<int16_t>(object, offsetof(Object3D, first_angle), static_cast<int16_t>(random()));
             set_object_field<int16_t>(object, offsetof(Object3D, third_angle), static_cast<int16_t>(random()));
-            set_object_field<float>(object, offsetof(Object3D, position_z), 700.0f + static_cast<float>(random() % 1500));
+            set_object_field<float>(object, offsetof(Object3D, position_z),
+                                    700.0f + static_cast<float>(random() % 1500));
         }
         view_width = round % 2 ? 160 : 320;
         view_height = round % 2 ? 100 : 200;
@@ -243,8 +246,10 @@ TEST_F(RenderFastPaths, SolidObjectsInAnyPoseAndWithOddReferences)
 TEST_F(RenderFastPaths, SpritesAtTheEdgesOfTheDepthTest)
 {
     // One vertex straight ahead at each depth, drawn or not alike.
+    // clang-format off
     const float depths[] = {255.0f, 255.49998f, 255.5f, 255.50002f, 256.0f, 1e9f, 2147483520.0f, 2147483648.0f,
                             4e9f, -1.0f, 0.0f, std::numeric_limits<float>::infinity(),
+                            // clang-format on
                             std::numeric_limits<float>::quiet_NaN()};
     for (float depth : depths) {
         std::vector<uint8_t> o(sizeof(Object3D) + sizeof(Vertex3D), 0);
@@ -269,8 +274,10 @@ TEST_F(RenderFastPaths, VertexTransformOfAnyRecordsUnderAnyMatrix)
     // NaNs, into viewports of odd and negative sizes: every output field and
     // every byte around them alike.
     std::mt19937 random(41);
+    // clang-format off
     const float special[] = {0.0f, -0.0f, 1e-30f, 3e38f, -3e38f, std::numeric_limits<float>::infinity(),
                              std::numeric_limits<float>::quiet_NaN(), 1e-45f};
+    // clang-format on
     const int32_t widths[] = {320, 160, 321, -7, 0, 65535};
     constexpr int32_t count = 300;
     std::vector<uint8_t> object(sizeof(Object3D) + sizeof(Vertex3D) * count + 8);
@@ -278,7 +285,8 @@ TEST_F(RenderFastPaths, VertexTransformOfAnyRecordsUnderAnyMatrix)
         for (uint8_t& byte : object) byte = static_cast<uint8_t>(random());
         if (round % 3 == 0)
             for (int32_t i = 0; i < count; ++i)
-                for (size_t field : {offsetof(Vertex3D, model_x), offsetof(Vertex3D, model_y), offsetof(Vertex3D, model_z)}) {
+                for (size_t field :
+                     {offsetof(Vertex3D, model_x), offsetof(Vertex3D, model_y), offsetof(Vertex3D, model_z)}) {
                     const int32_t coordinate = static_cast<int32_t>(random() % 2000) - 1000;
                     set_object_field<int32_t>(vertex_record(object.data(), i), field, coordinate);
                 }
@@ -288,9 +296,7 @@ TEST_F(RenderFastPaths, VertexTransformOfAnyRecordsUnderAnyMatrix)
             if (kind < 5) {
                 const float unit = static_cast<float>(static_cast<int32_t>(random() % 20001) - 10000) / 10000.0f;
                 element = unit * (kind == 4 ? 1e6f : 1.0f);
-            }
-            else if (kind == 5)
-                element = special[random() % std::size(special)];
+            } else if (kind == 5) element = special[random() % std::size(special)];
             else {
                 const uint32_t bits = static_cast<uint32_t>(random());
                 std::memcpy(&element, &bits, sizeof element);

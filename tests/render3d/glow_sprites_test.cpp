@@ -113,8 +113,8 @@ TEST_F(GlowSprites, RightAndBottomClipsStopOnePixelShortOfTheEdge)
         {300, 10, 40, 5, 300, 318, 10, 14},
         {10, 190, 5, 40, 10, 14, 190, 198},
         {-10, -10, 400, 300, 0, 318, 0, 198},
-        {300, 10, 19, 5, 300, 318, 10, 14},     // ends on 318 unclipped
-        {300, 10, 20, 5, 300, 318, 10, 14},     // reaches 319: cut to 318
+        {300, 10, 19, 5, 300, 318, 10, 14},  // ends on 318 unclipped
+        {300, 10, 20, 5, 300, 318, 10, 14},  // reaches 319: cut to 318
         {319, 10, 5, 5, -1, -1, -1, -1},
         {10, 199, 5, 5, -1, -1, -1, -1},
         {320, 10, 5, 5, -1, -1, -1, -1},
@@ -131,8 +131,8 @@ TEST_F(GlowSprites, RightAndBottomClipsStopOnePixelShortOfTheEdge)
         draw_glow_sprite(c.x, c.y, c.w, c.h, frame, ones.data());
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) {
-                bool inside = c.first_column >= 0 && x >= c.first_column && x <= c.last_column &&
-                              y >= c.first_row && y <= c.last_row;
+                bool inside = c.first_column >= 0 && x >= c.first_column && x <= c.last_column && y >= c.first_row &&
+                              y <= c.last_row;
                 ASSERT_EQ(pixel(x, y), inside ? 1 : 0)
                     << "sprite " << c.x << ", " << c.y << ", " << c.w << " x " << c.h << " at " << x << ", " << y;
             }
@@ -175,8 +175,8 @@ TEST_F(GlowSprites, DepthIsRoundedBeforeTheNearTest)
         float depth;
         bool drawn;
     };
-    const Case cases[] = {{255.5f, true}, {255.4f, false}, {256.0f, true},  {0.0f, false},
-                          {-500.0f, false}, {1e12f, false}};
+    const Case cases[] = {{255.5f, true}, {255.4f, false},  {256.0f, true},
+                          {0.0f, false},  {-500.0f, false}, {1e12f, false}};
     for (const Case& c : cases) {
         std::memset(frame, 0, 64000);
         std::vector<uint8_t> object = one_vertex_object(c.depth, 0, 0, 20);

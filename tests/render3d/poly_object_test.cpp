@@ -215,8 +215,7 @@ TEST_F(PolyObject, EmptyPartsDrawNothing)
 
 TEST_F(PolyObject, FaceReferencingPastTheVerticesIsLeftOut)
 {
-    std::vector<uint8_t> object =
-        make_object(512.0f, corner_points, {{0, 1, 3, 0, 0, -255}, {0, 1, 2, 0, 0, -128}});
+    std::vector<uint8_t> object = make_object(512.0f, corner_points, {{0, 1, 3, 0, 0, -255}, {0, 1, 2, 0, 0, -128}});
     draw_poly_object(object.data());
     EXPECT_EQ(pixel_at(161, 101), 16);
 }

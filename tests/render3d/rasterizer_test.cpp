@@ -76,13 +76,19 @@ TEST_F(Rasterizer, CoversTheRowsAndColumnsLeftOfItsEdges)
     };
     const Case cases[] = {
         {"right angle at the top left",
-         at(0, 0), at(4, 0), at(0, 4),
+         at(0, 0),
+         at(4, 0),
+         at(0, 4),
          {"####....", "###.....", "##......", "#.......", "........", "........", "........", "........"}},
         {"same triangle from another corner",
-         at(4, 0), at(0, 4), at(0, 0),
+         at(4, 0),
+         at(0, 4),
+         at(0, 0),
          {"####....", "###.....", "##......", "#.......", "........", "........", "........", "........"}},
         {"middle vertex last, long edge on the right",
-         at(2, 0), at(6, 6), at(0, 3),
+         at(2, 0),
+         at(6, 6),
+         at(0, 3),
          {"........", ".#......", "###.....", "###.....", "..##....", "....#...", "........", "........"}},
         {"anticlockwise", at(0, 0), at(0, 4), at(4, 0), empty_8x8},
         {"all corners on one row", at(0, 3), at(7, 3), at(3, 3), empty_8x8},
@@ -152,12 +158,8 @@ TEST_F(Rasterizer, DepthTestKeepsTheNearerAndPassesOnEquality)
         bool drawn;
     };
     const Case cases[] = {
-        {far_depth, far_depth, true},
-        {far_depth, far_depth + 1, false},
-        {far_depth, 300 * one, true},
-        {300 * one, 300 * one, true},
-        {300 * one, 300 * one + 1, false},
-        {300 * one, -300 * one, true},
+        {far_depth, far_depth, true}, {far_depth, far_depth + 1, false}, {far_depth, 300 * one, true},
+        {300 * one, 300 * one, true}, {300 * one, 300 * one + 1, false}, {300 * one, -300 * one, true},
     };
     for (const Case& c : cases) {
         SetUp();

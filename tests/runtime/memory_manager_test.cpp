@@ -59,7 +59,7 @@ TEST_F(MemoryManager, TakesABlockWholeWhenOnlyAHeaderWouldRemain)
 {
     uint8_t* a = mem_alloc(heap - 32 - 16 - 64);  // leaves a free block of 64 bytes
     ASSERT_EQ(block_list().size(), 3u);
-    uint8_t* b = mem_alloc(48);                    // 48 + 16 = 64: taken whole
+    uint8_t* b = mem_alloc(48);  // 48 + 16 = 64: taken whole
     EXPECT_EQ(mem_size(b), 64u);
     EXPECT_EQ(block_list(), (std::vector<std::pair<char, uint32_t>>{{'B', heap - 112}, {'B', 64}, {'B', 0}}));
     (void)a;
@@ -105,7 +105,8 @@ TEST_F(MemoryManager, ResizeHandsTheRestBackAsOneFreeBlock)
     uint8_t* a = mem_alloc(8000);
     mem_resize(a, 1000);
     EXPECT_EQ(mem_size(a), 1008u);
-    EXPECT_EQ(block_list(), (std::vector<std::pair<char, uint32_t>>{{'B', 1008}, {'F', heap - 32 - 1008 - 16}, {'B', 0}}));
+    EXPECT_EQ(block_list(),
+              (std::vector<std::pair<char, uint32_t>>{{'B', 1008}, {'F', heap - 32 - 1008 - 16}, {'B', 0}}));
     mem_resize(a, 0);
     EXPECT_EQ(mem_size(a), 0u);
 }
@@ -119,24 +120,31 @@ TEST(MemoryManagerFailures, EndTheProgramWithTheirMessages)
         int exit_code;
     };
     const Case cases[] = {
-        {"damaged header", [] {
+        {"damaged header",
+         [] {
              uint8_t* a = mem_alloc(64);
              uint8_t* b = mem_alloc(64);
              std::memset(b - 16, 0, 16);
              mem_free(a);
-         }, "Memory control block list is corrupted.\n\r", exit_block_list_corrupted},
-        {"link out of the heap", [] {
+         },
+         "Memory control block list is corrupted.\n\r", exit_block_list_corrupted},
+        {"link out of the heap",
+         [] {
              uint8_t* a = mem_alloc(64);
              reinterpret_cast<BlockHeader*>(a - 16)->next = 0x7FFFFFF0;
              mem_alloc(16);
-         }, "Memory control block list is corrupted.\n\r", exit_block_list_corrupted},
+         },
+         "Memory control block list is corrupted.\n\r", exit_block_list_corrupted},
         {"too large", [] { mem_alloc(0x7FFFFFFF); }, "Memory allocation error.\n\r", exit_allocation_failed},
-        {"too large at the top", [] { mem_alloc_top(0x10000000); }, "Memory allocation error.\n\r", exit_allocation_failed},
-        {"resize beyond the block", [] {
+        {"too large at the top", [] { mem_alloc_top(0x10000000); }, "Memory allocation error.\n\r",
+         exit_allocation_failed},
+        {"resize beyond the block",
+         [] {
              uint8_t* a = mem_alloc(64);
              mem_alloc(64);
              mem_resize(a, 4096);
-         }, "Memory allocation error.\n\r", exit_allocation_failed},
+         },
+         "Memory allocation error.\n\r", exit_allocation_failed},
     };
     for (const Case& c : cases) {
         ChildResult child = run_in_child(c.body);

@@ -38,8 +38,7 @@ void take_all_extended_memory()
 {
     uint32_t offset = 0, handle = 0;
     for (uint32_t size = 1u << 30; size >= 16; size /= 2)
-        while (host_alloc_memory(size, &offset, &handle)) {
-        }
+        while (host_alloc_memory(size, &offset, &handle)) {}
 }
 
 #if defined(__linux__) && defined(__x86_64__)
@@ -75,7 +74,8 @@ void stick_a_bit_in_the_heap()
     // heap has gone back; its bad byte lies some pages in.
     mem_shutdown();
     stuck_page = host_program_base() + 0x10000 + 100 * ::sysconf(_SC_PAGESIZE);
-    struct sigaction segv {}, trap{};
+    struct sigaction segv {
+    }, trap{};
     segv.sa_sigaction = on_store_to_stuck_page;
     segv.sa_flags = SA_SIGINFO;
     trap.sa_sigaction = after_the_store;
@@ -127,7 +127,8 @@ TEST(StartupFailure, TooLittleExtendedMemoryOnTheCommandLineIsNotEnough)
         EXPECT_EQ(run.exit_code, exit_no_extended_memory) << kb;
         EXPECT_EQ(run.output, "Not enough extended memory.\n\r") << kb;
     }
-    ChildResult enough = run_program(AFTERGLOW_EXE, {"--headless", "--extended-memory", "2800", "--max-seconds", "0.5"});
+    ChildResult enough =
+        run_program(AFTERGLOW_EXE, {"--headless", "--extended-memory", "2800", "--max-seconds", "0.5"});
     EXPECT_EQ(enough.exit_code, 0);
     EXPECT_EQ(enough.output, "");
 }

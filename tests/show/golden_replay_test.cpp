@@ -15,8 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/support/frame_log.h"
 #include "tests/show/golden.h"
+#include "tests/support/frame_log.h"
 #include "tests/support/golden_table.h"
 #include "tests/support/test_host.h"
 
@@ -155,8 +155,9 @@ TEST(GoldenReplay, TheWholeShowPresentsTheFramesOfTheGoldenTable)
         for (const GoldenRow& row : rows) {
             auto expected = golden.find(row.name);
             ASSERT_NE(expected, golden.end()) << row.name << " is not in " << table_path;
-            EXPECT_EQ(row.line, expected->second) << "the show changed at " << row.name
-                                                  << "; if that is meant, run scripts/update-golden and look at the shots";
+            EXPECT_EQ(row.line, expected->second)
+                << "the show changed at " << row.name
+                << "; if that is meant, run scripts/update-golden and look at the shots";
         }
         EXPECT_EQ(golden.size(), rows.size()) << table_path << " has rows this test no longer checks";
     }

@@ -102,16 +102,15 @@ TEST(PulseSchedules, FollowTheOrdersAndRows)
         int32_t scale_b_before, scale_b, on_b;
     };
     const Case cases[] = {
-        {0x0000, 500, 500, 0, 100, 140, 1},   // order 0: A idle, B grows
-        {0x0104, 500, 500, 0, 100, 1, 1},     // row 4: B restarts from a point
-        {0x0203, 500, 480, 1, 100, 140, 1},   // A shrinks by 20
-        {0x0208, 500, 768, 1, 100, 140, 1},   // row 8 = 0 mod 8: A snaps back
-        {0x0306, 100, 768, 1, 100, 140, 1},
-        {0x0404, 500, 500, 0, 100, 1, 1},     // order 4: A idle
-        {0x0507, -40, -60, 1, 100, 1, 1},     // no lower limit; row 7: B restarts
-        {0x091C, 500, 768, 1, 100, 1, 1},     // row 28: 4 mod 8, 12 mod 16
-        {0x0A0C, 500, 768, 1, 100, 100, 0},   // order 10: B idle, A active
-        {0x0B00, 500, 500, 0, 100, 100, 0},   // finale: both idle
+        {0x0000, 500, 500, 0, 100, 140, 1},                                    // order 0: A idle, B grows
+        {0x0104, 500, 500, 0, 100, 1, 1},                                      // row 4: B restarts from a point
+        {0x0203, 500, 480, 1, 100, 140, 1},                                    // A shrinks by 20
+        {0x0208, 500, 768, 1, 100, 140, 1},                                    // row 8 = 0 mod 8: A snaps back
+        {0x0306, 100, 768, 1, 100, 140, 1}, {0x0404, 500, 500, 0, 100, 1, 1},  // order 4: A idle
+        {0x0507, -40, -60, 1, 100, 1, 1},                                      // no lower limit; row 7: B restarts
+        {0x091C, 500, 768, 1, 100, 1, 1},                                      // row 28: 4 mod 8, 12 mod 16
+        {0x0A0C, 500, 768, 1, 100, 100, 0},                                    // order 10: B idle, A active
+        {0x0B00, 500, 500, 0, 100, 100, 0},                                    // finale: both idle
         {0x0D00, 500, 500, 0, 100, 100, 0},
     };
     for (const Case& c : cases) {

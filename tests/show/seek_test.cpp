@@ -13,8 +13,8 @@
 #include "platform/host.h"
 #include "runtime/runtime.h"
 #include "show/show.h"
-#include "tests/support/frame_log.h"
 #include "tests/show/golden.h"
+#include "tests/support/frame_log.h"
 #include "tests/support/golden_table.h"
 #include "tests/support/test_host.h"
 
@@ -87,8 +87,8 @@ TEST(ScriptedSeeks, EachLandsOnTheUninterruptedShowsFrameAndTheShowEndsAsWithout
     const std::string log = scratch_log("seeks.log");
     // Run times: right in order 0, right again in order 1, left in order 4,
     // and two rights at once in order 5.
-    ChildResult run = run_program(AFTERGLOW_EXE, {"--headless", "--frame-log", log, "--key-at",
-                                                  "right:3,right:4,left:20,right:40,right:40"});
+    ChildResult run = run_program(
+        AFTERGLOW_EXE, {"--headless", "--frame-log", log, "--key-at", "right:3,right:4,left:20,right:40,right:40"});
     ASSERT_EQ(run.exit_code, 0) << run.output;
     const std::vector<LoggedFrame> frames = read_frame_log(log);
     std::remove(log.c_str());

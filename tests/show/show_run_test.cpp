@@ -101,8 +101,7 @@ TEST(WholeShow, EscInTheMainLoopStartsTheFinaleWhichHoldsUntilOrderThirteenOrAno
     size_t finale_start = 0;
     while (finale_start < frames.size() && frames[finale_start].ms < 10000) ++finale_start;
     EXPECT_EQ(frames[finale_start].position >> 8, 1u);
-    for (size_t i = finale_start; i < frames.size(); ++i)
-        EXPECT_LE(frames[i].position >> 8, 13u);
+    for (size_t i = finale_start; i < frames.size(); ++i) EXPECT_LE(frames[i].position >> 8, 13u);
     EXPECT_EQ(frames.back().position >> 8, 13u) << "the hold ended as order 13 began";
 
     // A second Esc during the hold ends it: 64 fade-out frames follow.

@@ -17,8 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/support/frame_log.h"
 #include "tests/show/golden.h"
+#include "tests/support/frame_log.h"
 #include "tests/support/golden_table.h"
 #include "tests/support/test_host.h"
 #include "tests/support/x_server.h"
@@ -135,14 +135,16 @@ TEST(WindowLoop, EndsWhenEscEndsTheHold)
     ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     // Esc is pressed while the show is on its way to the hold, and taken
     // once it is there.
-    ChildResult child = run_program(AFTERGLOW_EXE, {"--loop", "--start", "11:10", "--esc-at", "0.2", "--frame-log", log},
-                                    [](int pid) { end_after(pid, 30); });
+    ChildResult child =
+        run_program(AFTERGLOW_EXE, {"--loop", "--start", "11:10", "--esc-at", "0.2", "--frame-log", log},
+                    [](int pid) { end_after(pid, 30); });
     for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) ::unsetenv(name);
     EXPECT_EQ(child.exit_code, 0);
     const std::vector<LoggedFrame> frames = read_frame_log(log);
     std::remove(log.c_str());
     ASSERT_GT(frames.size(), 64u);
-    for (size_t i = 1; i < frames.size(); ++i) ASSERT_GT(frames[i].index, frames[i - 1].index) << "the show started again";
+    for (size_t i = 1; i < frames.size(); ++i)
+        ASSERT_GT(frames[i].index, frames[i - 1].index) << "the show started again";
     EXPECT_LT(frames.back().position, 0x0D00u) << "the hold ended by Esc, before order 13";
 }
 

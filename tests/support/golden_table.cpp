@@ -19,6 +19,7 @@ std::string golden_frame_line(const std::string& name, const LoggedFrame& f)
 {
     char text[128];
     std::snprintf(text, sizeof text, "%-14s %6llu %04X %5u %016llx", name.c_str(),
-                  static_cast<unsigned long long>(f.index), f.position, f.ticks, static_cast<unsigned long long>(f.hash));
+                  static_cast<unsigned long long>(f.index), f.position, f.ticks,
+                  static_cast<unsigned long long>(f.hash));
     return text;
 }

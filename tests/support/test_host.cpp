@@ -101,10 +101,12 @@ int fork_capturing(const std::function<void()>& body, int* out_fd)
 ChildResult run_in_child(const std::function<void()>& body)
 {
     int out_fd = -1;
-    int pid = fork_capturing([&] {
-        fresh_heap();
-        body();
-    }, &out_fd);
+    int pid = fork_capturing(
+        [&] {
+            fresh_heap();
+            body();
+        },
+        &out_fd);
     return pid < 0 ? ChildResult{} : wait_for(pid, out_fd);
 }
 
@@ -112,14 +114,16 @@ ChildResult run_program(const std::string& path, const std::vector<std::string>&
                         const std::function<void(int pid)>& after_start)
 {
     int out_fd = -1;
-    int pid = fork_capturing([&] {
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(path.c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(path.c_str(), argv.data());
-        std::_Exit(127);
-    }, &out_fd);
+    int pid = fork_capturing(
+        [&] {
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(path.c_str()));
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(path.c_str(), argv.data());
+            std::_Exit(127);
+        },
+        &out_fd);
     if (pid < 0) return {};
     if (after_start) after_start(pid);
     return wait_for(pid, out_fd);

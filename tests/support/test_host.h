@@ -19,9 +19,9 @@ void fresh_heap(uint32_t size = 0);
 void load_show_assets();
 
 struct ChildResult {
-    int exit_code = -1;   // -1 when the child did not exit normally
-    int signal = 0;       // the signal that ended it, if any
-    std::string output;   // everything it wrote to standard output
+    int exit_code = -1;  // -1 when the child did not exit normally
+    int signal = 0;      // the signal that ended it, if any
+    std::string output;  // everything it wrote to standard output
 };
 
 // Runs `body` in a forked child with the headless host started and a fresh

@@ -108,7 +108,8 @@ TEST(DlzPack, SplitsBothLengthsAcrossTheHeader)
 TEST(DlzPack, RoundTripsUnderBothDecoders)
 {
     std::mt19937 random(99);
-    const size_t sizes[] = {1, 2, 3, 4, 15, 16, 17, 31, 255, 256, 257, 1000, 2304, 2305, 8191, 8192, 8193, 20000, 70000};
+    const size_t sizes[] = {1,   2,    3,    4,    15,   16,   17,   31,    255,  256,
+                            257, 1000, 2304, 2305, 8191, 8192, 8193, 20000, 70000};
     for (int shape = 0; shape < 8; ++shape) {
         for (size_t size : sizes) {
             Bytes in = make_input(shape, size, random);

@@ -44,8 +44,8 @@ protected:
     std::string file(const std::string& name, const Bytes& bytes)
     {
         fs::path p = dir / name;
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return p.string();
     }
     Bytes read(const std::string& name)
@@ -100,8 +100,10 @@ TEST_F(DlzTool, RefusesWhatDoesNotHoldUpInOneLine)
     const Case cases[] = {
         {"check value", "unpack " + file("a", bad_check) + " " + path("o"), "check value"},
         {"packed length", "unpack " + file("b", bad_length) + " " + path("o"), "packed length"},
+        // clang-format off
         {"bytes after the end code", "unpack " + file("c", dlz_make_container(Bytes(trailing.begin() + 17, trailing.end()), 30000)) + " " + path("o"), "after its end code"},
         {"cut short", "unpack " + file("d", dlz_make_container(Bytes(cut.begin() + 17, cut.end()), 30000)) + " " + path("o"), "ends before"},
+        // clang-format on
         {"unpacked length", "unpack " + file("e", wrong_unpacked) + " " + path("o"), "past the unpacked length"},
         {"not a container", "unpack " + file("f", Bytes(100, 7)) + " " + path("o"), "not a dlz container"},
         {"empty file", "unpack " + file("g", {}) + " " + path("o"), "not a dlz container"},
@@ -141,7 +143,8 @@ TEST_F(DlzTool, NeverCrashesOnDamagedContainers)
     for (int trial = 0; trial < 8; ++trial) {
         Bytes damaged = good;
         damaged[17 + random() % (damaged.size() - 17)] ^= 0x5A;
-        ToolRun r = dlz("unpack " + file("x", dlz_make_container(Bytes(damaged.begin() + 17, damaged.end()), 30000)) + " " + path("y"));
+        ToolRun r = dlz("unpack " + file("x", dlz_make_container(Bytes(damaged.begin() + 17, damaged.end()), 30000)) +
+                        " " + path("y"));
         EXPECT_FALSE(r.crashed) << r.output;
         EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 1) << r.output;
     }
@@ -169,7 +172,8 @@ TEST_F(DlzTool, AWriteThatFailsSaysWhyAndLeavesNothing)
         ToolRun r = dlz("unpack " + container + " " + c.out);
         EXPECT_EQ(r.exit_code, 1) << c.name << ": " << r.output;
         EXPECT_TRUE(one_line(r.output)) << c.name << ": " << r.output;
-        EXPECT_NE(r.output.find("cannot write " + c.out + ": " + c.says), std::string::npos) << c.name << ": " << r.output;
+        EXPECT_NE(r.output.find("cannot write " + c.out + ": " + c.says), std::string::npos)
+            << c.name << ": " << r.output;
     }
     EXPECT_TRUE(fs::is_empty(dir / "folder"));
     fs::permissions(dir / "closed", fs::perms::owner_all);

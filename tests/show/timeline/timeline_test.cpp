@@ -31,7 +31,9 @@ namespace {
 
 // ---- The table ---------------------------------------------------------------
 
+// clang-format off
 enum class Rows { every, divisible_by_4, not_divisible_by_4, not_divisible_by_8, below_50, from_50, up_to_10, from_11_to_25 };
+// clang-format on
 
 bool row_in(Rows rows, unsigned row)
 {
@@ -136,8 +138,9 @@ std::vector<Pass> expected_passes(const std::vector<uint16_t>& positions)
     }
     passes.push_back({"music stop, fade-out and text mode", {"music_stop"}});
     for (int level = 64; level >= 1; --level)
-        passes.back().calls.insert(passes.back().calls.end(),
-                                   {"draw_twin_cloud_scene", "fade_palette(" + std::to_string(level) + ")", "present_frame"});
+        passes.back().calls.insert(
+            passes.back().calls.end(),
+            {"draw_twin_cloud_scene", "fade_palette(" + std::to_string(level) + ")", "present_frame"});
     passes.back().calls.push_back("set_text_mode");
     return passes;
 }
@@ -227,17 +230,23 @@ void __wrap__Z23draw_triple_cloud_scenev() { record("draw_triple_cloud_scene"); 
 void __wrap__Z21draw_twin_cloud_scenev() { record("draw_twin_cloud_scene"); }
 void __wrap__Z18show_pulse_palettev() { record("show_pulse_palette"); }
 void __wrap__Z13present_framev() { record("present_frame"); }
-void __wrap__Z19present_motion_blurv() { record(motion_blur_on == 1 ? "present_motion_blur" : "present_motion_blur, flag off"); }
+void __wrap__Z19present_motion_blurv()
+{
+    record(motion_blur_on == 1 ? "present_motion_blur" : "present_motion_blur, flag off");
+}
 void __wrap__Z12fade_palettej(uint32_t level) { record("fade_palette(" + std::to_string(level) + ")"); }
-void __wrap__Z16draw_glow_objectPh(uint8_t* object) { record(std::string("draw_glow_object(") + object_name(object) + ")"); }
+void __wrap__Z16draw_glow_objectPh(uint8_t* object)
+{
+    record(std::string("draw_glow_object(") + object_name(object) + ")");
+}
 
 void __wrap__Z19wobble_sprite_sizesPhRjffi(uint8_t* object, uint32_t& phase, float amplitude, float offset,
                                            int32_t stride)
 {
     char text[160];
     const std::string phase_text = phase == tick_count * 128u ? "128 t" : std::to_string(phase);
-    std::snprintf(text, sizeof text, "wobble_sprite_sizes(%s, %s, %g, %g, %d)", object_name(object),
-                  phase_text.c_str(), amplitude, offset, stride);
+    std::snprintf(text, sizeof text, "wobble_sprite_sizes(%s, %s, %g, %g, %d)", object_name(object), phase_text.c_str(),
+                  amplitude, offset, stride);
     record(text);
 }
 
@@ -278,8 +287,9 @@ void __wrap__Z15draw_poly_scenev()
 
 void __wrap__Z14upload_palettePKh(const uint8_t* palette)
 {
-    record(palette == work_palette ? "upload_palette(work_palette)"
-                                   : palette == show_palette ? "upload_palette(show_palette)" : "upload_palette");
+    record(palette == work_palette   ? "upload_palette(work_palette)"
+           : palette == show_palette ? "upload_palette(show_palette)"
+                                     : "upload_palette");
     __real__Z14upload_palettePKh(palette);
 }
 
@@ -347,6 +357,7 @@ TEST(Timeline, EveryOrderAndRowCallsTheScenesOfTheTableInItsOrderThenTheFinale)
         if (want == got) continue;
         ++failures;
         ADD_FAILURE() << expected[i].label << " (tick count " << tick_of_pass(i) << ")\nexpected:\n"
-                      << want << "called:\n" << got;
+                      << want << "called:\n"
+                      << got;
     }
 }
