@@ -1,6 +1,6 @@
 // Streams 16-bit stereo PCM into a RIFF WAVE file: a 44-byte header whose
 // sizes are patched on close, then the little-endian samples.
-#include "platform/wav_writer.h"
+#include "capture/wav_writer.h"
 
 #include <algorithm>
 #include <array>

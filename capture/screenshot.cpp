@@ -1,13 +1,13 @@
 // Saves the screen as afterglow-YYYYMMDD-HHMMSS.png (a -2, -3, ... before the
 // extension when that name is taken) in the working folder, laid out at
 // 1600 x 1200 like a record's frames.
-#include "platform/screenshot.h"
+#include "capture/screenshot.h"
 
 #include <ctime>
 #include <filesystem>
 
-#include "platform/frame_scaler.h"
-#include "platform/png_writer.h"
+#include "capture/frame_scaler.h"
+#include "capture/png_writer.h"
 
 std::string save_screenshot(const uint8_t* screen, const uint8_t* dac, std::string& error)
 {

@@ -11,10 +11,10 @@
 #include <set>
 #include <unistd.h>
 
+#include "capture/png_writer.h"
+#include "capture/recorder.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/png_writer.h"
-#include "platform/recorder.h"
 
 namespace {
 

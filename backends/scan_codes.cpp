@@ -1,5 +1,5 @@
 // The table from SDL's key positions to the PC keyboard's set 1 make codes.
-#include "platform/scan_codes.h"
+#include "backends/scan_codes.h"
 
 uint16_t pc_scan_code(SDL_Scancode key)
 {

@@ -2,7 +2,7 @@
 // source positions and weights for one window size, and the picture drawn
 // from them. Reads the screen and its colour table; writes the window's
 // 32-bit pixels (and the black letterbox when asked).
-#include "platform/window_scaler.h"
+#include "backends/window_scaler.h"
 
 #include <algorithm>
 #include <cstring>

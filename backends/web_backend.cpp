@@ -12,12 +12,12 @@
 #include <emscripten.h>
 #include <vector>
 
+#include "backends/scan_codes.h"
+#include "backends/window_scaler.h"
+#include "capture/png_writer.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/png_writer.h"
-#include "platform/scan_codes.h"
-#include "platform/window_scaler.h"
 
 namespace {
 

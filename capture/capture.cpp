@@ -3,7 +3,7 @@
 // raw frames into an ffmpeg encoder and the sound into a WAV file, then muxes
 // the two into the record. Temporary files lie next to the output and are
 // removed on every way out.
-#include "platform/capture.h"
+#include "capture/capture.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,12 +16,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/ffmpeg_process.h"
-#include "platform/frame_scaler.h"
+#include "capture/ffmpeg_process.h"
+#include "capture/frame_scaler.h"
+#include "capture/output_files.h"
+#include "capture/record_progress.h"
+#include "capture/wav_writer.h"
 #include "platform/machine.h"
-#include "platform/output_files.h"
-#include "platform/record_progress.h"
-#include "platform/wav_writer.h"
 
 namespace {
 

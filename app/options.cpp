@@ -13,8 +13,8 @@
 #include <map>
 #include <string_view>
 
+#include "capture/output_files.h"
 #include "platform/host.h"
-#include "platform/output_files.h"
 
 namespace {
 

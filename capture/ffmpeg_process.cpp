@@ -1,6 +1,6 @@
 // Starts ffmpeg with posix_spawn, feeds it through a pipe and reads its
 // verdict: the exit status, and the first line of its log when it failed.
-#include "platform/ffmpeg_process.h"
+#include "capture/ffmpeg_process.h"
 
 #include <cerrno>
 #include <csignal>

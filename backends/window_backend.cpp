@@ -21,13 +21,13 @@
 #include <thread>
 #include <unistd.h>
 
+#include "backends/scan_codes.h"
+#include "backends/scripted_keys.h"
+#include "backends/window_scaler.h"
+#include "capture/png_writer.h"
+#include "capture/screenshot.h"
 #include "platform/host.h"
 #include "platform/platform.h"
-#include "platform/png_writer.h"
-#include "platform/scan_codes.h"
-#include "platform/screenshot.h"
-#include "platform/scripted_keys.h"
-#include "platform/window_scaler.h"
 
 namespace {
 

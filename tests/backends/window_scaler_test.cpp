@@ -6,11 +6,11 @@
 #include <random>
 #include <vector>
 
-#include "platform/frame_scaler.h"
+#include "backends/window_scaler.h"
+#include "capture/frame_scaler.h"
+#include "capture/png_writer.h"
 #include "platform/platform.h"
-#include "platform/png_writer.h"
-#include "platform/window_scaler.h"
-#include "tests/platform/media_support.h"
+#include "tests/support/media_support.h"
 
 namespace {
 

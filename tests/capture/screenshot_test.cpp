@@ -4,10 +4,10 @@
 #include <regex>
 #include <unistd.h>
 
-#include "platform/frame_scaler.h"
+#include "capture/frame_scaler.h"
+#include "capture/screenshot.h"
 #include "platform/platform.h"
-#include "platform/screenshot.h"
-#include "tests/platform/media_support.h"
+#include "tests/support/media_support.h"
 
 TEST(Screenshot, SavesTheScreenAt1600x1200UnderATimeStampedNameThatNeverOverwrites)
 {

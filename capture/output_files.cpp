@@ -1,7 +1,7 @@
 // Resolves the names of the run's outputs: links followed to the file they
 // name, two names compared as files, and what a name that exists is. Reads
 // the file system only.
-#include "platform/output_files.h"
+#include "capture/output_files.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Capture test helpers: the executable through a shell that keeps its
 // standard error, ffprobe and ffmpeg for the media files, libpng for
 // pictures.
-#include "tests/platform/media_support.h"
+#include "tests/support/media_support.h"
 
 #include <gtest/gtest.h>
 

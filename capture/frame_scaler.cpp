@@ -1,13 +1,13 @@
 // Lays the 320 x 200 screen out in a bigger (or smaller) 4:3 picture and
 // fills it: reads the screen and the DAC, writes 24-bit pixels. Every output
 // pixel shows exactly one screen pixel, so edges stay sharp at any size.
-#include "platform/frame_scaler.h"
+#include "capture/frame_scaler.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "capture/png_writer.h"
 #include "platform/platform.h"
-#include "platform/png_writer.h"
 
 namespace {
 

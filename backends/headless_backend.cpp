@@ -3,8 +3,8 @@
 // options. Scripted Esc presses arrive at their times.
 #include <algorithm>
 
+#include "backends/scripted_keys.h"
 #include "platform/host.h"
-#include "platform/scripted_keys.h"
 
 namespace {
 

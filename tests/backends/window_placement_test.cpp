@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform/media_support.h"
+#include "tests/support/media_support.h"
 #include "tests/support/x_server.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "capture/png_writer.h"
+#include "capture/recorder.h"
 #include "music/music.h"
 #include "platform/host.h"
-#include "platform/png_writer.h"
-#include "platform/recorder.h"
-#include "tests/platform/media_support.h"
+#include "tests/support/media_support.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/platform/media_support.h"
+#include "tests/support/media_support.h"
 
 TEST(WindowKeys, ScriptedEscEndsTheMainPartThenTheHold)
 {

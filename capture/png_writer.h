@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/frame_scaler.h"
+#include "capture/frame_scaler.h"
 
 // 6-bit DAC levels are widened to 8 bits as the display shows them.
 // False with `error` set (one line, with the reason) when the file cannot be

@@ -2,7 +2,7 @@
 // handed to the host as the clock passes them: Esc to the keyboard queue,
 // the player's keys to the machine. Reads the options; writes through
 // host_push_key and host_player_key.
-#include "platform/scripted_keys.h"
+#include "backends/scripted_keys.h"
 
 #include <algorithm>
 

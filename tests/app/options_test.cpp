@@ -11,7 +11,7 @@
 
 #include "platform/host.h"
 #include "runtime/runtime.h"
-#include "tests/platform/media_support.h"
+#include "tests/support/media_support.h"
 #include "tests/support/test_host.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "capture/png_writer.h"
 #include "platform/platform.h"
-#include "platform/png_writer.h"
 
 namespace {
 

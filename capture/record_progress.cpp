@@ -1,7 +1,7 @@
 // Writes the record's progress line to standard error when it is a terminal:
 // reads the fraction done and the frame count it is given, writes a line
 // that returns to its start and clears its tail each time.
-#include "platform/record_progress.h"
+#include "capture/record_progress.h"
 
 #include <algorithm>
 #include <cmath>
