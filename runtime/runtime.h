@@ -37,9 +37,19 @@ enum ExitCode : int {
 // The selector of the flat data segment at entry; the fault handlers load it.
 extern uint16_t data_selector;
 
-// Entered once from main with the arena base; runs the whole show and ends
-// the process.
-[[noreturn]] void runtime_start(uint8_t* base);
+// The show's hooks, handed to runtime_start by the start-up: the runtime
+// calls them and includes nothing of the show.
+struct ShowHooks {
+    void (*pre_init)();  // before the memory manager starts: the heap size
+    void (*run)();       // the whole show
+    void (*cleanup)();   // on every way out, the fault report's included
+};
+// The hooks runtime_start was handed; all null before.
+extern ShowHooks runtime_hooks;
+
+// Entered once from main with the arena base and the show's hooks; runs the
+// whole show and ends the process.
+[[noreturn]] void runtime_start(uint8_t* base, const ShowHooks& hooks);
 
 // Makes fault_report the handler of the divide error (exception 0) and the
 // general-protection fault (exception 13).

@@ -1,11 +1,12 @@
 // The start and shutdown sequence: heap, fault handlers, the show between
-// its two hooks, heap released, exit. Reads the host's arena base; writes
-// `program_base` and `data_selector`.
+// its two hooks, heap released, exit. Reads the host's arena base and the
+// hooks it is handed; writes `program_base`, `data_selector` and
+// `runtime_hooks`.
 #include "runtime/runtime.h"
-#include "show/show.h"
 
 uint8_t* program_base = nullptr;
 uint16_t data_selector = 0;
+ShowHooks runtime_hooks{};
 
 namespace {
 
@@ -15,18 +16,19 @@ namespace {
 void quit_from_host()
 {
     display_close();
-    show_cleanup();
+    runtime_hooks.cleanup();
     mem_shutdown();
     host_exit(exit_normal);
 }
 
 }  // namespace
 
-void runtime_start(uint8_t* base)
+void runtime_start(uint8_t* base, const ShowHooks& hooks)
 {
     program_base = base;
+    runtime_hooks = hooks;
     host_set_quit_handler(quit_from_host);
-    pre_init();
+    runtime_hooks.pre_init();
 
     int error_index = 0;
     if (!mem_init(&error_index)) {
@@ -43,8 +45,8 @@ void runtime_start(uint8_t* base)
     data_selector = segments.ds;
 
     install_fault_handlers();
-    run_show();
-    show_cleanup();
+    runtime_hooks.run();
+    runtime_hooks.cleanup();
     mem_shutdown();
     host_exit(exit_normal);
 }

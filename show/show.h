@@ -4,12 +4,17 @@
 
 #include <cstdint>
 
+#include "runtime/runtime.h"
+
 // Order index in the high byte, row 0..63 in the low byte. Written by the
 // tick (on_tick) from the player; read afresh by every timeline decision.
 extern uint16_t music_pos;
 // Timer ticks since the tick callback was installed; written by the tick,
 // after it has used the old value. The phase of every rotation and pulse.
 extern uint32_t tick_count;
+
+// pre_init, run_show and show_cleanup, for runtime_start.
+extern const ShowHooks show_hooks;
 
 // Sets the heap size the show needs before the memory manager starts.
 void pre_init();
