@@ -8,8 +8,9 @@
 #include "assets/assets.h"
 #include "effects/effects.h"
 #include "platform/platform.h"
+#include "runtime/bytes16.h"
 #include "runtime/runtime.h"
-#include "show/show.h"
+#include "runtime/show_state.h"
 
 uint8_t* reveal_buffer = nullptr;
 int32_t reveal_counter = 0;

@@ -9,8 +9,12 @@
 #include "effects/effects.h"
 #include "platform/platform.h"
 #include "render3d/render3d.h"
+#include "runtime/bytes16.h"
 #include "runtime/runtime.h"
-#include "show/show.h"
+#include "runtime/show_state.h"
+
+int32_t view_width = 160;
+int32_t view_height = 100;
 
 namespace {
 

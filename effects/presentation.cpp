@@ -12,6 +12,7 @@
 #include "assets/assets.h"
 #include "effects/effects.h"
 #include "platform/platform.h"
+#include "runtime/bytes16.h"
 #include "runtime/runtime.h"
 
 uint8_t* frame = nullptr;

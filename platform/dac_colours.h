@@ -16,5 +16,4 @@ void dac_colours(const uint8_t* dac, Colour8* colours);
 
 // The 256 entries as 32-bit pixels: each 8-bit channel shifted to its place,
 // `opaque` (the alpha bits, or 0) added.
-void dac_pixels(const uint8_t* dac, int red_shift, int green_shift, int blue_shift, uint32_t opaque,
-                uint32_t* pixels);
+void dac_pixels(const uint8_t* dac, int red_shift, int green_shift, int blue_shift, uint32_t opaque, uint32_t* pixels);

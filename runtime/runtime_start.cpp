@@ -1,7 +1,8 @@
 // The start and shutdown sequence: heap, fault handlers, the show between
-// its two hooks, heap released, exit. Reads the host's arena base and the
-// hooks it is handed; writes `program_base`, `data_selector` and
-// `runtime_hooks`.
+// its two hooks, heap released, exit; and the switches every routine with a
+// fast version reads, set before the show starts. Reads the host's arena
+// base and the hooks it is handed; writes `program_base`, `data_selector`,
+// `runtime_hooks` and the fast-path switches.
 #include "runtime/runtime.h"
 
 uint8_t* program_base = nullptr;
@@ -9,6 +10,18 @@ uint16_t data_selector = 0;
 ShowHooks runtime_hooks{};
 
 namespace {
+
+uint8_t processor_gathers()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    // This runs among the static initializers, perhaps before the one that
+    // reads the processor's features for __builtin_cpu_supports.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? 1 : 0;
+#else
+    return 0;
+#endif
+}
 
 // The host's way out when the window is closed, the run's time is up or a
 // termination signal arrives: the same shutdown as the end of the show,
@@ -22,6 +35,9 @@ void quit_from_host()
 }
 
 }  // namespace
+
+uint8_t fast_paths_on = 1;
+uint8_t gather_fast_paths_on = processor_gathers();
 
 void runtime_start(uint8_t* base, const ShowHooks& hooks)
 {
