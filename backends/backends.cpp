@@ -1,5 +1,6 @@
 // Which back end a run gets: headless when asked, otherwise the window, or
-// in the browser build the page. Reads the options; makes the back end.
+// in the browser build the page; a build without SDL has only headless.
+// Reads the options; makes the back end.
 #include "backends/backends.h"
 
 std::unique_ptr<Backend> make_backend(const HostOptions& options, std::string& reason)
@@ -7,8 +8,11 @@ std::unique_ptr<Backend> make_backend(const HostOptions& options, std::string& r
     if (options.headless) return make_headless_backend(options);
 #if defined(__EMSCRIPTEN__)
     return make_web_backend(options, reason);
-#else
+#elif defined(AFTERGLOW_WINDOW)
     return make_window_backend(options, reason);
+#else
+    reason = "this build has no window back end";
+    return nullptr;
 #endif
 }
 
