@@ -1,6 +1,7 @@
 // The host behind platform.h: its options, its clock, the machine state the
-// two back ends share, and the back-end interface. Used by main, by the back
-// ends and by tests that inspect the machine; show code uses platform.h only.
+// back ends share, the back-end interface and the machine's observers. Used
+// by the layers above platform/ (capture, back ends, app) and by tests that
+// inspect the machine; show code uses platform.h only.
 #pragma once
 
 #include <cstdint>
