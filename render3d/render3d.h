@@ -196,4 +196,5 @@ void draw_poly_object(uint8_t* object);
 // calls it with the fast paths on.
 void prepare_glow_sprite_fast();
 bool make_kept_glow_sprites(uint32_t bytes);
-void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size);
+void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* destination,
+                           const uint8_t* texture);

@@ -103,6 +103,12 @@ TEST_F(RenderFastPaths, SquareSpritesAnywhereOfAnySize)
             const int32_t y = static_cast<int32_t>(random() % 600) - 300;
             sprites.push_back({x, y, size});
         }
+        // Many small ones, as the clouds have, most wholly inside.
+        for (int i = 0; i < 200; ++i) {
+            const int32_t size = static_cast<int32_t>(random() % 40);
+            sprites.push_back(
+                {static_cast<int32_t>(random() % 340) - 10, static_cast<int32_t>(random() % 220) - 10, size});
+        }
         sprites.push_back({-10, 5, 30});
         sprites.push_back({300, 180, 40});
         sprites.push_back({0, 0, 319});
@@ -124,12 +130,59 @@ TEST_F(RenderFastPaths, SquareSpritesAnywhereOfAnySize)
             const bool sizes_left = make_kept_glow_sprites(more);
             EXPECT_EQ(sizes_left, more != 0xFFFFFFFFu);
             std::memcpy(block, start.data(), frame_block_size);
-            for (const Sprite& s : sprites) draw_glow_sprite_fast(s.x, s.y, s.size);
+            for (const Sprite& s : sprites) draw_glow_sprite_fast(s.x, s.y, s.size, s.size, frame, glow_texture);
             EXPECT_EQ(frame_block(), plain) << "round " << round << " after " << more;
         }
     }
     std::memcpy(glow_texture, texture.data(), table_size);
     prepare_glow_sprite_fast();
+}
+
+TEST_F(RenderFastPaths, SpritesOfAnyShapeFromAnyTextureOntoAnyImage)
+{
+    // The twins take the same arguments: besides the show's square sprites
+    // from glow_texture onto frame, rectangles, another texture (of texels
+    // above 31 too) and another image, whose bytes after it must stay.
+    std::mt19937 random(17);
+    make_kept_glow_sprites(0xFFFFFFFFu);
+    std::vector<uint8_t> other_texture(table_size);
+    for (uint8_t& texel : other_texture) texel = static_cast<uint8_t>(random());
+    std::vector<uint8_t> image(screen_bytes + 64);
+    struct Source {
+        uint8_t* destination;
+        const uint8_t* texture;
+        bool square;
+    };
+    const Source sources[] = {{frame, glow_texture, false},
+                              {image.data(), glow_texture, true},
+                              {image.data(), other_texture.data(), true},
+                              {image.data(), other_texture.data(), false}};
+    for (const Source& source : sources) {
+        std::vector<uint8_t> start(image.size());
+        for (uint8_t& byte : start) byte = static_cast<uint8_t>(random() % 64);
+        struct Sprite {
+            int32_t x, y, width, height;
+        };
+        std::vector<Sprite> sprites;
+        for (int i = 0; i < 500; ++i) {
+            const int32_t width = static_cast<int32_t>(random() % 60) - 2;
+            const int32_t height = source.square ? width : static_cast<int32_t>(random() % 60) - 2;
+            sprites.push_back({static_cast<int32_t>(random() % 400) - 40, static_cast<int32_t>(random() % 260) - 30,
+                               i % 50 == 0 ? width * 7 : width, i % 50 == 0 ? height * 7 : height});
+        }
+        std::vector<uint8_t> results[2];
+        for (bool fast : {false, true}) {
+            fill_frame_block(9, 64);
+            std::memcpy(image.data(), start.data(), image.size());
+            for (const Sprite& s : sprites) {
+                if (fast) draw_glow_sprite_fast(s.x, s.y, s.width, s.height, source.destination, source.texture);
+                else draw_glow_sprite(s.x, s.y, s.width, s.height, source.destination, source.texture);
+            }
+            results[fast] = source.destination == frame ? frame_block() : image;
+        }
+        EXPECT_EQ(results[1], results[0]) << "onto the frame " << (source.destination == frame) << ", glow texture "
+                                          << (source.texture == glow_texture) << ", square " << source.square;
+    }
 }
 
 TEST_F(RenderFastPaths, CloudsInTheirScenesAndAfterTheTextureChanges)
