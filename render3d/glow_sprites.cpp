@@ -73,7 +73,7 @@ constexpr int32_t largest_kept_size = 383;
 // Sizes up to 64 (one to four groups of sixteen pixels a row), nearly all
 // of the small clouds' sprites, keep every row in whole groups one after
 // the other, the lanes past the sprite's last column 0: a sprite wholly
-// inside the frame then needs no clip, no mask and no table of rows
+// inside the image then needs no clip, no mask and no table of rows
 // (add_whole_rows). 103,680 bytes for sizes 1..64, and 16 after them let a
 // clipped sprite's last row be read sixteen bytes at a time.
 constexpr int32_t largest_grouped_size = 64;
@@ -274,9 +274,11 @@ void add_whole_rows(uint8_t* line, const uint8_t* texels, int32_t rows, Bytes16 
 [[gnu::always_inline]] inline void draw_sprite_fast(int32_t x, int32_t y, int32_t width, int32_t height,
                                                     uint8_t* destination, const uint8_t* texture)
 {
+    // Wholly inside: no clip would change it (x and y may be anything, so
+    // nothing is added to them).
     const int32_t size = width;
     if (width == height && texture == kept_from && size <= sizes_kept && size <= largest_grouped_size && size > 0 &&
-        x >= 0 && y >= 0 && x + size < screen_width && y + size < screen_height) {
+        x >= 0 && y >= 0 && x < screen_width - size && y < screen_height - size) {
         const uint8_t* texels = grouped_sprites + grouped_start_of[size];
         const Bytes16 last_ceiling = first_lanes_ceiling(size - 16 * (groups_of(size) - 1));
         uint8_t* line = destination + y * screen_width + x;

@@ -170,6 +170,11 @@ TEST_F(RenderFastPaths, SpritesOfAnyShapeFromAnyTextureOntoAnyImage)
             sprites.push_back({static_cast<int32_t>(random() % 400) - 40, static_cast<int32_t>(random() % 260) - 30,
                                i % 50 == 0 ? width * 7 : width, i % 50 == 0 ? height * 7 : height});
         }
+        // Positions and sizes at the ends of 32 bits.
+        constexpr int32_t most = std::numeric_limits<int32_t>::max(), least = std::numeric_limits<int32_t>::min();
+        for (const Sprite& s : {Sprite{most - 5, 10, 20, 20}, Sprite{10, most - 5, 20, 20}, Sprite{least, 10, 30, 30},
+                                Sprite{10, least, 30, 30}, Sprite{-5, -5, most, source.square ? most : 3}})
+            sprites.push_back(s);
         std::vector<uint8_t> results[2];
         for (bool fast : {false, true}) {
             fill_frame_block(9, 64);
