@@ -1,8 +1,9 @@
 // draw_glow_object for each cloud at the sprite sizes of each scene that
 // draws it. Every iteration is one frame of the scene: the cloud turned and
 // its sizes pulsed as the tick and the scene would leave them at the next
-// tick, then drawn onto a cleared frame. Also the making of the glow
-// sprites' kept copies.
+// tick, then drawn onto a cleared frame. Also what streaming the pixels of
+// the twin clouds' and the knot's frames would take, and the making of the
+// glow sprites' kept copies.
 #include <cstddef>
 #include <cstring>
 #include <vector>
