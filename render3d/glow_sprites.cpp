@@ -326,6 +326,8 @@ void draw_glow_sprite(int32_t x, int32_t y, int32_t width, int32_t height, uint8
 
 void prepare_glow_sprite_fast()
 {
+    // The copies serve the texture wherever it now lies.
+    kept_from = glow_texture;
     if (std::memcmp(kept_texture, glow_texture, table_size) == 0) return;
     std::memcpy(kept_texture, glow_texture, table_size);
     for (uint32_t i = 0; i < table_size; ++i) capped_texture[i] = capped(glow_texture[i]);
@@ -334,7 +336,6 @@ void prepare_glow_sprite_fast()
         while (std::memcmp(capped_texture + alike * 256, capped_texture + row * 256, 256) != 0) ++alike;
         first_alike_row[row] = static_cast<uint8_t>(alike);
     }
-    kept_from = glow_texture;
     sizes_kept = 0;
     making_row = 0;
 }

@@ -190,6 +190,35 @@ TEST_F(RenderFastPaths, SpritesOfAnyShapeFromAnyTextureOntoAnyImage)
     }
 }
 
+TEST_F(RenderFastPaths, KeptSpritesFollowTheTextureToWhereItMoves)
+{
+    // The same texels at another address: the copies serve the new place,
+    // and the old one, written over, is walked like any other texture.
+    make_kept_glow_sprites(0xFFFFFFFFu);
+    uint8_t* const first_place = glow_texture;
+    std::vector<uint8_t> second_place(glow_texture, glow_texture + table_size);
+    glow_texture = second_place.data();
+    prepare_glow_sprite_fast();
+    std::vector<uint8_t> texels_before(first_place, first_place + table_size);
+    std::mt19937 random(29);
+    for (uint32_t i = 0; i < table_size; ++i) first_place[i] = static_cast<uint8_t>(random() % 64);
+    for (const uint8_t* texture : {first_place, glow_texture}) {
+        std::vector<uint8_t> results[2];
+        for (bool fast : {false, true}) {
+            fill_frame_block(13, 64);
+            for (int32_t size : {7, 16, 30, 64, 100}) {
+                if (fast) draw_glow_sprite_fast(40, 30, size, size, frame, texture);
+                else draw_glow_sprite(40, 30, size, size, frame, texture);
+            }
+            results[fast] = frame_block();
+        }
+        EXPECT_EQ(results[1], results[0]) << "the texture's new place " << (texture == glow_texture);
+    }
+    std::memcpy(first_place, texels_before.data(), table_size);
+    glow_texture = first_place;
+    prepare_glow_sprite_fast();
+}
+
 TEST_F(RenderFastPaths, CloudsInTheirScenesAndAfterTheTextureChanges)
 {
     struct Pose {
