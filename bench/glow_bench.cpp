@@ -13,6 +13,7 @@
 #include "effects/effects.h"
 #include "platform/platform.h"
 #include "render3d/render3d.h"
+#include "runtime/bytes16.h"
 
 namespace {
 

@@ -191,6 +191,7 @@ void make_kept_rows(uint32_t bytes)
 // between are those from 255.5 to below 2^31. Not a number fails both.
 bool in_sprite_range(float depth) { return depth >= 255.5f && depth < 2147483648.0f; }
 
+#if AFTERGLOW_VECTORS
 // A sprite's rows as the fast path adds them: groups of sixteen pixels, the
 // last of which changes only the lanes set in its mask (all sixteen when
 // the row fills it). The last group reads and writes all sixteen bytes,
@@ -292,6 +293,7 @@ void add_whole_rows(uint8_t* line, const uint8_t* texels, int32_t rows, Bytes16 
     draw_sprite_in_parts(x, y, width, height, destination, texture);
 }
 
+#endif
 }  // namespace
 
 void draw_glow_sprite(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* destination, const uint8_t* texture)
@@ -350,9 +352,14 @@ bool make_kept_glow_sprites(uint32_t bytes)
 void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* destination,
                            const uint8_t* texture)
 {
+#if AFTERGLOW_VECTORS
     draw_sprite_fast(x, y, width, height, destination, texture);
+#else
+    draw_glow_sprite(x, y, width, height, destination, texture);
+#endif
 }
 
+#if AFTERGLOW_VECTORS
 namespace {
 
 void draw_sprite_in_parts(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* destination,
@@ -413,6 +420,7 @@ void draw_sprite_in_parts(int32_t x, int32_t y, int32_t width, int32_t height, u
 }
 
 }  // namespace
+#endif
 
 void draw_glow_object(uint8_t* object)
 {
@@ -433,7 +441,12 @@ void draw_glow_object(uint8_t* object)
         const int32_t size = static_cast<uint16_t>(object_field<int16_t>(vertex, offsetof(Vertex3D, screen_size)));
         const int32_t x = object_field<int16_t>(vertex, offsetof(Vertex3D, screen_x)) - size / 2;
         const int32_t y = object_field<int16_t>(vertex, offsetof(Vertex3D, screen_y)) - size / 2;
-        if (fast) draw_sprite_fast(x, y, size, size, target, texture);
-        else draw_glow_sprite(x, y, size, size, target, texture);
+#if AFTERGLOW_VECTORS
+        if (fast) {
+            draw_sprite_fast(x, y, size, size, target, texture);
+            continue;
+        }
+#endif
+        draw_glow_sprite(x, y, size, size, target, texture);
     }
 }
