@@ -192,7 +192,8 @@ TEST(RecordWorkers, AWorkerThatFailsEndsTheRunWithOneLineAndLeavesNothing)
                                             << fake.second_segment << ";; esac\nexec '" << real << "' \"$@\"\n";
         fs::permissions(bin.path + "/ffmpeg", fs::perms::owner_all);
         RunResult run = run_afterglow(
-            scratch.path, {"--record", "r.mkv", "--wav", "r.wav", "--max-seconds", "3", "--jobs", "2", "--size", "320x200"},
+            scratch.path,
+            {"--record", "r.mkv", "--wav", "r.wav", "--max-seconds", "3", "--jobs", "2", "--size", "320x200"},
             bin.path);
         EXPECT_EQ(run.exit_code, exit_no_device) << fake.name;
         EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << fake.name << ": " << run.errors;
