@@ -13,8 +13,8 @@
 #include "art/art.h"
 #include "art/show_renderers.h"
 #include "assets/assets.h"
+#include "capture/png_writer.h"
 #include "effects/effects.h"
-#include "platform/png_writer.h"
 #include "render3d/render3d.h"
 
 namespace {

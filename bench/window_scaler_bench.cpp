@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "backends/window_scaler.h"
 #include "bench/bench_state.h"
-#include "platform/window_scaler.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/frame_scaler.h"
+#include "capture/frame_scaler.h"
+#include "capture/png_writer.h"
 #include "platform/platform.h"
-#include "platform/png_writer.h"
 
 namespace {
 

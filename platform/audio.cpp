@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/capture.h"
+#include "capture/capture.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 

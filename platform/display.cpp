@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "capture/recorder.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/recorder.h"
 
 namespace {
 

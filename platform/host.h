@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame_scaler.h"
+#include "capture/frame_scaler.h"
 #include "platform/platform.h"
 
 // ---- Time ---------------------------------------------------------------------

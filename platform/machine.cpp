@@ -14,10 +14,10 @@
 #include <optional>
 #include <unistd.h>
 
-#include "platform/capture.h"
+#include "capture/capture.h"
+#include "capture/recorder.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/recorder.h"
 
 extern char** environ;
 

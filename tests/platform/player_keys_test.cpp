@@ -15,7 +15,7 @@
 #include "platform/host.h"
 #include "runtime/runtime.h"
 #include "show/show.h"
-#include "tests/platform/media_support.h"
+#include "tests/support/media_support.h"
 
 namespace {
 

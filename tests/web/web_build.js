@@ -9,7 +9,7 @@ const path = require('path');
 const skipCode = 77;
 
 // The folders and files the browser build is made from.
-const sources = ['CMakeLists.txt', 'art', 'assets', 'effects', 'music', 'platform', 'render3d', 'runtime', 'show', 'tools', 'web'];
+const sources = ['CMakeLists.txt', 'app', 'art', 'assets', 'backends', 'capture', 'effects', 'music', 'platform', 'render3d', 'runtime', 'show', 'tools', 'web'];
 
 function skip(reason) {
   console.log('skipped: ' + reason);

@@ -1,0 +1,377 @@
+// The web back end: SDL2 on emscripten inside a page. The picture is drawn
+// into the page's canvas at the exact size it covers on the screen, sharp as
+// in the window; keys become PC scan codes; the tune goes to the page's audio
+// worklet, which holds still while the show is paused. Every wait gives the
+// browser its turn (Asyncify), so the show's blocking loop runs as it is.
+// Wall-clock time from the page's clock; the page's player keys come in
+// through the functions at the end.
+#include <SDL2/SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <emscripten.h>
+#include <vector>
+
+#include "backends/scan_codes.h"
+#include "backends/window_scaler.h"
+#include "capture/png_writer.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+
+namespace {
+
+void discard_log(void*, int, SDL_LogPriority, const char*) {}
+
+// The output is fed in blocks of 21 ms at 47.88 kHz, and kept an eighth of a
+// second ahead of what is heard: the page's one thread renders the sound
+// between the show's frames, so the output needs room for a slow frame or
+// two. The heard position allows for the lead, so it costs no sync.
+constexpr int audio_block_frames = 1024;
+constexpr uint32_t audio_lead_divisor = 8;
+
+// Past this size the canvas is drawn smaller and the browser enlarges it:
+// each screen pixel is already five or more canvas pixels wide there, and
+// the CPU's work stays bounded on very large screens.
+constexpr int max_picture_width = 1600;
+
+ClockTime clock_of_ms(double ms)
+{
+    return ms > 0 ? static_cast<ClockTime>(ms * (static_cast<double>(units_per_second) / 1000.0)) : 0;
+}
+
+class WebBackend final : public Backend {
+public:
+    WebBackend() : start_ms_(emscripten_get_now()) {}
+
+    ClockTime now() override { return clock_of_ms(emscripten_get_now() - start_ms_); }
+
+    // The page shows nothing new and hears no key until the show sleeps, so
+    // the picture is drawn here, once, whatever changed since the last sleep.
+    // Timers come in whole milliseconds; waking a little late is harmless,
+    // since the host's wait runs the ticks due and then sleeps again.
+    void sleep_until(ClockTime t) override
+    {
+        if (changed_) draw();
+        feed();
+        ClockTime current = now();
+        double ms = t > current ? static_cast<double>(t - current) * 1000.0 / static_cast<double>(units_per_second) : 0;
+        emscripten_sleep(static_cast<unsigned>(std::ceil(ms)));
+    }
+
+    void poll_events() override
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) host_request_quit();
+            if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) key(event.key);
+        }
+    }
+
+    // The window is the page's canvas, for SDL's key events; its size is
+    // set anew at the first picture.
+    bool open_display(std::string& reason) override
+    {
+        window_ = SDL_CreateWindow("afterglow", 0, 0, screen_width, screen_height, 0);
+        if (!window_) {
+            reason = SDL_GetError();
+            return false;
+        }
+        stage_width_ = -1;
+        return true;
+    }
+
+    void close_display() override
+    {
+        if (!window_) return;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        changed_ = false;
+        EM_ASM({
+            var canvas = Module['canvas'];
+            if (canvas) canvas.getContext('2d', {alpha: false}).clearRect(0, 0, canvas.width, canvas.height);
+        });
+    }
+
+    void refresh(const uint8_t* screen, const uint8_t* dac) override
+    {
+        std::memcpy(screen_, screen, sizeof screen_);
+        std::memcpy(dac_, dac, sizeof dac_);
+        changed_ = window_ != nullptr;
+    }
+
+    // The page opens the sound in the gesture that starts the show and hands
+    // over its audio context, with the output's worklet loaded
+    // (audio-output.js); without one the page runs the show silent. Frames
+    // are rendered here, on the page's thread, a little ahead of the output.
+    bool open_audio(uint32_t rate, AudioRender render, std::string& reason) override
+    {
+        int opened = EM_ASM_INT({
+            var context = Module['audioContext'];
+            if (!context) return 0;
+            try {
+                var node = new AudioWorkletNode(context, 'afterglow-output', {
+                    numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2],
+                    processorOptions: {sourceRate: $0}});
+                node.connect(context.destination);
+                node.port.onmessage = function(event) {
+                    Module['audioAnchor'] = event.data;
+                    if (event.data.frame == 0) Module['audioStartTime'] = event.data.time;
+                };
+                Module['audioNode'] = node;
+                return 1;
+            } catch (e) {
+                return -1;
+            }
+        }, rate);
+        if (opened <= 0) {
+            reason = opened == 0 ? "the page has no sound output" : "the page's sound output did not start";
+            return false;
+        }
+        render_ = render;
+        rate_ = rate;
+        return true;
+    }
+
+    void start_audio() override
+    {
+        frames_sent_ = 0;
+        heard_ = 0;
+        started_ = true;
+        EM_ASM({
+            Module['audioAnchor'] = null;
+            var context = Module['audioContext'];
+            if (context.state == 'suspended') context.resume().catch(function() {});
+        });
+        feed();
+    }
+
+    // The output stops where it is and goes on from there; what is heard
+    // stands still meanwhile, and is known again from the output's next
+    // anchor.
+    void pause_audio(bool paused) override
+    {
+        paused_ = paused;
+        EM_ASM({
+            var node = Module['audioNode'];
+            if (!node) return;
+            Module['audioAnchor'] = null;
+            node.port.postMessage($0 ? 'pause' : 'resume');
+        }, paused);
+    }
+
+    // The page shows what the window's title would say (paused, and so on).
+    void set_title(const char* title) override
+    {
+        EM_ASM({ if (Module['onTitle']) Module['onTitle'](UTF8ToString($0)); }, title);
+    }
+
+    // The output plays what it was given and then stops.
+    void close_audio() override
+    {
+        if (!started_ && !render_) return;
+        feed();
+        EM_ASM({
+            var node = Module['audioNode'];
+            if (node) node.port.postMessage('finish');
+            Module['audioNode'] = null;
+        });
+        started_ = false;
+        render_ = nullptr;
+    }
+
+    // The frame the output began at after it last ran dry was played at the
+    // anchor's time on the context's clock; the frame heard now lies as far
+    // from it as the output's clock is from that time. Asked often, and
+    // during the closing ramp in a loop that does not yield, so it also
+    // keeps the output fed.
+    uint64_t audio_heard_frame() override
+    {
+        if (!started_ || paused_) return heard_;
+        feed();
+        double frames = EM_ASM_DOUBLE({
+            var anchor = Module['audioAnchor'];
+            var context = Module['audioContext'];
+            if (!anchor || !context) return -1;
+            return anchor.frame + (audioOutputTime(context) - anchor.time) * $0;
+        }, rate_);
+        if (frames < 0 || !std::isfinite(frames)) return heard_;
+        double clamped = std::clamp(frames, static_cast<double>(heard_), static_cast<double>(frames_sent_));
+        heard_ = static_cast<uint64_t>(clamped);
+        return heard_;
+    }
+
+    void shutdown() override
+    {
+        close_audio();
+        close_display();
+        SDL_Quit();
+    }
+
+private:
+    // Renders blocks until the output holds the lead not yet heard, and
+    // posts them to it.
+    void feed()
+    {
+        if (!started_ || !render_) return;
+        while (frames_sent_ < heard_ + rate_ / audio_lead_divisor) {
+            render_(block_, audio_block_frames);
+            for (int i = 0; i < audio_block_frames * 2; ++i) samples_[i] = static_cast<float>(block_[i]) / 32768.0f;
+            EM_ASM({
+                var node = Module['audioNode'];
+                if (!node) return;
+                var block = HEAPF32.slice($0 >> 2, ($0 >> 2) + $1 * 2);
+                node.port.postMessage(block, [block.buffer]);
+            }, samples_, audio_block_frames);
+            frames_sent_ += audio_block_frames;
+        }
+    }
+
+    // Fullscreen belongs to the page: a browser grants it only inside its
+    // own key handler, which the page has.
+    void key(const SDL_KeyboardEvent& event)
+    {
+        SDL_Scancode scancode = event.keysym.scancode;
+        bool alt_enter = scancode == SDL_SCANCODE_RETURN && (event.keysym.mod & KMOD_ALT);
+        if (scancode == SDL_SCANCODE_F11 || alt_enter) return;
+        uint16_t code = pc_scan_code(scancode);
+        if (code == 0) return;
+        uint8_t release = event.type == SDL_KEYUP ? 0x80 : 0;
+        if (code > 0xFF) host_push_key(0xE0);
+        host_push_key(static_cast<uint8_t>((code & 0x7F) | release));
+    }
+
+    // The canvas covers the 4:3 area of the page's stage, in the stage's
+    // own device pixels, so the browser shows it pixel for pixel; it is
+    // laid out again when the stage changes size.
+    void fit_canvas()
+    {
+        int size[3];
+        EM_ASM({
+            var canvas = Module['canvas'];
+            var stage = canvas.parentNode || canvas;
+            var ratio = window.devicePixelRatio || 1;
+            HEAP32[$0 >> 2] = Math.round(stage.clientWidth * ratio);
+            HEAP32[($0 >> 2) + 1] = Math.round(stage.clientHeight * ratio);
+            HEAP32[($0 >> 2) + 2] = Math.round(ratio * 1000);
+        }, size);
+        if (size[0] == stage_width_ && size[1] == stage_height_ && size[2] == ratio_milli_) return;
+        stage_width_ = size[0];
+        stage_height_ = size[1];
+        ratio_milli_ = size[2];
+        PictureArea area = window_picture_area(stage_width_, stage_height_);
+        if (area.width <= max_picture_width) {
+            layout_ = sharp_layout(stage_width_, stage_height_);
+        } else {
+            // A smaller stage of the same shape, whose picture the browser
+            // enlarges to the area.
+            int64_t w = int64_t(stage_width_) * max_picture_width / area.width;
+            int64_t h = int64_t(stage_height_) * max_picture_width / area.width;
+            layout_ = sharp_layout(static_cast<int>(w), static_cast<int>(h));
+        }
+        // The layout's picture fills the canvas, which the page positions.
+        layout_.width = layout_.area.width;
+        layout_.height = layout_.area.height;
+        layout_.area.x = 0;
+        layout_.area.y = 0;
+        pixels_.assign(size_t(layout_.width) * size_t(layout_.height), 0xFF000000u);
+        EM_ASM({
+            var canvas = Module['canvas'];
+            var ratio = $6 / 1000;
+            canvas.width = $0;
+            canvas.height = $1;
+            canvas.style.left = $2 / ratio + 'px';
+            canvas.style.top = $3 / ratio + 'px';
+            canvas.style.width = $4 / ratio + 'px';
+            canvas.style.height = $5 / ratio + 'px';
+        }, layout_.width, layout_.height, area.x, area.y, area.width, area.height, ratio_milli_);
+    }
+
+    // The screen through the palette into the canvas; then the page hears
+    // which frame that was, where the tune is, and how much of it was heard.
+    void draw()
+    {
+        fit_canvas();
+        uint32_t colours[256];
+        for (int i = 0; i < 256; ++i)
+            colours[i] = 0xFF000000u | uint32_t(dac_to_8bit(dac_[3 * i + 2])) << 16 |
+                         uint32_t(dac_to_8bit(dac_[3 * i + 1])) << 8 | dac_to_8bit(dac_[3 * i]);
+        changed_ = false;
+        if (!pixels_.empty())
+            sharp_scale(layout_, screen_, colours, 0xFF000000u, false, reinterpret_cast<uint8_t*>(pixels_.data()),
+                        layout_.width * 4);
+        EM_ASM({
+            var canvas = Module['canvas'];
+            if ($1 > 0 && $2 > 0) {
+                var pixels = new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4);
+                canvas.getContext('2d', {alpha: false}).putImageData(new ImageData(pixels, $1, $2), 0, 0);
+            }
+            if (Module['onPresent']) Module['onPresent']($3, $4, $5);
+        }, pixels_.data(), layout_.width, layout_.height, static_cast<double>(host_frames_shown()), watched_music_pos(),
+               static_cast<double>(audio_heard_frame()));
+    }
+
+    double start_ms_;
+    SDL_Window* window_ = nullptr;
+    bool changed_ = false;
+    uint8_t screen_[screen_bytes] = {};
+    uint8_t dac_[palette_bytes] = {};
+    int stage_width_ = -1, stage_height_ = -1, ratio_milli_ = 0;
+    SharpLayout layout_;
+    std::vector<uint32_t> pixels_;
+
+    AudioRender render_ = nullptr;
+    uint32_t rate_ = 0;
+    bool started_ = false;
+    bool paused_ = false;
+    uint64_t frames_sent_ = 0;  // to the output since start_audio
+    uint64_t heard_ = 0;
+    int16_t block_[audio_block_frames * 2] = {};
+    float samples_[audio_block_frames * 2] = {};
+};
+
+}  // namespace
+
+// The page's way to end the show early without a keyboard (its touch
+// control): Esc pressed and released, as a quick tap of the key.
+extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_press_esc()
+{
+    uint16_t esc = pc_scan_code(SDL_SCANCODE_ESCAPE);
+    host_push_key(static_cast<uint8_t>(esc));
+    host_push_key(static_cast<uint8_t>(esc | 0x80));
+}
+
+// The player's keys as the page hands them over (it takes Space, Pause, +,
+// -, M and the keypad's from the keyboard, and taps from the screen):
+// 0 pause, 1 louder, 2 quieter, 3 mute. Going to another order is the
+// page's, which starts a new instance at it.
+extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_player_key(int key)
+{
+    static constexpr PlayerKey keys[] = {PlayerKey::pause, PlayerKey::louder, PlayerKey::quieter, PlayerKey::mute};
+    if (key >= 0 && key < 4) host_player_key(keys[key]);
+}
+
+// The volume in percent, plus 1000 when muted, for the page to carry over
+// to the instance that goes to another order.
+extern "C" EMSCRIPTEN_KEEPALIVE int afterglow_level() { return audio_volume() + (audio_muted() ? 1000 : 0); }
+
+// The page's way to stop this instance at once, as closing the window does.
+extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_quit() { host_request_quit(); }
+
+std::unique_ptr<Backend> make_window_backend(const HostOptions&, std::string& reason)
+{
+    // Under node the module has no page; only headless runs work there.
+    if (!EM_ASM_INT({ return typeof document != 'undefined' && !!Module['canvas']; })) {
+        reason = "no page with a canvas to show the picture in";
+        return nullptr;
+    }
+    SDL_LogSetOutputFunction(discard_log, nullptr);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The back end yields in its own waits; SDL must not sleep on its own.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        reason = SDL_GetError();
+        return nullptr;
+    }
+    return std::make_unique<WebBackend>();
+}

@@ -1,0 +1,603 @@
+// The window back end on SDL2: the VGA picture in a resizable window at a
+// 4:3 aspect, letterboxed, with crisp pixels, scaled by SDL's renderer on a
+// GPU and by our own code into the window's surface without one; keys, and
+// the Esc presses a run scripts with --esc-at, become PC scan codes, the
+// player's keys go to the machine; closing the window asks the host to quit;
+// F12 saves a screenshot; the pointer hides when it rests. Wall-clock time.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <pthread.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "backends/scan_codes.h"
+#include "backends/scripted_keys.h"
+#include "backends/window_scaler.h"
+#include "capture/png_writer.h"
+#include "capture/screenshot.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+
+namespace {
+
+void discard_log(void*, int, SDL_LogPriority, const char*) {}
+
+// Runs `action` with standard error sent nowhere: the sound system's own
+// libraries (ALSA, PulseAudio) print to it while SDL probes them, and a
+// missing device is said in one line of our own.
+template <typename Action>
+auto with_stderr_quiet(Action action)
+{
+    std::fflush(stderr);
+    int saved = ::dup(STDERR_FILENO);
+    int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) ::close(nowhere);
+    auto result = action();
+    if (saved >= 0) {
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+    return result;
+}
+
+// How long the pointer may rest over a window before it hides.
+constexpr uint32_t pointer_rest_ms = 2000;
+
+// The first window: 960 x 720 (the 320 x 200 picture at 4:3, three times),
+// or the largest 4:3 size that fits the usable area of the display it
+// opens on, leaving room for the window's frame.
+void first_window_size(int& width, int& height)
+{
+    width = 960;
+    height = 720;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    const int room_w = usable.w * 9 / 10, room_h = usable.h * 9 / 10;
+    if (width <= room_w && height <= room_h) return;
+    height = std::min(room_h, room_w * 3 / 4);
+    width = height * 4 / 3;
+    width = std::max(width, 320);
+    height = std::max(height, 240);
+}
+
+// Runs `action` with the termination signals blocked, so that no thread SDL
+// starts inside it ever takes them. Fault signals stay open there: a fault
+// on the audio thread is reported, and one sent from outside is passed on
+// to the main thread.
+template <typename Action>
+auto with_signals_blocked(Action action)
+{
+    sigset_t blocked, previous;
+    sigemptyset(&blocked);
+    for (int signal : {SIGINT, SIGTERM}) sigaddset(&blocked, signal);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    auto result = action();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return result;
+}
+
+// True when `renderer` draws with the CPU: SDL's own software renderer, or
+// GL on a software rasterizer (what a machine without a GPU, or a virtual
+// display, gives). The renderer's GL context is current once it exists.
+bool renders_in_software(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    if (std::strcmp(info.name, "software") == 0) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string) return false;
+    const GLubyte* text = get_string(GL_RENDERER);
+    if (!text) return false;
+    std::string name(reinterpret_cast<const char*>(text));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* rasterizer : {"llvmpipe", "softpipe", "software rasterizer", "swiftshader"})
+        if (name.find(rasterizer) != std::string::npos) return true;
+    return false;
+}
+
+// AFTERGLOW_PRESENT=software or =renderer chooses the way of presenting
+// instead of the display's kind; anything else leaves the choice as usual.
+enum class Presentation { by_display, software, renderer };
+
+Presentation presentation_asked()
+{
+    const char* asked = std::getenv("AFTERGLOW_PRESENT");
+    if (asked && std::strcmp(asked, "software") == 0) return Presentation::software;
+    if (asked && std::strcmp(asked, "renderer") == 0) return Presentation::renderer;
+    return Presentation::by_display;
+}
+
+class WindowBackend final : public Backend {
+public:
+    explicit WindowBackend(const HostOptions& options)
+        : size_(options.size),
+          start_(std::chrono::steady_clock::now() -
+                 std::chrono::nanoseconds(static_cast<int64_t>(static_cast<unsigned __int128>(options.run_clock_start) *
+                                                               1000000000u / units_per_second))),
+          scripted_keys_(options),
+          fullscreen_at_start_(options.fullscreen)
+    {
+    }
+
+    ClockTime now() override
+    {
+        auto elapsed = std::chrono::steady_clock::now() - start_;
+        auto ns = static_cast<unsigned __int128>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+        return static_cast<ClockTime>(ns * units_per_second / 1000000000u);
+    }
+
+    void sleep_until(ClockTime t) override
+    {
+        auto ns = static_cast<unsigned __int128>(t) * 1000000000u / units_per_second;
+        std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(static_cast<int64_t>(ns)));
+    }
+
+    void poll_events() override
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+            case SDL_QUIT: host_request_quit(); break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: key(event.key); break;
+            case SDL_MOUSEMOTION:
+                pointer_moved_ms_ = SDL_GetTicks();
+                show_pointer();
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) host_request_quit();
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    whole_window_stale_ = true;
+                    draw();
+                }
+                break;
+            default: break;
+            }
+        }
+        scripted_keys_.deliver_until(now());
+        show_pointer();
+    }
+
+    bool open_display(std::string& reason) override
+    {
+        int width = 0, height = 0;
+        if (size_) {
+            width = size_->width;
+            height = size_->height;
+        } else {
+            first_window_size(width, height);
+        }
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (fullscreen_at_start_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ =
+            SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (!window_) return fail(reason);
+        pointer_moved_ms_ = SDL_GetTicks();
+        whole_window_stale_ = true;
+        Presentation asked = presentation_asked();
+        if (asked != Presentation::software) {
+            if (!open_renderer(reason)) return false;
+            if (asked == Presentation::renderer || !renders_in_software(renderer_)) return true;
+            // Scaling in software through a renderer costs several times
+            // what our own scaler does, and SDL lets a window have either a
+            // renderer or a surface, so the renderer goes first.
+            SDL_DestroyTexture(picture_);
+            SDL_DestroyRenderer(renderer_);
+            picture_ = nullptr;
+            renderer_ = nullptr;
+        }
+        if (SDL_GetWindowSurface(window_)) return true;
+        if (asked == Presentation::software) return fail(reason);
+        // Some display servers give a window no memory of its own to draw
+        // into: the renderer after all.
+        return open_renderer(reason);
+    }
+
+    void close_display() override
+    {
+        if (shadow_) SDL_FreeSurface(shadow_);
+        if (scaled_) SDL_DestroyTexture(scaled_);
+        if (picture_) SDL_DestroyTexture(picture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        shadow_ = nullptr;
+        scaled_ = picture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        layout_ = SharpLayout{};
+        colours_format_ = SDL_PIXELFORMAT_UNKNOWN;
+        has_picture_ = false;
+    }
+
+    void refresh(const uint8_t* screen, const uint8_t* dac) override
+    {
+        if (!window_) return;
+        if (!renderer_) {
+            // Each scaling costs real CPU here, so a picture the window
+            // already shows is not drawn again.
+            const bool same_palette = std::memcmp(dac_, dac, sizeof dac_) == 0;
+            const bool same = has_picture_ && same_palette && std::memcmp(screen_, screen, sizeof screen_) == 0;
+            if (same && !whole_window_stale_) return;
+            if (!same_palette) colours_format_ = SDL_PIXELFORMAT_UNKNOWN;
+            std::memcpy(screen_, screen, sizeof screen_);
+            std::memcpy(dac_, dac, sizeof dac_);
+            has_picture_ = true;
+            draw();
+            return;
+        }
+        if (!picture_) return;
+        uint32_t colours[256];
+        for (int i = 0; i < 256; ++i)
+            colours[i] = 0xFF000000u | uint32_t(dac_to_8bit(dac[3 * i])) << 16 |
+                         uint32_t(dac_to_8bit(dac[3 * i + 1])) << 8 | dac_to_8bit(dac[3 * i + 2]);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return;
+        for (int y = 0; y < screen_height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+            for (int x = 0; x < screen_width; ++x) row[x] = colours[screen[y * screen_width + x]];
+        }
+        SDL_UnlockTexture(picture_);
+        draw();
+    }
+
+    bool open_audio(uint32_t rate, AudioRender render, std::string& reason) override
+    {
+        if (with_stderr_quiet([] { return with_signals_blocked([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }); }) !=
+            0)
+            return fail(reason);
+        SDL_AudioSpec want{};
+        want.freq = static_cast<int>(rate);
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;  // 21 ms at 47.88 kHz
+        want.callback = audio_callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        render_ = render;
+        rate_ = rate;
+        device_ = with_stderr_quiet(
+            [&] { return with_signals_blocked([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); }); });
+        if (device_ == 0) return fail(reason);
+        buffer_frames_ = have.samples;
+        return true;
+    }
+
+    void start_audio() override
+    {
+        frames_done_ = 0;
+        callback_ns_ = 0;
+        heard_ = 0;
+        SDL_PauseAudioDevice(device_, 0);
+    }
+
+    void pause_audio(bool paused) override
+    {
+        if (device_ == 0) return;
+        SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+        // The estimate of what is heard starts again from the last buffer,
+        // not from the time that passed while nothing played.
+        if (!paused) callback_ns_.store(elapsed_ns(), std::memory_order_release);
+    }
+
+    bool fullscreen() override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP); }
+
+    void set_title(const char* title) override
+    {
+        title_ = title;
+        if (window_) SDL_SetWindowTitle(window_, title);
+    }
+
+    void close_audio() override
+    {
+        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+
+    // The device plays a buffer while the next one is filled, so the first
+    // frame of the buffer just rendered is heard about two buffers after its
+    // callback began; between callbacks the estimate moves on with the clock.
+    uint64_t audio_heard_frame() override
+    {
+        uint64_t done = frames_done_.load(std::memory_order_acquire);
+        int64_t at_ns = callback_ns_.load(std::memory_order_acquire);
+        if (done == 0) return 0;
+        int64_t since = std::max<int64_t>(0, elapsed_ns() - at_ns);
+        int64_t estimate = static_cast<int64_t>(done) - 2 * static_cast<int64_t>(buffer_frames_) +
+                           since * static_cast<int64_t>(rate_) / 1000000000;
+        estimate = std::clamp<int64_t>(estimate, static_cast<int64_t>(heard_), static_cast<int64_t>(done));
+        heard_ = static_cast<uint64_t>(estimate);
+        return heard_;
+    }
+
+    void shutdown() override
+    {
+        close_audio();
+        close_display();
+        SDL_Quit();
+    }
+
+private:
+    static void audio_callback(void* self, Uint8* stream, int bytes)
+    {
+        auto* backend = static_cast<WindowBackend*>(self);
+        uint32_t frames = static_cast<uint32_t>(bytes) / 4;
+        int64_t at = backend->elapsed_ns();
+        backend->render_(reinterpret_cast<int16_t*>(stream), frames);
+        backend->callback_ns_.store(at, std::memory_order_release);
+        backend->frames_done_.store(backend->frames_done_.load(std::memory_order_relaxed) + frames,
+                                    std::memory_order_release);
+    }
+
+    int64_t elapsed_ns() const
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+    static bool fail(std::string& reason)
+    {
+        reason = SDL_GetError();
+        return false;
+    }
+
+    void key(const SDL_KeyboardEvent& event)
+    {
+        bool alt_enter = event.keysym.scancode == SDL_SCANCODE_RETURN && (event.keysym.mod & KMOD_ALT);
+        if (event.type == SDL_KEYDOWN && (event.keysym.scancode == SDL_SCANCODE_F11 || alt_enter)) {
+            if (!event.repeat) toggle_fullscreen();
+            return;
+        }
+        if (event.keysym.scancode == SDL_SCANCODE_F12) {
+            if (event.type == SDL_KEYDOWN && !event.repeat) screenshot();
+            return;
+        }
+        if (player_key(event)) return;
+        uint16_t code = pc_scan_code(event.keysym.scancode);
+        if (code == 0) return;
+        uint8_t release = event.type == SDL_KEYUP ? 0x80 : 0;
+        if (code > 0xFF) host_push_key(0xE0);
+        host_push_key(static_cast<uint8_t>((code & 0x7F) | release));
+    }
+
+    // The keys of the player act on their press (and its repeats, for the
+    // volume); none reaches the show's keyboard port.
+    static bool player_key(const SDL_KeyboardEvent& event)
+    {
+        std::optional<PlayerKey> key;
+        switch (event.keysym.sym) {
+        case SDLK_SPACE:
+        case SDLK_PAUSE: key = PlayerKey::pause; break;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS: key = PlayerKey::louder; break;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS: key = PlayerKey::quieter; break;
+        case SDLK_m: key = PlayerKey::mute; break;
+        case SDLK_LEFT:
+        case SDLK_PAGEUP: key = PlayerKey::previous; break;
+        case SDLK_RIGHT:
+        case SDLK_PAGEDOWN: key = PlayerKey::next; break;
+        default: return false;
+        }
+        bool repeats = *key == PlayerKey::louder || *key == PlayerKey::quieter;
+        if (event.type == SDL_KEYDOWN && (!event.repeat || repeats)) host_player_key(*key);
+        return true;
+    }
+
+    // Hidden in fullscreen, and in a window once it has rested a while.
+    void show_pointer()
+    {
+        if (!window_) return;
+        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        bool resting = SDL_GetTicks() - pointer_moved_ms_ >= pointer_rest_ms;
+        int wanted = full || resting ? SDL_DISABLE : SDL_ENABLE;
+        if (wanted != pointer_shown_) SDL_ShowCursor(wanted);
+        pointer_shown_ = wanted;
+    }
+
+    // The screen as the show last set it, whatever the window's size.
+    void screenshot()
+    {
+        std::string error;
+        std::string name = save_screenshot(host_screen(), host_dac(), error);
+        if (name.empty()) std::fprintf(stderr, "afterglow: screenshot not saved: %s\n", error.c_str());
+        else std::fprintf(stderr, "afterglow: saved %s\n", name.c_str());
+    }
+
+    void toggle_fullscreen()
+    {
+        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    SDL_Rect picture_area() const
+    {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        PictureArea area = window_picture_area(w, h);
+        return SDL_Rect{area.x, area.y, area.width, area.height};
+    }
+
+    // Pixels are first blown up by whole factors with nearest sampling, then
+    // smoothed down to the exact size, so every source pixel keeps a sharp
+    // edge of the same width however the window is sized.
+    void draw()
+    {
+        if (!renderer_) {
+            draw_surface();
+            return;
+        }
+        SDL_Rect area = picture_area();
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        int sx = std::max(1, (area.w + screen_width - 1) / screen_width);
+        int sy = std::max(1, (area.h + screen_height - 1) / screen_height);
+        if (SDL_RenderTargetSupported(renderer_) && ensure_scaled(sx, sy)) {
+            SDL_SetRenderTarget(renderer_, scaled_);
+            SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, scaled_, nullptr, &area);
+        } else {
+            SDL_RenderCopy(renderer_, picture_, nullptr, &area);
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+    // The same picture as the renderer's, drawn by sharp_scale into the
+    // window's surface (or, when that is not 32 bits with 8 a channel, into
+    // a copy that SDL converts). The surface is new after every resize.
+    void draw_surface()
+    {
+        if (!window_ || !has_picture_) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) return;
+        const SDL_PixelFormat* format = surface->format;
+        bool direct = format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0;
+        if (surface->w != layout_.width || surface->h != layout_.height) {
+            layout_ = sharp_layout(surface->w, surface->h);
+            whole_window_stale_ = true;
+        }
+        SDL_Surface* target = surface;
+        if (!direct) {
+            if (!shadow_ || shadow_->w != surface->w || shadow_->h != surface->h) {
+                if (shadow_) SDL_FreeSurface(shadow_);
+                shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+                if (!shadow_) return;
+            }
+            target = shadow_;
+        }
+        if (target->format->format != colours_format_) {
+            for (int i = 0; i < 256; ++i)
+                colours_[i] = SDL_MapRGB(target->format, dac_to_8bit(dac_[3 * i]), dac_to_8bit(dac_[3 * i + 1]),
+                                         dac_to_8bit(dac_[3 * i + 2]));
+            black_ = SDL_MapRGB(target->format, 0, 0, 0);
+            colours_format_ = target->format->format;
+        }
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+        sharp_scale(layout_, screen_, colours_, black_, whole_window_stale_, static_cast<uint8_t*>(target->pixels),
+                    target->pitch);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        if (!direct) SDL_BlitSurface(shadow_, nullptr, surface, nullptr);
+        // Between resizes and exposures only the picture changes, so only
+        // it goes to the display.
+        if (whole_window_stale_) {
+            SDL_UpdateWindowSurface(window_);
+        } else {
+            const PictureArea& area = layout_.area;
+            SDL_Rect rect{area.x, area.y, area.width, area.height};
+            if (area.width > 0 && area.height > 0) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+        }
+        whole_window_stale_ = false;
+    }
+
+    bool open_renderer(std::string& reason)
+    {
+        // In step with the display's refresh where the driver offers it, so
+        // no picture tears. The show keeps its own 70.086 Hz retrace and its
+        // clock: a present that waits for the display only delays the next
+        // interrupt window, and on a slower display some pictures are not shown.
+        renderer_ = SDL_CreateRenderer(
+            window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_)
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return fail(reason);
+        picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen_width,
+                                     screen_height);
+        if (!picture_) return fail(reason);
+        SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+        return true;
+    }
+
+    bool ensure_scaled(int sx, int sy)
+    {
+        if (scaled_ && sx == scale_x_ && sy == scale_y_) return true;
+        if (scaled_) SDL_DestroyTexture(scaled_);
+        scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screen_width * sx,
+                                    screen_height * sy);
+        if (!scaled_) return false;
+        SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+        scale_x_ = sx;
+        scale_y_ = sy;
+        return true;
+    }
+
+    std::optional<FrameSize> size_;
+    std::chrono::steady_clock::time_point start_;
+    ScriptedKeys scripted_keys_;
+    bool fullscreen_at_start_ = false;
+    std::string title_ = "afterglow";
+    uint32_t pointer_moved_ms_ = 0;
+    int pointer_shown_ = SDL_ENABLE;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* picture_ = nullptr;
+    SDL_Texture* scaled_ = nullptr;
+    int scale_x_ = 0, scale_y_ = 0;
+
+    // Presenting without a renderer: the last screen and DAC shown, their
+    // colours in the target's pixel format (UNKNOWN: to be worked out).
+    SharpLayout layout_;
+    uint8_t screen_[screen_bytes] = {};
+    uint8_t dac_[palette_bytes] = {};
+    bool has_picture_ = false;
+    uint32_t colours_[256] = {};
+    uint32_t black_ = 0;
+    uint32_t colours_format_ = SDL_PIXELFORMAT_UNKNOWN;
+    SDL_Surface* shadow_ = nullptr;
+    // The border and the whole window must be drawn and sent again.
+    bool whole_window_stale_ = true;
+
+    SDL_AudioDeviceID device_ = 0;
+    AudioRender render_ = nullptr;
+    uint32_t rate_ = 0;
+    uint32_t buffer_frames_ = 0;
+    // Written by the audio thread after each buffer, read by the main thread.
+    std::atomic<uint64_t> frames_done_{0};
+    std::atomic<int64_t> callback_ns_{0};
+    uint64_t heard_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_window_backend(const HostOptions& options, std::string& reason)
+{
+#if defined(__linux__)
+    // Without a display server SDL would fall back to drawing nowhere; that
+    // is no display at all. A driver named in SDL_VIDEODRIVER is taken as asked.
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+        bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
+        bool x11 = std::getenv("DISPLAY") != nullptr;
+        if (!wayland && !x11) {
+            reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+            return nullptr;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "wayland,x11" : "x11");
+    }
+#endif
+    SDL_LogSetOutputFunction(discard_log, nullptr);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A window surface is then the display's own memory (on X11 a shared
+    // image), not a texture that SDL would scale through a renderer again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (with_signals_blocked([] { return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }) != 0) {
+        reason = SDL_GetError();
+        return nullptr;
+    }
+    return std::make_unique<WindowBackend>(options);
+}

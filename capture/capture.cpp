@@ -1,0 +1,729 @@
+// The record and the WAV capture. Reads the VGA state as the clock passes
+// each retrace and the frames the audio output renders on the clock; writes
+// raw frames into an ffmpeg encoder and the sound into a WAV file, then muxes
+// the two into the record. The lossless record is encoded in parts by
+// workers once the run is over (record_parts.h); a worker encodes only its
+// segment's frames. Temporary files lie next to the output and are removed
+// on every way out.
+#include "capture/capture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <numeric>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "capture/ffmpeg_process.h"
+#include "capture/frame_scaler.h"
+#include "capture/output_files.h"
+#include "capture/record_parts.h"
+#include "capture/record_progress.h"
+#include "capture/wav_writer.h"
+#include "platform/machine.h"
+
+namespace {
+
+// A record whose show plays without sound still gets a (silent) track.
+constexpr uint32_t silent_rate = 48000;
+
+struct Capture {
+    bool active = false;
+    bool finished = false;
+    std::string record;  // the video, empty for a WAV alone
+    std::string wav;     // the WAV the user asked for, or empty
+    // The files the finished outputs replace: the names with their links
+    // followed, so that a link is never replaced by the file.
+    std::string record_target, wav_target;
+    VideoCodec codec = VideoCodec::ffv1;
+    uint32_t fps = 0;
+    std::string ffmpeg;
+    FrameLayout layout;
+
+    std::string video_temp, audio_temp, log_temp, mux_temp, probe_temp;
+    FfmpegProcess encoder;
+    WavWriter audio;
+
+    // A part of the show: nothing is kept until the run reaches its start,
+    // then the frames go on from the whole show's retrace period there.
+    bool part = false;
+    bool begun = false;
+    uint64_t first_native = 0;
+    uint64_t first_video = 0;
+    // The tune rendered on the way to the start, its first frame's index:
+    // the part's sound begins with the retrace period its first frame ends,
+    // a little before the moment it reaches.
+    std::vector<int16_t> held;
+    uint64_t held_first = 0;
+
+    uint64_t native_frames = 0;      // retrace periods ended (from 0), then the final frame
+    uint64_t video_frames = 0;       // frames sent to the encoder
+    std::vector<uint8_t> pixels;     // the last frame laid out
+    std::vector<uint8_t> pixels_of;  // the screen and palette it shows
+    bool pixels_valid = false;
+
+    uint16_t show_end = 0;
+    double max_seconds = 0;
+    RecordProgress progress;
+
+    // The run ended at the part's end: the screen at exit is not the part's.
+    bool ends_here = false;
+    // The lossless record in parts: this run encodes nothing while the show
+    // runs, then has workers encode the segments; a worker keeps only the
+    // video frames [keep_from, keep_to).
+    bool in_parts = false;
+    bool worker = false;
+    bool encoding = true;
+    uint32_t jobs = 1;
+    uint64_t keep_from = 0, keep_to = UINT64_MAX;
+    std::string parts_folder, parts_list, exit_part;
+    std::string worker_file;
+};
+
+Capture capture;
+
+using u128 = unsigned __int128;
+
+std::string extension_of(const std::string& path)
+{
+    std::string ext = std::filesystem::path(path).extension().string();
+    if (!ext.empty()) ext.erase(0, 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+bool is_quicktime(const std::string& extension)
+{
+    return extension == "mp4" || extension == "m4v" || extension == "mov";
+}
+
+// The rate lossy sound is coded at: the one every player and browser takes.
+constexpr uint32_t shared_audio_rate = 48000;
+
+bool lossy_codec() { return capture.codec != VideoCodec::ffv1; }
+
+// The lossless record keeps the tune's own samples in a codec the container
+// takes without experimental flags; the small files carry what browsers and
+// players decode: AAC-LC beside H.264, Opus beside VP9.
+std::string audio_codec_for(const std::string& extension)
+{
+    if (capture.codec == VideoCodec::h264) return "aac";
+    if (capture.codec == VideoCodec::vp9) return "libopus";
+    if (is_quicktime(extension)) return "alac";
+    if (extension == "avi") return "pcm_s16le";
+    return "flac";
+}
+
+// The sound's codec with what it needs: a lossy one gets the tune resampled
+// to 48 kHz by the SoX resampler, which keeps its length and its start.
+std::vector<std::string> audio_codec_args(const std::string& extension)
+{
+    std::vector<std::string> args = {"-c:a", audio_codec_for(extension)};
+    if (!lossy_codec()) return args;
+    args.insert(args.end(), {"-af", "aresample=resampler=soxr:precision=28", "-ar", std::to_string(shared_audio_rate)});
+    if (capture.codec == VideoCodec::h264) args.insert(args.end(), {"-profile:a", "aac_low", "-b:a", "192k"});
+    else args.insert(args.end(), {"-b:a", "160k"});
+    return args;
+}
+
+std::string frame_rate_text()
+{
+    if (capture.fps) return std::to_string(capture.fps);
+    uint64_t divisor = std::gcd(units_per_second, retrace_period);
+    return std::to_string(units_per_second / divisor) + "/" + std::to_string(retrace_period / divisor);
+}
+
+std::string size_text()
+{
+    return std::to_string(capture.layout.size.width) + "x" + std::to_string(capture.layout.size.height);
+}
+
+std::vector<std::string> video_codec_args()
+{
+    // The chroma is averaged over each 2 x 2 block rather than taken from
+    // one corner: the screen's pixels are 5 x 6 blocks whose coloured edges
+    // fall inside chroma pairs, and the average is the nearer colour.
+    const std::vector<std::string> to_bt709_420 = {
+        // clang-format off
+        "-vf", "scale=out_color_matrix=bt709:out_range=tv:flags=area+accurate_rnd+full_chroma_int", "-pix_fmt", "yuv420p",
+        "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
+    // clang-format on
+    std::vector<std::string> args;
+    if (capture.codec == VideoCodec::h264) {
+        // High profile with a bounded rate, which hardware decoders want:
+        // the peak rate stays within level 4.2's bound.
+        args = {"-c:v", "libx264",    "-preset", "medium",   "-tune", "animation", "-crf",
+                "18",   "-profile:v", "high",    "-maxrate", "50M",   "-bufsize",  "62500k"};
+    }
+    if (capture.codec == VideoCodec::vp9) {
+        // clang-format off
+        args = {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good", "-cpu-used", "4", "-row-mt", "1",
+                "-tile-columns", "2", "-threads", std::to_string(std::max(1u, std::thread::hardware_concurrency()))};
+        // clang-format on
+    }
+    if (!args.empty()) {
+        args.insert(args.end(), to_bt709_420.begin(), to_bt709_420.end());
+        return args;
+    }
+    // Intra-only with checksummed slices: each frame decodes on its own and
+    // damage stays local, as an archive wants; the slices also let it use
+    // every core.
+    // clang-format off
+    return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "24", "-slicecrc", "1", "-pix_fmt", "bgr0",
+            "-threads", std::to_string(std::max(1u, std::thread::hardware_concurrency() / capture.jobs))};
+    // clang-format on
+}
+
+std::vector<std::string> container_args(const std::string& extension)
+{
+    if (is_quicktime(extension)) return {"-movflags", "+faststart"};
+    return {};
+}
+
+void remove_file(const std::string& path)
+{
+    if (!path.empty()) ::unlink(path.c_str());
+}
+
+void remove_temporaries()
+{
+    // A worker's segment is the run's that started it, which removes it.
+    if (!capture.worker) remove_file(capture.video_temp);
+    for (const std::string* path : {&capture.audio_temp, &capture.log_temp, &capture.mux_temp, &capture.probe_temp})
+        remove_file(*path);
+    if (!capture.parts_folder.empty()) {
+        remove_part_files();
+        remove_file(capture.exit_part);
+        remove_file(capture.parts_list);
+        ::rmdir(capture.parts_folder.c_str());
+    }
+}
+
+void abandon()
+{
+    end_parts(host_in_fault_signal());
+    capture.encoder.kill();
+    // Closing the stream takes the C library's lock, which a fault signal
+    // may have interrupted; the end of the process closes it then.
+    if (!host_in_fault_signal()) capture.audio.abandon();
+    remove_temporaries();
+}
+
+// One line, in place of the progress line if there is one.
+void report(const std::string& message)
+{
+    capture.progress.clear();
+    std::fprintf(stderr, "afterglow: %s\n", message.c_str());
+}
+
+[[noreturn]] void fail_at_start(const std::string& message)
+{
+    report(message);
+    abandon();
+    std::exit(exit_no_device);
+}
+
+// Messages name the files they were given; the user knows only the record
+// and the WAV.
+std::string in_users_terms(std::string message)
+{
+    const std::string& sound = capture.wav.empty() ? capture.record : capture.wav;
+    using Naming = std::pair<const std::string*, const std::string*>;
+    for (Naming naming : {Naming{&capture.probe_temp, &capture.record}, Naming{&capture.mux_temp, &capture.record},
+                          Naming{&capture.video_temp, &capture.record}, Naming{&capture.audio_temp, &sound}}) {
+        const std::string& temp = *naming.first;
+        if (temp.empty()) continue;
+        for (size_t at; (at = message.find(temp)) != std::string::npos;)
+            message.replace(at, temp.size(), *naming.second);
+    }
+    return message;
+}
+
+// Frames the video holds once `native` retrace frames are in.
+uint64_t video_frames_for(uint64_t native)
+{
+    if (capture.fps == 0) return native;
+    u128 span = u128(native) * retrace_period * capture.fps;
+    return static_cast<uint64_t>((span + units_per_second - 1) / units_per_second);
+}
+
+// The whole show's audio frame where video frame `video` begins.
+uint64_t audio_frame_at(uint64_t video, uint32_t rate)
+{
+    if (capture.fps == 0) return static_cast<uint64_t>(u128(video) * retrace_period * rate / units_per_second);
+    return static_cast<uint64_t>(u128(video) * rate / capture.fps);
+}
+
+// The whole show's audio frame at the part's first retrace period.
+uint64_t first_audio_frame()
+{
+    return audio_frame_at(capture.first_video, capture.audio.rate() ? capture.audio.rate() : silent_rate);
+}
+
+// Frames due at the whole show's audio frame `first`, written from the
+// part's start on: the overlap with what is written is dropped, a gap is
+// silence.
+void write_audio(const int16_t* frames, uint64_t count, uint64_t first)
+{
+    if (!capture.audio.is_open()) return;
+    uint64_t start = first_audio_frame();
+    if (first < start) {
+        uint64_t skip = std::min<uint64_t>(start - first, count);
+        frames += 2 * skip;
+        count -= skip;
+        first += skip;
+    }
+    first -= start;
+    uint64_t written = capture.audio.frames();
+    if (first < written) {
+        uint64_t overlap = std::min<uint64_t>(written - first, count);
+        frames += 2 * overlap;
+        count -= overlap;
+    } else if (first > written) {
+        capture.audio.write_silence(first - written);
+    }
+    if (count > 0) capture.audio.write(frames, count);
+}
+
+void begin(ClockTime from)
+{
+    capture.begun = true;
+    if (capture.part) capture.first_native = from / retrace_period;
+    capture.native_frames = capture.first_native;
+    capture.first_video = capture.video_frames = video_frames_for(capture.first_native);
+    write_audio(capture.held.data(), capture.held.size() / 2, capture.held_first);
+    capture.held.clear();
+    capture.held.shrink_to_fit();
+}
+
+bool frame_changed()
+{
+    if (!capture.pixels_valid) return true;
+    return std::memcmp(capture.pixels_of.data(), host_screen(), screen_bytes) != 0 ||
+           std::memcmp(capture.pixels_of.data() + screen_bytes, host_dac(), palette_bytes) != 0;
+}
+
+void send_frame()
+{
+    if (!capture.encoding || capture.video_frames < capture.keep_from) {
+        ++capture.video_frames;
+        return;
+    }
+    if (frame_changed()) {
+        scale_frame(capture.layout, host_screen(), host_dac(), PixelFormat::bgrx, capture.pixels.data());
+        std::memcpy(capture.pixels_of.data(), host_screen(), screen_bytes);
+        std::memcpy(capture.pixels_of.data() + screen_bytes, host_dac(), palette_bytes);
+        capture.pixels_valid = true;
+    }
+    if (!capture.encoder.write(capture.pixels.data(), capture.pixels.size())) {
+        std::string why;
+        if (capture.encoder.finish(why)) why = "it ended before the last frame";
+        report("ffmpeg stopped while recording " + capture.record + ": " + in_users_terms(why));
+        host_exit(exit_no_device);
+    }
+    // A worker's segment is done: nothing after it is its own.
+    if (++capture.video_frames == capture.keep_to) host_exit(0);
+}
+
+// The screen in force now ends one more retrace period.
+void add_native_frame()
+{
+    ++capture.native_frames;
+    if (capture.record.empty()) return;
+    uint64_t wanted = video_frames_for(capture.native_frames);
+    while (capture.video_frames < wanted) send_frame();
+}
+
+double fraction_done(ClockTime now)
+{
+    double fraction = -1;
+    if (capture.show_end) {
+        uint16_t position = watched_music_pos();
+        double rows = double(position >> 8) * 64 + (position & 0xFF);
+        double end_rows = double(capture.show_end >> 8) * 64 + (capture.show_end & 0xFF);
+        fraction = rows / end_rows;
+    }
+    if (capture.max_seconds > 0) fraction = std::max(fraction, seconds_of(now) / capture.max_seconds);
+    return fraction;
+}
+
+std::string temp_next_to(const std::string& file, const std::string& role)
+{
+    return file + "." + std::to_string(::getpid()) + "." + role;
+}
+
+// One frame and a moment of silence through the real codec into the real
+// container: ffmpeg's verdict on the extension, the codec, the size and the
+// folder, before the show starts.
+void probe_output(const std::string& extension)
+{
+    // clang-format off
+    std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y",
+                                     "-f", "lavfi", "-i", "color=c=black:s=" + size_text() + ":r=" + frame_rate_text(),
+                                     "-f", "lavfi", "-i", "anullsrc=r=" + std::to_string(silent_rate) + ":cl=stereo",
+                                     "-frames:v", "1", "-t", "0.1"};
+    // clang-format on
+    for (const std::string& a : video_codec_args()) args.push_back(a);
+    for (const std::string& a : audio_codec_args(extension)) args.push_back(a);
+    for (const std::string& a : container_args(extension)) args.push_back(a);
+    args.push_back(capture.probe_temp);
+    std::string error;
+    if (!run_ffmpeg(capture.ffmpeg, args, capture.log_temp, error))
+        fail_at_start("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
+    remove_file(capture.probe_temp);
+}
+
+void start_encoder(const std::string& file)
+{
+    std::vector<std::string> args = {"-hide_banner", "-nostdin",   "-loglevel",       "error", "-y",
+                                     "-f",           "rawvideo",   "-pix_fmt",        "bgr0",  "-video_size",
+                                     size_text(),    "-framerate", frame_rate_text(), "-i",    "pipe:3"};
+    for (const std::string& a : video_codec_args()) args.push_back(a);
+    // NUT keeps the exact frame duration for the mux.
+    args.insert(args.end(), {"-f", "nut", file});
+    std::string error;
+    if (!capture.encoder.start(capture.ffmpeg, args, true, capture.log_temp, error)) fail_at_start(error);
+}
+
+bool mux(std::string& error)
+{
+    std::string extension = extension_of(capture.record);
+    std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
+    if (capture.in_parts) args.insert(args.end(), {"-f", "concat", "-safe", "0", "-i", capture.parts_list});
+    else args.insert(args.end(), {"-i", capture.video_temp});
+    args.insert(args.end(), {"-i", capture.audio_temp, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"});
+    for (const std::string& a : audio_codec_args(extension)) args.push_back(a);
+    for (const std::string& a : container_args(extension)) args.push_back(a);
+    args.push_back(capture.mux_temp);
+    return run_ffmpeg(capture.ffmpeg, args, capture.log_temp, error);
+}
+
+bool rename_into_place(const std::string& from, const std::string& to, const std::string& name)
+{
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    report("cannot write " + name + ": " + std::strerror(errno));
+    return false;
+}
+
+// Where an output will be put in place; a folder, a device or a pipe is
+// never replaced by a renamed file, so the run is refused before it starts.
+std::string replaceable_target(const std::string& name)
+{
+    std::string target = output_target(name);
+    std::string why = not_replaceable(target);
+    if (!why.empty()) fail_at_start("cannot write " + name + ": " + why);
+    return target;
+}
+
+// The concat demuxer's list of the segments, each with its exact length so
+// that the next one begins on the frame after its last.
+bool write_parts_list(const std::vector<EncodedPart>& parts)
+{
+    FILE* list = std::fopen(capture.parts_list.c_str(), "w");
+    if (!list) return false;
+    bool written = true;
+    for (const EncodedPart& part : parts) {
+        u128 us = capture.fps ? u128(part.frames) * 1000000 / capture.fps
+                              : u128(part.frames) * retrace_period * 1000000 / units_per_second;
+        std::string name = std::filesystem::path(part.file).filename().string();
+        written &=
+            std::fprintf(list, "file '%s'\nduration %lluus\n", name.c_str(), static_cast<unsigned long long>(us)) > 0;
+    }
+    return std::fclose(list) == 0 && written;
+}
+
+void show_parts_progress(double fraction)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "encoding in parts: %.0f %%", 100 * fraction);
+    capture.progress.note(text);
+}
+
+// The lossless record's video once the run is over: the screen at exit
+// (this run's alone) encoded here, the retrace periods before it by the
+// workers. Gives the end of the video: the run's, or less when a signal
+// stopped the workers.
+bool encode_parts(uint64_t& video_end)
+{
+    const uint64_t run_end = capture.video_frames;
+    std::string error;
+    if (!capture.ends_here) {
+        start_encoder(capture.exit_part);
+        capture.encoding = true;
+        add_native_frame();
+        if (!capture.encoder.finish(error)) {
+            report("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
+            return false;
+        }
+    }
+    std::vector<EncodedPart> parts;
+    if (run_end > capture.first_video) {
+        PartsRequest request;
+        request.command_line = host_command_line();
+        request.folder = capture.parts_folder;
+        request.first = capture.first_video;
+        request.end = run_end;
+        request.jobs = capture.jobs;
+        request.stop = host_signalled;
+        request.progress = show_parts_progress;
+        if (!encode_in_parts(request, parts, error)) {
+            report(error);
+            return false;
+        }
+    }
+    video_end = capture.first_video;
+    for (const EncodedPart& part : parts) video_end += part.frames;
+    if (video_end == run_end && capture.video_frames > run_end) {
+        parts.push_back({capture.exit_part, capture.video_frames - run_end});
+        video_end = capture.video_frames;
+    }
+    if (!write_parts_list(parts)) {
+        report("cannot write " + capture.record + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// A worker's segment is complete once its encoder is.
+bool complete_worker()
+{
+    std::string error;
+    if (!capture.encoder.finish(error) || capture.video_frames < capture.keep_to) {
+        if (error.empty()) error = "the run ended before the segment's last frame";
+        report("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
+        return false;
+    }
+    remove_temporaries();
+    return true;
+}
+
+// Completes the files; false (with a line said) when any step failed.
+bool complete()
+{
+    if (capture.worker) return complete_worker();
+    if (!capture.begun) begin(0);
+    uint64_t video_end = 0;
+    if (capture.in_parts) {
+        if (!encode_parts(video_end)) return false;
+    } else {
+        if (!capture.ends_here) add_native_frame();  // the screen at exit: the last fade-out frame
+        video_end = video_frames_for(capture.native_frames);
+    }
+    if (capture.audio.rate() == 0) capture.audio.set_rate(silent_rate);
+    uint64_t total = audio_frame_at(video_end, capture.audio.rate()) - first_audio_frame();
+    if (capture.audio.frames() < total) capture.audio.write_silence(total - capture.audio.frames());
+    // Rendered past the end: the ramp that ends the music, or the moment
+    // before the part's end frame.
+    if (capture.audio.frames() > total) capture.audio.cut_to(total);
+    std::string error;
+    if (!capture.audio.close(error)) {
+        report(in_users_terms(error));
+        return false;
+    }
+    if (!capture.record.empty()) {
+        capture.progress.note("muxing");
+        if ((!capture.in_parts && !capture.encoder.finish(error)) || !mux(error)) {
+            report("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
+            return false;
+        }
+        if (!rename_into_place(capture.mux_temp, capture.record_target, capture.record)) return false;
+    }
+    if (!capture.wav.empty() && !rename_into_place(capture.audio_temp, capture.wav_target, capture.wav)) {
+        // Both outputs or neither.
+        if (!capture.record.empty()) remove_file(capture.record_target);
+        return false;
+    }
+    remove_temporaries();
+    return true;
+}
+
+// The video's layout and the frame it keeps.
+void lay_out(const HostOptions& options)
+{
+    capture.layout = frame_layout(options.size.value_or(capture_default_size), options.scale);
+    capture.pixels.resize(size_t(capture.layout.size.width) * size_t(capture.layout.size.height) *
+                          size_t(bytes_per_pixel(PixelFormat::bgrx)));
+    capture.pixels_of.resize(screen_bytes + palette_bytes);
+}
+
+// A worker: its segment's frames into the file the run that started it
+// names, and no sound.
+void start_worker(const HostOptions& options)
+{
+    capture.active = true;
+    capture.record = options.record;
+    capture.codec = options.codec;
+    capture.fps = options.fps;
+    capture.part = options.start || options.start_seconds;
+    capture.ffmpeg = find_ffmpeg();
+    lay_out(options);
+    capture.video_temp = capture.worker_file;
+    capture.log_temp = part_encoder_log(capture.worker_file);
+    start_encoder(capture.worker_file);
+}
+
+}  // namespace
+
+void host_expect_show_end(uint16_t music_pos) { capture.show_end = music_pos; }
+
+void capture_check(const HostOptions& options)
+{
+    if (options.record.empty()) return;
+    if (find_ffmpeg().empty()) {
+        std::fprintf(stderr,
+                     "afterglow: --record needs ffmpeg, which is not installed (Debian package ffmpeg: apt-get install "
+                     "ffmpeg)\n");
+        std::exit(exit_no_device);
+    }
+}
+
+void capture_take_part(HostOptions& options)
+{
+    PartAssignment part;
+    if (!read_part_assignment(part)) return;
+    capture.worker = true;
+    capture.keep_from = part.first;
+    capture.keep_to = part.end;
+    capture.worker_file = part.file;
+    // The run that started this one writes every other output.
+    options.frame_log.clear();
+    options.frames_dir.clear();
+    options.shots.clear();
+    options.shot_dir.clear();
+    options.wav.clear();
+}
+
+void capture_start(const HostOptions& options)
+{
+    if (options.record.empty() && options.wav.empty()) return;
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    capture.jobs = std::max(1u, options.jobs ? options.jobs : cores);
+    if (capture.worker) {
+        start_worker(options);
+        return;
+    }
+    // A run that cannot start itself again records in one process.
+    capture.in_parts = !options.record.empty() && options.codec == VideoCodec::ffv1 && capture.jobs > 1 &&
+                       !host_command_line().empty();
+    if (!capture.in_parts) capture.jobs = 1;
+    capture.encoding = !capture.in_parts;
+    capture.active = true;
+    capture.record = options.record;
+    capture.wav = options.wav;
+    capture.codec = options.codec;
+    capture.fps = options.fps;
+    capture.max_seconds = options.max_seconds.value_or(0);
+    capture.part = options.start || options.start_seconds;
+    if (!capture.record.empty()) capture.record_target = replaceable_target(capture.record);
+    if (!capture.wav.empty()) capture.wav_target = replaceable_target(capture.wav);
+
+    if (!capture.record.empty()) {
+        std::string extension = extension_of(capture.record);
+        if (extension.empty())
+            fail_at_start("--record " + capture.record +
+                          ": the name needs an extension that names the container, such as .mkv");
+        capture.ffmpeg = find_ffmpeg();
+        lay_out(options);
+        capture.video_temp = temp_next_to(capture.record_target, "video.nut");
+        capture.mux_temp = temp_next_to(capture.record_target, "mux." + extension);
+        capture.probe_temp = temp_next_to(capture.record_target, "probe." + extension);
+        // The log is the first file next to the record: if the folder cannot
+        // take it, say so in the record's name rather than ffmpeg's.
+        capture.log_temp = temp_next_to(capture.record_target, "ffmpeg.log");
+        FILE* log = std::fopen(capture.log_temp.c_str(), "w");
+        if (!log) fail_at_start("cannot write " + capture.record + ": " + std::strerror(errno));
+        std::fclose(log);
+        if (capture.in_parts) {
+            std::string folder = temp_next_to(capture.record_target, "parts");
+            if (::mkdir(folder.c_str(), 0700) != 0)
+                fail_at_start("cannot write " + capture.record + ": " + std::strerror(errno));
+            capture.parts_folder = folder;
+            capture.parts_list = folder + "/parts.txt";
+            capture.exit_part = folder + "/exit.nut";
+        }
+    }
+    const std::string& sound = capture.wav.empty() ? capture.record : capture.wav;
+    const std::string& sound_target = capture.wav.empty() ? capture.record_target : capture.wav_target;
+    capture.audio_temp = temp_next_to(sound_target, capture.wav.empty() ? "audio.wav" : "part.wav");
+    std::string error;
+    if (!capture.audio.open(capture.audio_temp, error))
+        fail_at_start("cannot write " + sound + ": " + std::strerror(errno));
+    if (!capture.record.empty()) {
+        probe_output(extension_of(capture.record));
+        if (!capture.in_parts) start_encoder(capture.video_temp);
+    }
+    capture.progress.start(capture.record.empty() ? capture.wav : capture.record);
+}
+
+void capture_clock_moves(ClockTime from, ClockTime to)
+{
+    if (!capture.active || capture.finished || to <= from) return;
+    if (!capture.begun) begin(from);
+    for (uint64_t ended = to / retrace_period - from / retrace_period; ended > 0; --ended) add_native_frame();
+    capture.progress.update(fraction_done(to), capture.record.empty() ? capture.native_frames : capture.video_frames);
+}
+
+void capture_audio_rate(uint32_t rate)
+{
+    // The file keeps the first rate; the show opens its output once.
+    if (capture.active && capture.audio.rate() == 0) capture.audio.set_rate(rate);
+}
+
+void capture_audio(const int16_t* frames, uint32_t count, uint64_t first)
+{
+    if (!capture.active || capture.finished || capture.worker) return;
+    if (capture.begun) {
+        write_audio(frames, count, first);
+        return;
+    }
+    // On the way to the start: the last second is enough to reach back to
+    // the start of the retrace period the part begins with.
+    if (capture.held.empty()) capture.held_first = first;
+    capture.held.insert(capture.held.end(), frames, frames + 2 * size_t(count));
+    size_t keep = 2 * size_t(capture.audio.rate() ? capture.audio.rate() : silent_rate);
+    if (capture.held.size() > 2 * keep) {
+        size_t drop = capture.held.size() - keep;
+        capture.held.erase(capture.held.begin(), capture.held.begin() + std::ptrdiff_t(drop));
+        capture.held_first += drop / 2;
+    }
+}
+
+void capture_part_ends() { capture.ends_here = true; }
+
+int capture_finish(int code)
+{
+    if (!capture.active) return code;
+    // A fault while the files were being completed: whatever is not yet in
+    // place goes.
+    if (capture.finished) {
+        if (code != 0 || host_in_fault_signal()) abandon();
+        return code;
+    }
+    capture.finished = true;
+    if (code != 0) {
+        abandon();
+        return code;
+    }
+    if (!complete()) {
+        abandon();
+        return exit_no_device;
+    }
+    if (capture.worker) return code;
+    double seconds = capture.progress.elapsed();
+    double show_seconds = seconds_of(ClockTime(capture.native_frames) * retrace_period);
+    char summary[200];
+    std::snprintf(
+        summary, sizeof summary, "recorded %s: %llu frames, %s of show in %s (%.2f times real time)",
+        capture.record.empty() ? capture.wav.c_str() : capture.record.c_str(),
+        static_cast<unsigned long long>(capture.record.empty() ? capture.native_frames : capture.video_frames),
+        minutes_and_seconds(show_seconds).c_str(), minutes_and_seconds(seconds).c_str(),
+        seconds > 0 ? show_seconds / seconds : 0.0);
+    capture.progress.finish(summary);
+    return code;
+}

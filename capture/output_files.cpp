@@ -1,0 +1,46 @@
+// Resolves the names of the run's outputs: links followed to the file they
+// name, two names compared as files, and what a name that exists is. Reads
+// the file system only.
+#include "capture/output_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+std::string output_target(const std::string& path)
+{
+    fs::path at = path;
+    std::error_code error;
+    // As many links as the system itself follows before it gives up.
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(at, error)); ++hops) {
+        fs::path next = fs::read_symlink(at, error);
+        if (error) break;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return at.string();
+}
+
+bool same_output_file(const std::string& a, const std::string& b)
+{
+    struct stat sa {
+    }, sb{};
+    bool a_exists = ::stat(a.c_str(), &sa) == 0, b_exists = ::stat(b.c_str(), &sb) == 0;
+    if (a_exists && b_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (a_exists != b_exists) return false;
+    std::error_code error;
+    fs::path ra = fs::weakly_canonical(fs::absolute(output_target(a), error), error);
+    fs::path rb = fs::weakly_canonical(fs::absolute(output_target(b), error), error);
+    return ra.lexically_normal() == rb.lexically_normal();
+}
+
+std::string not_replaceable(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return "";
+    if (S_ISREG(status.st_mode)) return "";
+    if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
+    return "not a regular file";
+}

@@ -1,0 +1,144 @@
+// The frame log, the per-frame PNGs and the shots at music positions (at
+// the size the options give). Reads each presented frame, its palette and
+// the show's position and tick count; writes the files the options name.
+// Every write is checked: a failure ends the run with one line and 69, a
+// log whose reader has gone ends it quietly.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <unistd.h>
+
+#include "capture/png_writer.h"
+#include "capture/recorder.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+
+namespace {
+
+struct Recorder {
+    // Written line by line with write(2): nothing waits in a buffer, so a
+    // fault report can end the process without flushing anything.
+    int log = -1;
+    std::string log_path;
+    std::string frames_dir;
+    std::string shot_dir;
+    std::set<uint16_t> shots_pending;
+    FrameLayout frame_layout;  // every frame: the screen itself
+    FrameLayout shot_layout;
+    uint64_t frame_index = 0;
+};
+
+Recorder recorder;
+
+[[noreturn]] void fail(const std::string& message)
+{
+    std::fprintf(stderr, "afterglow: %s\n", message.c_str());
+    host_exit(exit_no_device);
+}
+
+void write_png_or_fail(const std::string& path, const uint8_t* screen, const uint8_t* dac, const FrameLayout& layout)
+{
+    std::string error;
+    if (!write_screen_png(path, screen, dac, layout, error)) fail(error);
+}
+
+void make_directory(const std::string& dir)
+{
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+        std::fprintf(stderr, "afterglow: cannot create folder %s: %s\n", dir.c_str(), error.message().c_str());
+        std::exit(exit_no_device);
+    }
+}
+
+void write_log_line(const char* line, size_t length)
+{
+    while (length > 0) {
+        ssize_t written = ::write(recorder.log, line, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && errno == EPIPE) host_exit(exit_output_closed);
+        if (written <= 0) fail("cannot write " + recorder.log_path + ": " + std::strerror(written < 0 ? errno : EIO));
+        line += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
+}  // namespace
+
+uint64_t frame_hash(const uint8_t* screen, const uint8_t* dac)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    auto add = [&hash](const uint8_t* bytes, int count) {
+        for (int i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+    };
+    add(screen, screen_bytes);
+    add(dac, palette_bytes);
+    return hash;
+}
+
+void recorder_start(const HostOptions& options, int open_log)
+{
+    if (!options.frame_log.empty()) {
+        recorder.log_path = options.frame_log;
+        recorder.log = open_log >= 0
+                           ? open_log
+                           : ::open(options.frame_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (recorder.log < 0) {
+            std::fprintf(stderr, "afterglow: cannot write %s: %s\n", options.frame_log.c_str(), std::strerror(errno));
+            std::exit(exit_no_device);
+        }
+    }
+    recorder.frames_dir = options.frames_dir;
+    recorder.frame_layout = frame_layout(FrameSize{screen_width, screen_height}, ScaleMode::integer);
+    if (!recorder.frames_dir.empty()) make_directory(recorder.frames_dir);
+    recorder.shot_dir = options.shot_dir;
+    recorder.shots_pending.insert(options.shots.begin(), options.shots.end());
+    recorder.shot_layout = frame_layout(options.size.value_or(FrameSize{screen_width, screen_height}), options.scale);
+    if (!recorder.shots_pending.empty()) make_directory(recorder.shot_dir);
+}
+
+void recorder_frame(const uint8_t* screen, const uint8_t* dac, ClockTime t)
+{
+    uint64_t index = recorder.frame_index++;
+    uint16_t position = watched_music_pos();
+    if (recorder.log >= 0) {
+        char line[96];
+        int length = std::snprintf(line, sizeof line, "%llu %.3f %04X %u %016llx\n",
+                                   static_cast<unsigned long long>(index), seconds_of(t) * 1000.0, position,
+                                   watched_tick_count(), static_cast<unsigned long long>(frame_hash(screen, dac)));
+        write_log_line(line, static_cast<size_t>(length));
+    }
+    if (!recorder.frames_dir.empty()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/%06llu.png", static_cast<unsigned long long>(index));
+        write_png_or_fail(recorder.frames_dir + name, screen, dac, recorder.frame_layout);
+    }
+    if (recorder.shots_pending.erase(position)) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/o%02ur%02u.png", position >> 8, position & 0xFF);
+        write_png_or_fail(recorder.shot_dir + name, screen, dac, recorder.shot_layout);
+    }
+}
+
+int recorder_log_descriptor() { return recorder.log; }
+
+void recorder_skip_frame() { ++recorder.frame_index; }
+
+int recorder_finish(int code)
+{
+    if (recorder.log < 0) return code;
+    int log = recorder.log;
+    recorder.log = -1;
+    // A file system that reports a lost write only at close (NFS, FUSE).
+    if (::close(log) != 0 && errno != EINTR && code == 0 && !host_in_fault_signal()) {
+        std::fprintf(stderr, "afterglow: cannot write %s: %s\n", recorder.log_path.c_str(), std::strerror(errno));
+        return exit_no_device;
+    }
+    return code;
+}
+
+uint64_t host_frames_shown() { return recorder.frame_index; }
