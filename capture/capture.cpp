@@ -421,16 +421,30 @@ std::string replaceable_target(const std::string& name)
     return target;
 }
 
-// The concat demuxer's list of the segments, each with its exact length so
-// that the next one begins on the frame after its last.
+// The time at which video frame `frames` of the record begins, to the
+// nearest microsecond.
+uint64_t microseconds_at(uint64_t frames)
+{
+    u128 numerator = capture.fps ? u128(frames) * 1000000 : u128(frames) * retrace_period * 1000000;
+    u128 denominator = capture.fps ? u128(capture.fps) : u128(units_per_second);
+    return static_cast<uint64_t>((2 * numerator + denominator) / (2 * denominator));
+}
+
+// The concat demuxer's list of the segments, each with its length, so that
+// the next one begins on the frame after its last. The lengths are the
+// steps between the segments' start times, each to the nearest
+// microsecond: a start is then never off by more than half a microsecond,
+// far less than the container's tick, so every frame keeps the timestamp
+// it has in a record made in one process.
 bool write_parts_list(const std::vector<EncodedPart>& parts)
 {
     FILE* list = std::fopen(capture.parts_list.c_str(), "w");
     if (!list) return false;
     bool written = true;
+    uint64_t frames = 0;
     for (const EncodedPart& part : parts) {
-        u128 us = capture.fps ? u128(part.frames) * 1000000 / capture.fps
-                              : u128(part.frames) * retrace_period * 1000000 / units_per_second;
+        uint64_t us = microseconds_at(frames + part.frames) - microseconds_at(frames);
+        frames += part.frames;
         std::string name = std::filesystem::path(part.file).filename().string();
         written &=
             std::fprintf(list, "file '%s'\nduration %lluus\n", name.c_str(), static_cast<unsigned long long>(us)) > 0;
@@ -483,6 +497,9 @@ bool encode_parts(uint64_t& video_end)
         parts.push_back({capture.exit_part, capture.video_frames - run_end});
         video_end = capture.video_frames;
     }
+    // What the summary says: the video as kept.
+    capture.video_frames = video_end;
+    if (capture.fps == 0) capture.native_frames = video_end;
     if (!write_parts_list(parts)) {
         report("cannot write " + capture.record + ": " + std::strerror(errno));
         return false;

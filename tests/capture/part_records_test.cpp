@@ -134,6 +134,8 @@ TEST(PartEnd, AnEndNotAfterTheStartIsRefusedWithOneLineAndLeavesNothing)
 struct SplitCase {
     const char* name;
     std::vector<std::string> args;
+    const char* jobs = "3";
+    const char* seconds = "6";
 };
 
 class RecordInParts : public ::testing::TestWithParam<SplitCase> {};
@@ -145,29 +147,32 @@ TEST_P(RecordInParts, HoldsTheFramesTimesAndSamplesOfARecordMadeInOneProcess)
     const std::string& folder = scratch.path;
     // Six seconds make several segments of 70 frames or more, and the frame
     // at exit is one more.
-    for (const char* jobs : {"1", "3"}) {
-        std::string name = std::string("jobs") + jobs;
-        std::vector<std::string> args = {"--record", name + ".mkv", "--max-seconds", "6", "--jobs", jobs};
+    for (const char* jobs : {"1", c.jobs}) {
+        std::string name = std::string(jobs) == "1" ? "one" : "parts";
+        std::vector<std::string> args = {"--record", name + ".mkv", "--max-seconds", c.seconds, "--jobs", jobs};
         append(args, small);
         append(args, c.args);
         RunResult run = run_afterglow(folder, args);
         ASSERT_EQ(run.exit_code, 0) << run.errors;
         EXPECT_EQ(run.errors, "");
     }
-    EXPECT_EQ(files_in(folder), (std::vector<std::string>{"jobs1.mkv", "jobs3.mkv"})) << "temporary files left behind";
-    std::vector<std::string> one = frame_digests(folder + "/jobs1.mkv");
+    EXPECT_EQ(files_in(folder), (std::vector<std::string>{"one.mkv", "parts.mkv"})) << "temporary files left behind";
+    std::vector<std::string> one = frame_digests(folder + "/one.mkv");
     ASSERT_GT(one.size(), 140u);
-    EXPECT_TRUE(frame_digests(folder + "/jobs3.mkv") == one) << "a frame repeated, lost or changed at a join";
-    EXPECT_EQ(packet_times(folder + "/jobs3.mkv"), packet_times(folder + "/jobs1.mkv"));
-    std::vector<int16_t> sound = decoded_audio(folder + "/jobs1.mkv");
+    EXPECT_TRUE(frame_digests(folder + "/parts.mkv") == one) << "a frame repeated, lost or changed at a join";
+    EXPECT_EQ(packet_times(folder + "/parts.mkv"), packet_times(folder + "/one.mkv"));
+    std::vector<int16_t> sound = decoded_audio(folder + "/one.mkv");
     EXPECT_FALSE(sound.empty());
-    EXPECT_TRUE(decoded_audio(folder + "/jobs3.mkv") == sound) << "the sound changed";
+    EXPECT_TRUE(decoded_audio(folder + "/parts.mkv") == sound) << "the sound changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RecordInParts,
                          ::testing::Values(SplitCase{"EveryRetrace", {}}, SplitCase{"At60", {"--fps", "60"}},
                                            SplitCase{"APart", {"--start", "0:10", "--end", "0:50"}},
-                                           SplitCase{"At25", {"--fps", "25"}}),
+                                           SplitCase{"At25", {"--fps", "25"}},
+                                           // Thirty segments over 40 s: a start time off by a few
+                                           // microseconds moves some frames' millisecond timestamps.
+                                           SplitCase{"ThirtySegments", {}, "15", "40"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Stand-ins for ffmpeg that hand every run to the real one but the encoder
