@@ -454,9 +454,11 @@ bool write_parts_list(const std::vector<EncodedPart>& parts)
 
 void show_parts_progress(double fraction)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "encoding in parts: %.0f %%", 100 * fraction);
-    capture.progress.note(text);
+    static int shown = -1;
+    int percent = static_cast<int>(100 * fraction);
+    if (percent == shown) return;
+    shown = percent;
+    capture.progress.note("encoding in parts: " + std::to_string(percent) + " %");
 }
 
 // The lossless record's video once the run is over: the screen at exit
