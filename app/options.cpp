@@ -13,8 +13,8 @@
 #include <map>
 #include <string_view>
 
+#include "app/options.h"
 #include "capture/output_files.h"
-#include "platform/host.h"
 
 namespace {
 

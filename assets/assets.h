@@ -190,17 +190,14 @@ void copy_table_images();
 
 // ---- Static data ------------------------------------------------------------------
 
-// 768 bytes of 6-bit levels, black until the finale's fade writes it.
+// 768 bytes of 6-bit levels, black until the finale's fade writes it;
+// defined with the fade (effects/palette_effects.cpp).
 extern uint8_t work_palette[768];
 
-// Distances the tick gives the glow clouds (camera z, model units).
+// Distances the tick gives the glow clouds (camera z, model units); defined
+// with the tick (show/on_tick.cpp).
 extern const float cloud_distance;       // cloud_a and cloud_b
 extern const float twin_cloud_distance;  // cloud_c and cloud_d
-
-// The projection viewport in pixels: 160 x 100 at load, 320 x 200 after the
-// first presentation; the polygon scenes switch it while they render.
-extern int32_t view_width;
-extern int32_t view_height;
 
 // LineShape: the line count, then x1, y1, x2, y2 of each line (screen
 // coordinates, 32-bit little-endian). A line drawing of 54 lines, x in

@@ -3,6 +3,7 @@
 // options. Scripted Esc presses arrive at their times.
 #include <algorithm>
 
+#include "backends/backends.h"
 #include "backends/scripted_keys.h"
 #include "platform/host.h"
 

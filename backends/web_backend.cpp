@@ -12,16 +12,16 @@
 #include <emscripten.h>
 #include <vector>
 
+#include "backends/backends.h"
 #include "backends/scan_codes.h"
+#include "backends/sdl_backend.h"
 #include "backends/window_scaler.h"
-#include "capture/png_writer.h"
+#include "platform/dac_colours.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
 namespace {
-
-void discard_log(void*, int, SDL_LogPriority, const char*) {}
 
 // The output is fed in blocks of 21 ms at 47.88 kHz, and kept an eighth of a
 // second ahead of what is heard: the page's one thread renders the sound
@@ -40,7 +40,7 @@ ClockTime clock_of_ms(double ms)
     return ms > 0 ? static_cast<ClockTime>(ms * (static_cast<double>(units_per_second) / 1000.0)) : 0;
 }
 
-class WebBackend final : public Backend {
+class WebBackend final : public SdlBackend {
 public:
     WebBackend() : start_ms_(emscripten_get_now()) {}
 
@@ -73,10 +73,7 @@ public:
     bool open_display(std::string& reason) override
     {
         window_ = SDL_CreateWindow("afterglow", 0, 0, screen_width, screen_height, 0);
-        if (!window_) {
-            reason = SDL_GetError();
-            return false;
-        }
+        if (!window_) return fail(reason);
         stage_width_ = -1;
         return true;
     }
@@ -201,13 +198,6 @@ public:
         return heard_;
     }
 
-    void shutdown() override
-    {
-        close_audio();
-        close_display();
-        SDL_Quit();
-    }
-
 private:
     // Renders blocks until the output holds the lead not yet heard, and
     // posts them to it.
@@ -231,14 +221,7 @@ private:
     // own key handler, which the page has.
     void key(const SDL_KeyboardEvent& event)
     {
-        SDL_Scancode scancode = event.keysym.scancode;
-        bool alt_enter = scancode == SDL_SCANCODE_RETURN && (event.keysym.mod & KMOD_ALT);
-        if (scancode == SDL_SCANCODE_F11 || alt_enter) return;
-        uint16_t code = pc_scan_code(scancode);
-        if (code == 0) return;
-        uint8_t release = event.type == SDL_KEYUP ? 0x80 : 0;
-        if (code > 0xFF) host_push_key(0xE0);
-        host_push_key(static_cast<uint8_t>((code & 0x7F) | release));
+        if (!fullscreen_key(event.keysym)) push_scan_code(event);
     }
 
     // The canvas covers the 4:3 area of the page's stage, in the stage's
@@ -293,9 +276,7 @@ private:
     {
         fit_canvas();
         uint32_t colours[256];
-        for (int i = 0; i < 256; ++i)
-            colours[i] = 0xFF000000u | uint32_t(dac_to_8bit(dac_[3 * i + 2])) << 16 |
-                         uint32_t(dac_to_8bit(dac_[3 * i + 1])) << 8 | dac_to_8bit(dac_[3 * i]);
+        dac_pixels(dac_, 0, 8, 16, 0xFF000000u, colours);  // the canvas's bytes: red, green, blue, alpha
         changed_ = false;
         if (!pixels_.empty())
             sharp_scale(layout_, screen_, colours, 0xFF000000u, false, reinterpret_cast<uint8_t*>(pixels_.data()),
@@ -358,15 +339,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int afterglow_level() { return audio_volume() + 
 // The page's way to stop this instance at once, as closing the window does.
 extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_quit() { host_request_quit(); }
 
-std::unique_ptr<Backend> make_window_backend(const HostOptions&, std::string& reason)
+std::unique_ptr<Backend> make_web_backend(const HostOptions&, std::string& reason)
 {
     // Under node the module has no page; only headless runs work there.
     if (!EM_ASM_INT({ return typeof document != 'undefined' && !!Module['canvas']; })) {
         reason = "no page with a canvas to show the picture in";
         return nullptr;
     }
-    SDL_LogSetOutputFunction(discard_log, nullptr);
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    quiet_sdl();
     // The back end yields in its own waits; SDL must not sleep on its own.
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

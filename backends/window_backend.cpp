@@ -21,17 +21,16 @@
 #include <thread>
 #include <unistd.h>
 
-#include "backends/scan_codes.h"
+#include "backends/backends.h"
 #include "backends/scripted_keys.h"
+#include "backends/sdl_backend.h"
 #include "backends/window_scaler.h"
-#include "capture/png_writer.h"
 #include "capture/screenshot.h"
+#include "platform/dac_colours.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 
 namespace {
-
-void discard_log(void*, int, SDL_LogPriority, const char*) {}
 
 // Runs `action` with standard error sent nowhere: the sound system's own
 // libraries (ALSA, PulseAudio) print to it while SDL probes them, and a
@@ -121,7 +120,7 @@ Presentation presentation_asked()
     return Presentation::by_display;
 }
 
-class WindowBackend final : public Backend {
+class WindowBackend final : public SdlBackend {
 public:
     explicit WindowBackend(const HostOptions& options)
         : size_(options.size),
@@ -242,9 +241,7 @@ public:
         }
         if (!picture_) return;
         uint32_t colours[256];
-        for (int i = 0; i < 256; ++i)
-            colours[i] = 0xFF000000u | uint32_t(dac_to_8bit(dac[3 * i])) << 16 |
-                         uint32_t(dac_to_8bit(dac[3 * i + 1])) << 8 | dac_to_8bit(dac[3 * i + 2]);
+        dac_pixels(dac, 16, 8, 0, 0xFF000000u, colours);  // ARGB8888
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return;
@@ -325,13 +322,6 @@ public:
         return heard_;
     }
 
-    void shutdown() override
-    {
-        close_audio();
-        close_display();
-        SDL_Quit();
-    }
-
 private:
     static void audio_callback(void* self, Uint8* stream, int bytes)
     {
@@ -349,16 +339,9 @@ private:
         return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_).count();
     }
 
-    static bool fail(std::string& reason)
-    {
-        reason = SDL_GetError();
-        return false;
-    }
-
     void key(const SDL_KeyboardEvent& event)
     {
-        bool alt_enter = event.keysym.scancode == SDL_SCANCODE_RETURN && (event.keysym.mod & KMOD_ALT);
-        if (event.type == SDL_KEYDOWN && (event.keysym.scancode == SDL_SCANCODE_F11 || alt_enter)) {
+        if (event.type == SDL_KEYDOWN && fullscreen_key(event.keysym)) {
             if (!event.repeat) toggle_fullscreen();
             return;
         }
@@ -367,11 +350,7 @@ private:
             return;
         }
         if (player_key(event)) return;
-        uint16_t code = pc_scan_code(event.keysym.scancode);
-        if (code == 0) return;
-        uint8_t release = event.type == SDL_KEYUP ? 0x80 : 0;
-        if (code > 0xFF) host_push_key(0xE0);
-        host_push_key(static_cast<uint8_t>((code & 0x7F) | release));
+        push_scan_code(event);
     }
 
     // The keys of the player act on their press (and its repeats, for the
@@ -482,10 +461,11 @@ private:
             target = shadow_;
         }
         if (target->format->format != colours_format_) {
-            for (int i = 0; i < 256; ++i)
-                colours_[i] = SDL_MapRGB(target->format, dac_to_8bit(dac_[3 * i]), dac_to_8bit(dac_[3 * i + 1]),
-                                         dac_to_8bit(dac_[3 * i + 2]));
-            black_ = SDL_MapRGB(target->format, 0, 0, 0);
+            // Either target has 8 bits a channel: a colour is its channels
+            // shifted into place, with the alpha bits set.
+            const SDL_PixelFormat* f = target->format;
+            dac_pixels(dac_, f->Rshift, f->Gshift, f->Bshift, f->Amask, colours_);
+            black_ = SDL_MapRGB(f, 0, 0, 0);
             colours_format_ = target->format->format;
         }
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
@@ -590,8 +570,7 @@ std::unique_ptr<Backend> make_window_backend(const HostOptions& options, std::st
         SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "wayland,x11" : "x11");
     }
 #endif
-    SDL_LogSetOutputFunction(discard_log, nullptr);
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    quiet_sdl();
     // A window surface is then the display's own memory (on X11 a shared
     // image), not a texture that SDL would scale through a renderer again.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/options.h"
+#include "app/run_afterglow.h"
 #include "platform/host.h"
 #include "runtime/runtime.h"
 #include "show/show.h"
@@ -77,10 +79,8 @@ namespace {
 {
     fast_paths_on = std::strcmp(argv[2], "plain") == 0 ? 0 : 1;
     // parse_options takes "fast" or "plain" for the program name.
-    host_start(parse_options(argc - 2, argv + 2));
     host_set_exit_observer(report_on_exit);
-    host_watch_show(&music_pos, &tick_count);
-    runtime_start(host_program_base());
+    run_afterglow(parse_options(argc - 2, argv + 2));
 }
 
 RunReport run_once(bool fast, const std::vector<std::string>& show_options)

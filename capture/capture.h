@@ -1,12 +1,17 @@
 // The record: a video of exactly what the screen showed at every retrace of
 // the virtual clock, with the tune rendered in step, encoded by ffmpeg; and
-// the tune alone as a WAV file. The machine calls in as its clock moves, the
-// audio output as it renders, and the way out as the process ends.
+// the tune alone as a WAV file. It observes the machine: its clock moving,
+// the audio rendered on the clock and the end of the run (see
+// MachineObserver).
 #pragma once
 
 #include <cstdint>
 
 #include "platform/host.h"
+
+// The music position at which the show is about to end, for the progress
+// line of a record.
+void host_expect_show_end(uint16_t music_pos);
 
 // Before any work: when the options ask for a record and ffmpeg is not
 // installed, one line says so and which package to install, and the

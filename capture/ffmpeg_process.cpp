@@ -41,6 +41,18 @@ std::string describe_status(int status, const std::string& log_path, const std::
     return first_log_line(log_path);
 }
 
+// A pipe whose two ends no other program inherits.
+bool make_pipe(int fds[2], std::string& error)
+{
+    if (::pipe(fds) != 0) {
+        error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return false;
+    }
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    return true;
+}
+
 }  // namespace
 
 std::string find_ffmpeg()
@@ -68,10 +80,7 @@ bool FfmpegProcess::start(const std::string& program, const std::vector<std::str
     log_path_ = log_path;
     ended_ = false;
     int fds[2] = {-1, -1};
-    if (with_input && ::pipe2(fds, O_CLOEXEC) != 0) {
-        error = std::string("cannot make a pipe: ") + std::strerror(errno);
-        return false;
-    }
+    if (with_input && !make_pipe(fds, error)) return false;
     if (with_input && fds[0] == 3) {
         // dup2 onto itself would leave close-on-exec set.
         int moved = ::fcntl(fds[0], F_DUPFD_CLOEXEC, 4);

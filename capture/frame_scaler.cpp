@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "capture/png_writer.h"
+#include "platform/dac_colours.h"
 #include "platform/platform.h"
 
 namespace {
@@ -61,8 +61,10 @@ void scale_frame(const FrameLayout& layout, const uint8_t* screen, const uint8_t
     const int step = bytes_per_pixel(format);
     // Entry 256 is the border.
     uint8_t colours[257][4] = {};
+    Colour8 widened[256];
+    dac_colours(dac, widened);
     for (int i = 0; i < 256; ++i) {
-        uint8_t red = dac_to_8bit(dac[3 * i]), green = dac_to_8bit(dac[3 * i + 1]), blue = dac_to_8bit(dac[3 * i + 2]);
+        auto [red, green, blue] = widened[i];
         if (format == PixelFormat::rgb) {
             colours[i][0] = red, colours[i][1] = green, colours[i][2] = blue;
         } else {

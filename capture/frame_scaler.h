@@ -6,15 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-struct FrameSize {
-    int width = 0;
-    int height = 0;
-};
-
-// integer: the 4:3 picture is 320 x 240 display pixels times the largest
-// whole number that fits (1600 x 1200 is 5, exactly 5 x 6 output pixels per
-// screen pixel); fit: the largest 4:3 rectangle, whatever its scale.
-enum class ScaleMode { integer, fit };
+#include "platform/host.h"
 
 constexpr FrameSize capture_default_size{1600, 1200};
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "capture/png_writer.h"
+#include "platform/dac_colours.h"
 #include "platform/platform.h"
 
 namespace {
@@ -100,10 +101,10 @@ bool write_indexed_png(const std::string& path, const uint8_t* pixels, const uin
         [dac](png_structp png, png_infop info) {
             png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                          PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+            Colour8 colours[256];
+            dac_colours(dac, colours);
             png_color palette[256];
-            for (int i = 0; i < 256; ++i)
-                palette[i] =
-                    png_color{dac_to_8bit(dac[3 * i]), dac_to_8bit(dac[3 * i + 1]), dac_to_8bit(dac[3 * i + 2])};
+            for (int i = 0; i < 256; ++i) palette[i] = png_color{colours[i].red, colours[i].green, colours[i].blue};
             png_set_PLTE(png, info, palette, 256);
         },
         error);

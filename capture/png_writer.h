@@ -7,7 +7,8 @@
 
 #include "capture/frame_scaler.h"
 
-// 6-bit DAC levels are widened to 8 bits as the display shows them.
+// 6-bit DAC levels are widened to 8 bits as the display shows them
+// (platform/dac_colours.h).
 // False with `error` set (one line, with the reason) when the file cannot be
 // written; a partly written regular file is removed.
 bool write_indexed_png(const std::string& path, const uint8_t* pixels, const uint8_t* dac, std::string& error);
@@ -19,5 +20,3 @@ bool write_rgb_png(const std::string& path, const uint8_t* rgb, int width, int h
 // 24-bit otherwise.
 bool write_screen_png(const std::string& path, const uint8_t* screen, const uint8_t* dac, const FrameLayout& layout,
                       std::string& error);
-
-inline uint8_t dac_to_8bit(uint8_t level) { return static_cast<uint8_t>((level * 255 + 31) / 63); }

@@ -28,7 +28,6 @@ struct Recorder {
     std::set<uint16_t> shots_pending;
     FrameLayout frame_layout;  // every frame: the screen itself
     FrameLayout shot_layout;
-    uint64_t frame_index = 0;
 };
 
 Recorder recorder;
@@ -101,9 +100,8 @@ void recorder_start(const HostOptions& options, int open_log)
     if (!recorder.shots_pending.empty()) make_directory(recorder.shot_dir);
 }
 
-void recorder_frame(const uint8_t* screen, const uint8_t* dac, ClockTime t)
+void recorder_frame(uint64_t index, const uint8_t* screen, const uint8_t* dac, ClockTime t)
 {
-    uint64_t index = recorder.frame_index++;
     uint16_t position = watched_music_pos();
     if (recorder.log >= 0) {
         char line[96];
@@ -126,8 +124,6 @@ void recorder_frame(const uint8_t* screen, const uint8_t* dac, ClockTime t)
 
 int recorder_log_descriptor() { return recorder.log; }
 
-void recorder_skip_frame() { ++recorder.frame_index; }
-
 int recorder_finish(int code)
 {
     if (recorder.log < 0) return code;
@@ -140,5 +136,3 @@ int recorder_finish(int code)
     }
     return code;
 }
-
-uint64_t host_frames_shown() { return recorder.frame_index; }

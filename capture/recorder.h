@@ -11,10 +11,8 @@
 void recorder_start(const HostOptions& options, int open_log = -1);
 // The frame log's descriptor, handed to a run started again (-1: none).
 int recorder_log_descriptor();
-// One presented frame: the screen and the palette in force at time `t`.
-void recorder_frame(const uint8_t* screen, const uint8_t* dac, ClockTime t);
-// A frame presented on the way to the start position: counted, not written.
-void recorder_skip_frame();
+// Presented frame `index`: the screen and the palette in force at time `t`.
+void recorder_frame(uint64_t index, const uint8_t* screen, const uint8_t* dac, ClockTime t);
 // Closes the log; called on every way out with the exit code, and returns
 // the code to exit with (exit_no_device when the close reports a lost write).
 int recorder_finish(int code);

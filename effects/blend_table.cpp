@@ -7,12 +7,14 @@
 #include "assets/assets.h"
 #include "effects/effects.h"
 #include "platform/platform.h"
+#include "runtime/bytes16.h"
 #include "runtime/runtime.h"
 
 namespace {
 
 uint8_t blend_palette[palette_bytes];
 
+#if AFTERGLOW_VECTORS
 // The private copy by channel, sixteen entries to a value, for the fast
 // search.
 Bytes16 blend_reds[16];
@@ -86,6 +88,7 @@ uint8_t nearest_remembered(uint8_t red, uint8_t green, uint8_t blue)
     }
     return nearest_found[key];
 }
+#endif
 
 }  // namespace
 
@@ -108,11 +111,13 @@ uint8_t nearest_colour(uint8_t red, uint8_t green, uint8_t blue, const uint8_t* 
 void build_blend_table(const uint8_t* palette)
 {
     std::memcpy(blend_palette, palette, palette_bytes);
+#if AFTERGLOW_VECTORS
     const bool fast = fast_paths_on && levels_fit_bytes(blend_palette);
     if (fast) {
         split_channels();
         std::memset(nearest_known, 0, sizeof nearest_known);
     }
+#endif
     for (int a = 0; a < 256; ++a) {
         for (int b = a; b < 256; ++b) {
             const uint8_t* ca = blend_palette + 3 * a;
@@ -120,7 +125,11 @@ void build_blend_table(const uint8_t* palette)
             const uint8_t red = static_cast<uint8_t>((ca[0] + cb[0]) >> 1);
             const uint8_t green = static_cast<uint8_t>((ca[1] + cb[1]) >> 1);
             const uint8_t blue = static_cast<uint8_t>((ca[2] + cb[2]) >> 1);
+#if AFTERGLOW_VECTORS
             uint8_t i = fast ? nearest_remembered(red, green, blue) : nearest_colour(red, green, blue, blend_palette);
+#else
+            uint8_t i = nearest_colour(red, green, blue, blend_palette);
+#endif
             blend_table[a << 8 | b] = i;
             blend_table[b << 8 | a] = i;
         }

@@ -1,6 +1,6 @@
-// The display operations of the show: video mode, palette upload and the
-// retrace wait, each one operation of the host's display. With the fast
-// paths on, the wait first makes more of the glow sprites' kept copies.
+// The display operations of the show: palette upload and the retrace wait,
+// each one operation of the host's display. With the fast paths on, the wait
+// first makes more of the glow sprites' kept copies.
 #include "effects/effects.h"
 #include "platform/platform.h"
 #include "render3d/render3d.h"
@@ -13,10 +13,6 @@ namespace {
 constexpr uint32_t glow_copy_bytes_per_wait = 8 * 1024;
 
 }  // namespace
-
-void set_graphics_mode() { display_open(); }
-
-void set_text_mode() { display_close(); }
 
 void upload_palette(const uint8_t* palette) { display_set_palette(palette); }
 

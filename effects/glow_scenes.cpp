@@ -11,7 +11,7 @@
 #include "effects/effects.h"
 #include "platform/platform.h"
 #include "render3d/render3d.h"
-#include "show/show.h"
+#include "runtime/show_state.h"
 
 uint8_t* emboss_buffer = nullptr;
 

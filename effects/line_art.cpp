@@ -11,6 +11,7 @@
 #include "effects/effects.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "runtime/wrap.h"
 
 int32_t line_scale = 0;
 uint8_t line_colour_base = 0;

@@ -8,9 +8,10 @@
 #include "effects/effects.h"
 #include "platform/platform.h"
 #include "render3d/render3d.h"
-#include "show/show.h"
+#include "runtime/show_state.h"
 
 uint8_t pulsed_palette[palette_bytes];
+uint8_t work_palette[768] = {};
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include "assets/assets.h"
 #include "effects/effects.h"
 #include "platform/platform.h"
+#include "runtime/bytes16.h"
 #include "runtime/runtime.h"
-#include "show/show.h"
+#include "runtime/show_state.h"
 
 uint8_t* reveal_buffer = nullptr;
 int32_t reveal_counter = 0;
@@ -36,6 +37,7 @@ constexpr int32_t reveal_complete = 25;
 
 bool on_the_beat(uint16_t position) { return (position & 0xFF) % 4 == 0; }
 
+#if AFTERGLOW_VECTORS
 // The two overlays that keep frame pixels under some picture values, sixteen
 // pixels at a time: each lane takes the picture's value or keeps the
 // frame's, exactly as the pixel-by-pixel test decides.
@@ -57,6 +59,7 @@ void overlay_picture_inverted_fast(const uint8_t* picture)
         store_bytes16(f + k, v != 0 ? v : load_bytes16(f + k));
     }
 }
+#endif
 
 void copy_rectangle(const uint8_t* from, uint8_t* to, const Rectangle& r)
 {
@@ -68,10 +71,12 @@ void copy_rectangle(const uint8_t* from, uint8_t* to, const Rectangle& r)
 
 void overlay_picture(const uint8_t* picture)
 {
+#if AFTERGLOW_VECTORS
     if (fast_paths_on) {
         overlay_picture_fast(picture);
         return;
     }
+#endif
     uint8_t* f = frame;
     for (int k = 0; k < screen_bytes; ++k)
         if (picture[k] != 0) f[k] = picture[k];
@@ -85,10 +90,12 @@ void overlay_picture_lifted(const uint8_t* picture)
 
 void overlay_picture_inverted(const uint8_t* picture)
 {
+#if AFTERGLOW_VECTORS
     if (fast_paths_on) {
         overlay_picture_inverted_fast(picture);
         return;
     }
+#endif
     uint8_t* f = frame;
     for (int k = 0; k < screen_bytes; ++k) {
         uint8_t v = static_cast<uint8_t>(31 - picture[k]);

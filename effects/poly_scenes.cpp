@@ -9,8 +9,12 @@
 #include "effects/effects.h"
 #include "platform/platform.h"
 #include "render3d/render3d.h"
+#include "runtime/bytes16.h"
 #include "runtime/runtime.h"
-#include "show/show.h"
+#include "runtime/show_state.h"
+
+int32_t view_width = 160;
+int32_t view_height = 100;
 
 namespace {
 
@@ -62,6 +66,7 @@ uint8_t neighbour_sum(const uint8_t* p, int32_t stride)
                                 p[stride] + p[stride + 1]);
 }
 
+#if AFTERGLOW_VECTORS
 // The blur below sixteen pixels at a time: the same byte sums (kept
 // modulo 256), and each lane written where the plain loop writes. A row's
 // last group reads past the rendering's row and writes past the frame
@@ -121,16 +126,19 @@ void average_into_inset_fast(int32_t width)
         }
     }
 }
+#endif
 
 // Every pixel of the rendering but its outermost ring, each written where
 // its average is not 0, lifted into `ramp`, at `row_offset` / `column_offset`
 // from its source position.
 void blur_ring_inside(int32_t width, int32_t height, int32_t row_offset, int32_t column_offset, uint8_t ramp)
 {
+#if AFTERGLOW_VECTORS
     if (fast_paths_on) {
         blur_ring_inside_fast(width, height, row_offset, column_offset, ramp);
         return;
     }
+#endif
     const uint8_t* source = small_frame;
     uint8_t* target = frame;
     for (int32_t r = 1; r < height - 1; ++r)
@@ -149,8 +157,10 @@ void poly_view_blur4()
     const uint8_t* source = small_frame;
     uint8_t* target = frame;
     // Source rows 1..96 and columns 1..156, two by two.
+#if AFTERGLOW_VECTORS
     if (fast_paths_on) average_into_inset_fast(width);
     else
+#endif
         for (int32_t j = 0; j < inset_rows; ++j)
             for (int32_t i = 0; i < inset_columns; ++i) {
                 const uint8_t* p = source + (1 + 2 * j) * width + 1 + 2 * i;

@@ -12,6 +12,7 @@
 #include "assets/assets.h"
 #include "effects/effects.h"
 #include "platform/platform.h"
+#include "runtime/bytes16.h"
 #include "runtime/runtime.h"
 
 uint8_t* frame = nullptr;
@@ -20,6 +21,7 @@ uint8_t motion_blur_on = 0;
 
 namespace {
 
+#if AFTERGLOW_VECTORS
 // The plain mix sixteen pixels at a time: most of a frame is black on
 // black, and where sixteen history and frame pixels are all 0 each mix is
 // the table's first entry, so such a group needs no lookup at all.
@@ -81,6 +83,7 @@ __attribute__((target("avx2"))) void blend_into_history_gather()
     }
 }
 #endif
+#endif
 
 }  // namespace
 
@@ -98,6 +101,7 @@ void alloc_history()
 
 void blend_into_history()
 {
+#if AFTERGLOW_VECTORS
     if (fast_paths_on) {
 #if AFTERGLOW_AVX2_GATHER
         if (gather_fast_paths_on) {
@@ -108,6 +112,7 @@ void blend_into_history()
         blend_into_history_fast();
         return;
     }
+#endif
     const uint8_t* blend = blend_table;
     uint8_t* history = history_frame;
     uint8_t* picture = frame;

@@ -2,7 +2,7 @@
 // grow the shapes tick by tick and snap them back on fixed rows, so the
 // shapes beat with the tune. Read `music_pos`; write the pulse variables.
 #include "effects/effects.h"
-#include "show/show.h"
+#include "runtime/show_state.h"
 
 int32_t pulse_scale_a = 0;
 int32_t pulse_on_a = 0;

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <thread>
 
-#include "capture/capture.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
@@ -105,7 +104,7 @@ void fade_on_clock()
 {
     audio.render(audio.chunk, fade_frames);
     apply_fade(audio.chunk, fade_frames, 0);
-    capture_audio(audio.chunk, fade_frames, audio.start_frame + audio.rendered);
+    announce_audio(audio.chunk, fade_frames, audio.start_frame + audio.rendered);
 }
 
 void apply_gain() { audio.gain.store(audio.muted ? 0 : audio.volume * 256 / 100, std::memory_order_relaxed); }
@@ -150,7 +149,7 @@ bool audio_open(uint32_t rate, AudioRender render)
         }
     }
     audio.on_clock = !audio.device || host_seeking();
-    if (!audio.device) capture_audio_rate(rate);
+    if (!audio.device) announce_audio_rate(rate);
     audio_set_level(static_cast<int>(host_options().volume), host_options().muted);
     audio.open = true;
     audio.started = false;
@@ -226,7 +225,7 @@ void audio_catch_up(ClockTime t)
     while (audio.rendered < target) {
         uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(chunk_frames, target - audio.rendered));
         audio.render(audio.chunk, count);
-        capture_audio(audio.chunk, count, audio.start_frame + audio.rendered);
+        announce_audio(audio.chunk, count, audio.start_frame + audio.rendered);
         audio.rendered += count;
     }
 }

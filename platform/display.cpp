@@ -1,12 +1,11 @@
 // The VGA of the host: mode 13h opened and closed, the DAC, the retrace
 // timing at 70.086 Hz, and the screen memory. Every change is shown by the
-// back end and every presented picture goes to the recorder. A palette
+// back end and every presented picture is announced to the observers. A palette
 // change is shown with the next picture, or before the next wait if none
 // comes first, so a palette upload followed by a picture costs one redraw.
 #include <cstdio>
 #include <cstring>
 
-#include "capture/recorder.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
@@ -17,6 +16,7 @@ struct Vga {
     bool palette_unshown = false;
     uint8_t screen[screen_bytes] = {};
     uint8_t dac[palette_bytes] = {};
+    uint64_t frames = 0;  // presented, and passed on the way to the start
 };
 
 Vga vga;
@@ -72,11 +72,11 @@ void display_show(const uint8_t* pixels)
     std::memcpy(vga.screen, pixels, sizeof vga.screen);
     // On the way to the start position frames are counted, not shown.
     if (host_seeking() && !host_seek_reached(watched_music_pos())) {
-        recorder_skip_frame();
+        ++vga.frames;
         return;
     }
     host_check_end(watched_music_pos());
-    recorder_frame(vga.screen, vga.dac, host_now());
+    announce_frame(vga.frames++, vga.screen, vga.dac, host_now());
     if (vga.open) host_backend().refresh(vga.screen, vga.dac);
     vga.palette_unshown = false;
 }
@@ -84,3 +84,4 @@ void display_show(const uint8_t* pixels)
 bool host_display_is_open() { return vga.open; }
 const uint8_t* host_screen() { return vga.screen; }
 const uint8_t* host_dac() { return vga.dac; }
+uint64_t host_frames_shown() { return vga.frames; }

@@ -1,6 +1,7 @@
 // The host behind platform.h: its options, its clock, the machine state the
-// two back ends share, and the back-end interface. Used by main, by the back
-// ends and by tests that inspect the machine; show code uses platform.h only.
+// back ends share, the back-end interface and the machine's observers. Used
+// by the layers above platform/ (capture, back ends, app) and by tests that
+// inspect the machine; show code uses platform.h only.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "capture/frame_scaler.h"
 #include "platform/platform.h"
 
 // ---- Time ---------------------------------------------------------------------
@@ -30,9 +30,17 @@ ClockTime clock_of_seconds(double seconds);
 
 // ---- Options ------------------------------------------------------------------
 
-struct ShotPosition {
-    uint16_t music_pos;  // order << 8 | row
+// The size of a picture written or shown (a video, a shot, the window).
+struct FrameSize {
+    int width = 0;
+    int height = 0;
 };
+
+// How the 320 x 200 screen is laid out in a picture of another size.
+// integer: the 4:3 picture is 320 x 240 display pixels times the largest
+// whole number that fits (1600 x 1200 is 5, exactly 5 x 6 output pixels per
+// screen pixel); fit: the largest 4:3 rectangle, whatever its scale.
+enum class ScaleMode { integer, fit };
 
 enum class VideoCodec { ffv1, h264, vp9 };
 
@@ -75,22 +83,6 @@ struct HostOptions {
     uint32_t jobs = 0;  // processes encoding the lossless record in parts; 0: one per core
 };
 
-// The command line read without ending the process: a run, or the exit
-// code with what to print (help or version on standard output, one error
-// line on standard error).
-struct CommandLine {
-    HostOptions options;
-    bool run = false;
-    int exit_code = 0;
-    std::string output;
-    std::string error;
-};
-CommandLine read_command_line(int argc, const char* const* argv);
-
-// Parses the command line. Prints help, version or one error line and exits
-// when the options do not describe a run.
-HostOptions parse_options(int argc, char** argv);
-
 // ---- Back ends ----------------------------------------------------------------
 
 class Backend {
@@ -122,24 +114,51 @@ public:
     virtual bool fullscreen() { return false; }
 };
 
-std::unique_ptr<Backend> make_headless_backend(const HostOptions& options);
-// Null with a reason when the window system cannot be reached.
-std::unique_ptr<Backend> make_window_backend(const HostOptions& options, std::string& reason);
+// Makes the back end the options ask for; null with a reason when it cannot
+// (no window system). The machine is handed one at start.
+using BackendMaker = std::unique_ptr<Backend> (*)(const HostOptions& options, std::string& reason);
 
 // ---- The machine ----------------------------------------------------------------
 
-// Starts the host: arena, vectors, fault signals, recorder, the back end.
-// Ends the process with a message when a device is missing.
-void host_start(const HostOptions& options);
-// Starts a headless host for tests with default options, or `options`.
-void host_start_headless(HostOptions options = {});
+// Starts the host: the back end `make_backend` makes for the options, the
+// arena, the vectors and the fault signals. Ends the process with a message
+// when a device is missing.
+void host_start(const HostOptions& options, BackendMaker make_backend);
+
+// What the machine announces as the run goes on, to the observers main
+// registers (the frame log, the record); it calls nothing else of theirs.
+// Each entry may be null; observers are told in the order they registered.
+struct MachineObserver {
+    // Frame `index` (counted from the show's first, the frames passed on the
+    // way to the start position included) is presented: the screen and the
+    // palette in force at time `t`.
+    void (*frame_presented)(uint64_t index, const uint8_t* screen, const uint8_t* dac, ClockTime t) = nullptr;
+    // The clock is about to move from `from` to `to`: the screen and palette
+    // in force now are what every retrace period that ends in (from, to]
+    // shows. Not told on the way to the start position.
+    void (*clock_moves)(ClockTime from, ClockTime to) = nullptr;
+    // The audio output renders on the clock at `rate` frames a second.
+    void (*audio_rate)(uint32_t rate) = nullptr;
+    // Frames rendered on the clock, the first of them due at frame `first`
+    // counted from time 0.
+    void (*audio_rendered)(const int16_t* frames, uint32_t count, uint64_t first) = nullptr;
+    // The run ends with `code` (also from a fault signal's report), the
+    // devices still open; returns the code to exit with.
+    int (*run_ends)(int code) = nullptr;
+    // The run reached the end of its part (--end) and ends before the frame
+    // about to be presented, which is not the part's.
+    void (*part_ends)() = nullptr;
+};
+void host_observe(const MachineObserver& observer);
+
+// The frame log's descriptor that a run started again goes on writing: the
+// one the image before handed over (-1: none), until its writer sets the
+// one it opened.
+int host_carried_log();
+void host_set_carried_log(int fd);
 
 // Where the frame log finds the show's position and tick count.
 void host_watch_show(const uint16_t* music_pos, const uint32_t* tick_count);
-
-// The music position at which the show is about to end, for the progress
-// line of a record.
-void host_expect_show_end(uint16_t music_pos);
 
 // The command line, for starting the show again (a seek, --loop).
 void host_set_command_line(int argc, char** argv);
@@ -149,7 +168,7 @@ void host_push_key(uint8_t scan_code);
 void host_player_key(PlayerKey key);
 void host_request_quit();
 
-// Inspection, for tests and capture.
+// Inspection, for tests, back ends and capture.
 ClockTime host_now();
 void host_wait_until(ClockTime t);
 bool host_display_is_open();
@@ -157,6 +176,8 @@ const uint8_t* host_screen();
 const uint8_t* host_dac();
 const std::vector<uint8_t>& host_timer_log();
 uint64_t host_end_of_interrupt_count();
+// Frames presented so far, those passed on the way to the start position
+// included.
 uint64_t host_frames_shown();
 // Called by host_exit with the exit code once the devices are closed, just
 // before the process ends.

@@ -14,8 +14,6 @@
 #include <optional>
 #include <unistd.h>
 
-#include "capture/capture.h"
-#include "capture/recorder.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
@@ -34,7 +32,6 @@ constexpr uint16_t show_end_pos = 0x0D00;
 struct Machine {
     HostOptions options;
     std::unique_ptr<Backend> backend;
-    bool started = false;
 
     // Arena: conventional memory, then the extended memory the heap comes from.
     uint8_t* arena = nullptr;
@@ -62,6 +59,9 @@ struct Machine {
     // Keyboard port.
     std::deque<uint8_t> key_queue;
     uint8_t key_latch = 0;
+
+    std::vector<MachineObserver> observers;
+    int carried_log = -1;
 
     void (*quit_handler)() = nullptr;
     void (*exit_observer)(int code) = nullptr;
@@ -136,7 +136,7 @@ void show_play_state()
     carried.run_clock = machine.backend->now();
     carried.volume = audio_volume();
     carried.muted = audio_muted();
-    carried.log_fd = recorder_log_descriptor();
+    carried.log_fd = machine.carried_log;
     bool fullscreen = machine.backend->fullscreen();
     audio_fade_and_close();
     machine.backend->shutdown();
@@ -221,7 +221,7 @@ ClockTime clock_of_seconds(double seconds)
 
 // ---- Start-up ----
 
-void host_start(const HostOptions& options)
+void host_start(const HostOptions& options, BackendMaker make_backend)
 {
     // Before any file exists: a signal that ends the run is then always a
     // request at the next interrupt window, and the way out completes or
@@ -232,25 +232,20 @@ void host_start(const HostOptions& options)
         if (std::signal(signal, on_terminate_signal) == SIG_IGN) std::signal(signal, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    capture_check(options);
     machine.options = options;
-    capture_take_part(machine.options);
     Carried carried = read_carried();
     if (carried.present) {
         machine.options.run_clock_start = carried.run_clock;
         machine.options.volume = static_cast<uint32_t>(carried.volume);
         machine.options.muted = carried.muted;
+        machine.carried_log = carried.log_fd;
     }
     const HostOptions& run = machine.options;
-    if (run.headless) {
-        machine.backend = make_headless_backend(run);
-    } else {
-        std::string reason;
-        machine.backend = make_window_backend(run, reason);
-        if (!machine.backend) {
-            std::fprintf(stderr, "afterglow: no display: %s (use --headless to run without one)\n", reason.c_str());
-            std::exit(exit_no_device);
-        }
+    std::string reason;
+    machine.backend = make_backend(run, reason);
+    if (!machine.backend) {
+        std::fprintf(stderr, "afterglow: no display: %s (use --headless to run without one)\n", reason.c_str());
+        std::exit(exit_no_device);
     }
     make_arena();
     build_environment_block();
@@ -267,16 +262,30 @@ void host_start(const HostOptions& options)
         machine.backend->set_title("afterglow (going to the start position)");
     }
     machine.next_tick = show_now() + machine.tick_period;
-    recorder_start(run, carried.log_fd);
     install_fault_signals();
-    capture_start(run);
-    machine.started = true;
 }
 
-void host_start_headless(HostOptions options)
+void host_observe(const MachineObserver& observer) { machine.observers.push_back(observer); }
+
+int host_carried_log() { return machine.carried_log; }
+void host_set_carried_log(int fd) { machine.carried_log = fd; }
+
+void announce_frame(uint64_t index, const uint8_t* screen, const uint8_t* dac, ClockTime t)
 {
-    options.headless = true;
-    host_start(options);
+    for (const MachineObserver& o : machine.observers)
+        if (o.frame_presented) o.frame_presented(index, screen, dac, t);
+}
+
+void announce_audio_rate(uint32_t rate)
+{
+    for (const MachineObserver& o : machine.observers)
+        if (o.audio_rate) o.audio_rate(rate);
+}
+
+void announce_audio(const int16_t* frames, uint32_t count, uint64_t first)
+{
+    for (const MachineObserver& o : machine.observers)
+        if (o.audio_rendered) o.audio_rendered(frames, count, first);
 }
 
 void host_watch_show(const uint16_t* music_pos, const uint32_t* tick_count)
@@ -323,7 +332,9 @@ void host_wait_until(ClockTime target)
         ClockTime now = show_now();
         if (now >= target) return;
         ClockTime next = std::min({machine.next_tick, target, std::max(limit, now)});
-        if (!machine.seeking) capture_clock_moves(now, next);
+        if (!machine.seeking)
+            for (const MachineObserver& o : machine.observers)
+                if (o.clock_moves) o.clock_moves(now, next);
         show_sleep_until(next);
     }
 }
@@ -359,7 +370,8 @@ void host_check_end(uint16_t presented_pos)
         std::fprintf(stderr, "afterglow: --end must come after --start: the part would hold no frame (see --help)\n");
         host_exit(exit_usage);
     }
-    capture_part_ends();
+    for (const MachineObserver& o : machine.observers)
+        if (o.part_ends) o.part_ends();
     quit_now();
 }
 
@@ -515,8 +527,8 @@ void host_exit(int code)
     if (code == 0 && !in_fault && machine.options.loop && !machine.quit_requested && !interrupted_by_signal &&
         watched_music_pos() >= show_end_pos && host_on_main_thread())
         start_again(std::nullopt);
-    code = capture_finish(code);
-    code = recorder_finish(code);
+    for (const MachineObserver& o : machine.observers)
+        if (o.run_ends) code = o.run_ends(code);
     if (machine.backend && host_on_main_thread()) {
         audio_shutdown();
         if (!in_fault) machine.backend->shutdown();

@@ -14,6 +14,11 @@ const HostOptions& host_options();
 // Delivers input, quit requests and every timer tick that has come due.
 void interrupt_window();
 
+// Tell the observers of a presented frame and of audio rendered on the clock.
+void announce_frame(uint64_t index, const uint8_t* screen, const uint8_t* dac, ClockTime t);
+void announce_audio_rate(uint32_t rate);
+void announce_audio(const int16_t* frames, uint32_t count, uint64_t first);
+
 // The show's position and tick count as the frame log reads them.
 uint16_t watched_music_pos();
 uint32_t watched_tick_count();

@@ -8,10 +8,11 @@
 #include <cstring>
 
 #include "assets/assets.h"
-#include "effects/effects.h"
 #include "platform/platform.h"
 #include "render3d/render3d.h"
+#include "runtime/bytes16.h"
 #include "runtime/runtime.h"
+#include "runtime/show_state.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The depth-tested triangle filler: splits a clockwise triangle at its middle
 // vertex and fills each half row by row in `face_colour`. Reads `face_colour`,
-// `view_width`, `view_height` and `zbuffer`; writes `small_frame` and `zbuffer`.
+// `view_width`, `view_height` and `zbuffer`; writes `small_frame` and `zbuffer`,
+// which are defined here.
 // Every 32-bit sum and product wraps as the hardware's registers do, so it is
 // done on unsigned values and read back as signed.
 #include <cstdint>
@@ -8,6 +9,10 @@
 #include "assets/assets.h"
 #include "render3d/render3d.h"
 #include "runtime/runtime.h"
+#include "runtime/wrap.h"
+
+uint8_t* small_frame = nullptr;
+int32_t* zbuffer = nullptr;
 
 namespace {
 

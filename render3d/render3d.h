@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render3d/rounding.h"
+#include "runtime/rounding.h"
+#include "runtime/show_state.h"
 
 // Fills all 65,536 entries of add_table (placed in table_block) with the
 // saturating sum min(a + b, 31) of its index bytes a (high) and b (low).

@@ -3,7 +3,6 @@
 // shutdown. Reads the interrupted context; writes `register_dump`, the
 // console, and ends the process.
 #include "runtime/runtime.h"
-#include "show/show.h"
 
 const char* fault_message = "$";
 int fault_exit_code = exit_normal;
@@ -60,7 +59,9 @@ void fault_report(const CpuRegisters* frame)
     print_dos_string(fault_message);
     print_dos_string(register_dump);
 
-    show_cleanup();
+    // A report entered before the show's hooks were handed over (a test of
+    // the report alone) has no clean-up of the show to run.
+    if (runtime_hooks.cleanup) runtime_hooks.cleanup();
     mem_shutdown();
     host_exit(fault_exit_code);
 }

@@ -1,7 +1,8 @@
 // Hooking hardware interrupt lines 0..15: one handler receives the line's
 // interrupt whether it arrives in protected or real mode, and the line can be
-// given back exactly as it was. Reads and writes the host's vector tables and
-// callbacks and `irq_records`.
+// given back exactly as it was; and the keyboard's line masked for the show
+// and unmasked again (bit 1 of the master controller's mask, nothing else).
+// Reads and writes the host's vector tables and callbacks and `irq_records`.
 #include <array>
 #include <utility>
 
@@ -66,3 +67,7 @@ void irq_hook(int line, IrqToken token)
     host_free_callback(record.callback);
     record.hooked = false;
 }
+
+void keyboard_irq_off() { pic_write_mask(static_cast<uint8_t>(pic_read_mask() | 0x02)); }
+
+void keyboard_irq_on() { pic_write_mask(static_cast<uint8_t>(pic_read_mask() & ~0x02)); }

@@ -37,9 +37,19 @@ enum ExitCode : int {
 // The selector of the flat data segment at entry; the fault handlers load it.
 extern uint16_t data_selector;
 
-// Entered once from main with the arena base; runs the whole show and ends
-// the process.
-[[noreturn]] void runtime_start(uint8_t* base);
+// The show's hooks, handed to runtime_start by the start-up: the runtime
+// calls them and includes nothing of the show.
+struct ShowHooks {
+    void (*pre_init)();  // before the memory manager starts: the heap size
+    void (*run)();       // the whole show
+    void (*cleanup)();   // on every way out, the fault report's included
+};
+// The hooks runtime_start was handed; all null before.
+extern ShowHooks runtime_hooks;
+
+// Entered once from main with the arena base and the show's hooks; runs the
+// whole show and ends the process.
+[[noreturn]] void runtime_start(uint8_t* base, const ShowHooks& hooks);
 
 // Makes fault_report the handler of the divide error (exception 0) and the
 // general-protection fault (exception 13).
@@ -162,16 +172,6 @@ constexpr uint16_t tick_divisor = 17030;
 void keyboard_irq_off();
 void keyboard_irq_on();
 
-// ---- 32-bit arithmetic that wraps -------------------------------------------------
-
-// Sums, differences and products that wrap at 32 bits as the processor's
-// registers do, worked out on unsigned values and read back as signed.
-// clang-format off
-inline int32_t wrap_add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-inline int32_t wrap_sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-inline int32_t wrap_mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
-// clang-format on
-
 // ---- Fast paths ------------------------------------------------------------------
 
 // 1: the hot routines that have a fast version (byte-identical to the plain
@@ -185,26 +185,3 @@ extern uint8_t fast_paths_on;
 // version otherwise (other processors, the browser). Tests set it to 0 to
 // check the 16-byte versions on any machine.
 extern uint8_t gather_fast_paths_on;
-
-// Sixteen bytes processed as one value: the fast paths' unit of work. The
-// compiler maps it to the processor's 128-bit vector registers where there
-// are any; lanes never carry into each other.
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
-
-inline Bytes16 load_bytes16(const uint8_t* bytes)
-{
-    Bytes16 value;
-    __builtin_memcpy(&value, bytes, sizeof value);
-    return value;
-}
-inline void store_bytes16(uint8_t* bytes, Bytes16 value) { __builtin_memcpy(bytes, &value, sizeof value); }
-inline Bytes16 splat_bytes16(uint8_t byte) { return Bytes16{} + byte; }
-inline Bytes16 min_bytes16(Bytes16 a, Bytes16 b) { return a < b ? a : b; }
-inline Bytes16 max_bytes16(Bytes16 a, Bytes16 b) { return a > b ? a : b; }
-inline Bytes16 distance_bytes16(Bytes16 a, Bytes16 b) { return max_bytes16(a, b) - min_bytes16(a, b); }
-inline bool all_zero_bytes16(Bytes16 value)
-{
-    uint64_t halves[2];
-    __builtin_memcpy(halves, &value, sizeof halves);
-    return (halves[0] | halves[1]) == 0;
-}

@@ -1,13 +1,27 @@
 // The start and shutdown sequence: heap, fault handlers, the show between
-// its two hooks, heap released, exit. Reads the host's arena base; writes
-// `program_base` and `data_selector`.
+// its two hooks, heap released, exit; and the switches every routine with a
+// fast version reads, set before the show starts. Reads the host's arena
+// base and the hooks it is handed; writes `program_base`, `data_selector`,
+// `runtime_hooks` and the fast-path switches.
 #include "runtime/runtime.h"
-#include "show/show.h"
 
 uint8_t* program_base = nullptr;
 uint16_t data_selector = 0;
+ShowHooks runtime_hooks{};
 
 namespace {
+
+uint8_t processor_gathers()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    // This runs among the static initializers, perhaps before the one that
+    // reads the processor's features for __builtin_cpu_supports.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? 1 : 0;
+#else
+    return 0;
+#endif
+}
 
 // The host's way out when the window is closed, the run's time is up or a
 // termination signal arrives: the same shutdown as the end of the show,
@@ -15,18 +29,22 @@ namespace {
 void quit_from_host()
 {
     display_close();
-    show_cleanup();
+    runtime_hooks.cleanup();
     mem_shutdown();
     host_exit(exit_normal);
 }
 
 }  // namespace
 
-void runtime_start(uint8_t* base)
+uint8_t fast_paths_on = 1;
+uint8_t gather_fast_paths_on = processor_gathers();
+
+void runtime_start(uint8_t* base, const ShowHooks& hooks)
 {
     program_base = base;
+    runtime_hooks = hooks;
     host_set_quit_handler(quit_from_host);
-    pre_init();
+    runtime_hooks.pre_init();
 
     int error_index = 0;
     if (!mem_init(&error_index)) {
@@ -43,8 +61,8 @@ void runtime_start(uint8_t* base)
     data_selector = segments.ds;
 
     install_fault_handlers();
-    run_show();
-    show_cleanup();
+    runtime_hooks.run();
+    runtime_hooks.cleanup();
     mem_shutdown();
     host_exit(exit_normal);
 }

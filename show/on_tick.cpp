@@ -1,7 +1,8 @@
 // The show's animation driver, run on every timer tick: copies the player's
 // position, runs the pulse schedules, turns and places the objects, counts
-// the tick and scrolls the tunnel. Reads `sine_table`; writes `music_pos`,
-// `tick_count`, the pulse variables, the objects' headers, `tunnel_scroll`.
+// the tick and scrolls the tunnel; the clouds' distances are defined here.
+// Reads `sine_table`; writes `music_pos`, `tick_count`, the pulse variables,
+// the objects' headers, `tunnel_scroll`.
 #include <cstddef>
 
 #include "assets/assets.h"
@@ -12,6 +13,8 @@
 
 uint16_t music_pos = 0;
 uint32_t tick_count = 0;
+const float cloud_distance = 500.0f;
+const float twin_cloud_distance = 420.0f;
 
 namespace {
 

@@ -37,7 +37,7 @@ void set_up()
 {
     keyboard_irq_off();
     tick_install();
-    set_graphics_mode();
+    display_open();
     upload_palette(work_palette);
 
     zbuffer = reinterpret_cast<int32_t*>(alloc_zeroed(zbuffer_block_size, 64000 * 4));
@@ -62,7 +62,7 @@ void set_up()
     uint8_t* music_end = music_load(tune, music_buffer, 50);
     mem_resize(music_buffer, static_cast<uint32_t>(music_end - music_buffer));
 
-    set_graphics_mode();
+    display_open();
     upload_palette(show_palette);
     frame = mem_alloc(frame_block_size) + frame_offset_in_block;
     alloc_history();
@@ -174,7 +174,7 @@ void finale()
         fade_palette(level);
         present_frame();
     }
-    set_text_mode();
+    display_close();
     keyboard_irq_on();
     mem_free(music_buffer);
 }

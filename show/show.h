@@ -1,15 +1,20 @@
 // Show control: the show's hooks for the runtime, the timeline and main loop,
-// and the tick handler, with the variables they share.
+// and the tick handler. The position and tick count the tick writes are
+// declared with the other shared state, in runtime/show_state.h.
 #pragma once
 
 #include <cstdint>
 
-// Order index in the high byte, row 0..63 in the low byte. Written by the
-// tick (on_tick) from the player; read afresh by every timeline decision.
-extern uint16_t music_pos;
-// Timer ticks since the tick callback was installed; written by the tick,
-// after it has used the old value. The phase of every rotation and pulse.
-extern uint32_t tick_count;
+#include "runtime/runtime.h"
+#include "runtime/show_state.h"
+
+// The tune as the player plays it: music_buffer_size bytes allocated by
+// run_show at set-up, the module copied in by music_load, shrunk to what it
+// used, and freed when the show ends. Read by the player from there.
+extern uint8_t* music_buffer;
+
+// pre_init, run_show and show_cleanup, for runtime_start.
+extern const ShowHooks show_hooks;
 
 // Sets the heap size the show needs before the memory manager starts.
 void pre_init();

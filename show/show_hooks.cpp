@@ -10,6 +10,8 @@ constexpr uint32_t show_heap_size = 0x2BC000;  // 2,867,200 bytes
 
 }  // namespace
 
+const ShowHooks show_hooks = {pre_init, run_show, show_cleanup};
+
 void pre_init() { mem_requested_size = show_heap_size; }
 
 void show_cleanup()

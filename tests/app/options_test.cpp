@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "platform/host.h"
 #include "runtime/runtime.h"
 #include "tests/support/media_support.h"

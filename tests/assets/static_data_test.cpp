@@ -5,6 +5,7 @@
 #include <set>
 
 #include "assets/assets.h"
+#include "runtime/show_state.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "backends/window_scaler.h"
 #include "capture/frame_scaler.h"
 #include "capture/png_writer.h"
+#include "platform/dac_colours.h"
 #include "platform/platform.h"
 #include "tests/support/media_support.h"
 

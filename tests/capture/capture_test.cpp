@@ -10,6 +10,7 @@
 #include "capture/png_writer.h"
 #include "capture/recorder.h"
 #include "music/music.h"
+#include "platform/dac_colours.h"
 #include "platform/host.h"
 #include "tests/support/media_support.h"
 

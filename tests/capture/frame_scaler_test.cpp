@@ -4,6 +4,7 @@
 
 #include "capture/frame_scaler.h"
 #include "capture/png_writer.h"
+#include "platform/dac_colours.h"
 #include "platform/platform.h"
 
 namespace {

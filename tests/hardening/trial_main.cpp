@@ -16,6 +16,8 @@
 #include <vector>
 #include <xmp.h>
 
+#include "app/options.h"
+#include "app/run_afterglow.h"
 #include "platform/host.h"
 #include "runtime/runtime.h"
 #include "show/show.h"
@@ -160,11 +162,10 @@ int main(int argc, char** argv)
     }
     show_args.push_back(nullptr);
 
-    host_start(parse_options(static_cast<int>(show_args.size()) - 1, show_args.data()));
-    timer_vector_at_start = host_get_vector(8);
     host_set_exit_observer(note_exit_state);
-    note("divide code at " + hex(host_code_offset(reinterpret_cast<const void*>(&raise_divide_error))));
-    note("access code at " + hex(host_code_offset(reinterpret_cast<const void*>(&raise_access_fault))));
-    host_watch_show(&music_pos, &tick_count);
-    runtime_start(host_program_base());
+    run_afterglow(parse_options(static_cast<int>(show_args.size()) - 1, show_args.data()), [] {
+        timer_vector_at_start = host_get_vector(8);
+        note("divide code at " + hex(host_code_offset(reinterpret_cast<const void*>(&raise_divide_error))));
+        note("access code at " + hex(host_code_offset(reinterpret_cast<const void*>(&raise_access_fault))));
+    });
 }

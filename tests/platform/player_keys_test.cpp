@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/run_afterglow.h"
 #include "platform/host.h"
 #include "runtime/runtime.h"
 #include "show/show.h"
@@ -28,9 +29,8 @@ std::string logged_run(const std::vector<double>& esc_at, const std::vector<Scri
         options.frame_log = log;
         options.esc_at = esc_at;
         options.key_at = keys;
-        host_start_headless(options);
-        host_watch_show(&music_pos, &tick_count);
-        runtime_start(host_program_base());
+        options.headless = true;
+        run_afterglow(options);
     });
     EXPECT_EQ(child.exit_code, 0) << child.output;
     std::vector<uint8_t> bytes = file_bytes(log);

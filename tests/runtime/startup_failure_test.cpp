@@ -15,6 +15,7 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "show/show.h"
 #include "tests/support/test_host.h"
 
 namespace {
@@ -109,7 +110,7 @@ TEST(StartupFailure, EndsWithItsMessageAndExitCodeAndTheMachineUntouched)
             timer_vector_at_start = host_get_vector(8);
             host_set_exit_observer(report_machine);
             c.prepare();
-            runtime_start(host_program_base());
+            runtime_start(host_program_base(), show_hooks);
         });
         EXPECT_EQ(child.exit_code, c.exit_code) << c.name;
         EXPECT_EQ(child.output, std::string(c.message) +

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/run_afterglow.h"
 #include "platform/host.h"
 #include "runtime/runtime.h"
 #include "show/show.h"
@@ -24,10 +25,9 @@ std::string logged_show(uint8_t fast, const std::string& name)
     ChildResult child = run_in_child([&] {
         HostOptions options;
         options.frame_log = log;
-        host_start_headless(options);
+        options.headless = true;
         fast_paths_on = fast;
-        host_watch_show(&music_pos, &tick_count);
-        runtime_start(host_program_base());
+        run_afterglow(options);
     });
     EXPECT_EQ(child.exit_code, 0) << child.output;
     std::ifstream in(log);

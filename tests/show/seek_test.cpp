@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/run_afterglow.h"
 #include "platform/host.h"
 #include "runtime/runtime.h"
 #include "show/show.h"
@@ -46,10 +47,9 @@ std::vector<LoggedFrame> started_at(unsigned position, uint8_t fast)
         options.start = static_cast<uint16_t>(position);
         options.frame_log = log;
         options.max_seconds = seconds;
-        host_start_headless(options);
+        options.headless = true;
         fast_paths_on = fast;
-        host_watch_show(&music_pos, &tick_count);
-        runtime_start(host_program_base());
+        run_afterglow(options);
     });
     EXPECT_EQ(child.exit_code, 0) << child.output;
     EXPECT_EQ(child.output, "");

@@ -37,7 +37,7 @@ TEST(ShowFault, InTheMiddleOfTheShowGoesStraightToTheReportAndRestoresTheMachine
         itimerval in_a_while{};
         in_a_while.it_value.tv_usec = 300000;
         setitimer(ITIMER_REAL, &in_a_while, nullptr);
-        runtime_start(host_program_base());
+        runtime_start(host_program_base(), show_hooks);
     });
     EXPECT_EQ(child.exit_code, exit_protection_fault);
     EXPECT_EQ(child.output.rfind("General protecion fault ;) ;)\n\r" + std::string(80, '-'), 0), 0u) << child.output;

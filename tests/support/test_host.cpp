@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "assets/assets.h"
+#include "backends/backends.h"
 #include "platform/host.h"
 #include "render3d/render3d.h"
 #include "runtime/runtime.h"

@@ -23,7 +23,7 @@ extern "C" {
 void __real__Z15draw_poly_scenev();
 void __real__Z14upload_palettePKh(const uint8_t* palette);
 void __real__Z10music_stopv();
-void __real__Z13set_text_modev();
+void __real__Z13display_closev();
 void __real__Z17fill_star_texturev();
 }
 
@@ -141,7 +141,7 @@ std::vector<Pass> expected_passes(const std::vector<uint16_t>& positions)
         passes.back().calls.insert(
             passes.back().calls.end(),
             {"draw_twin_cloud_scene", "fade_palette(" + std::to_string(level) + ")", "present_frame"});
-    passes.back().calls.push_back("set_text_mode");
+    passes.back().calls.push_back("display_close");
     return passes;
 }
 
@@ -299,10 +299,10 @@ void __wrap__Z10music_stopv()
     __real__Z10music_stopv();
 }
 
-void __wrap__Z13set_text_modev()
+void __wrap__Z13display_closev()
 {
-    record("set_text_mode");
-    __real__Z13set_text_modev();
+    record("display_close");
+    __real__Z13display_closev();
 }
 
 // The last step of the set-up: from here on every call is recorded.

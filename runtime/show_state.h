@@ -1,0 +1,30 @@
+// The state several layers of the show read, declared once here at the
+// bottom of them: where the tune is and how many ticks have run (the tick
+// writes both), the back buffer every effect draws into, and the viewport of
+// the projection. Each is defined in the file of the thing that writes it.
+#pragma once
+
+#include <cstdint>
+
+// Order index in the high byte, row 0..63 in the low byte. Written by the
+// tick (on_tick, show/) from the player; read afresh by every timeline
+// decision and by the scenes.
+extern uint16_t music_pos;
+// Timer ticks since the tick callback was installed; written by the tick,
+// after it has used the old value. The phase of every rotation and pulse.
+extern uint32_t tick_count;
+
+// The back buffer every effect draws into: 320 x 200 palette indices, 1,500
+// bytes into its block so writes just outside the picture land in margins
+// that are never shown. Set up once by run_show (show/), defined with the
+// presenters (effects/presentation.cpp); each presenter leaves it all zero.
+extern uint8_t* frame;
+constexpr uint32_t frame_block_size = 68536;
+constexpr uint32_t frame_offset_in_block = 1500;
+
+// The projection viewport in pixels, read by the transform and the
+// rasterizer (render3d/): 160 x 100 at load, 320 x 200 after the first
+// presentation (run_show); the polygon scenes (effects/), where it is
+// defined, switch it while they render.
+extern int32_t view_width;
+extern int32_t view_height;
