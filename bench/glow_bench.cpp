@@ -1,10 +1,12 @@
 // draw_glow_object for each cloud at the sprite sizes of each scene that
 // draws it. Every iteration is one frame of the scene: the cloud turned and
 // its sizes pulsed as the tick and the scene would leave them at the next
-// tick, then drawn onto a cleared frame. Also the making of the glow
-// sprites' kept copies.
+// tick, then drawn onto a cleared frame. Also what streaming the pixels of
+// the twin clouds' and the knot's frames would take, and the making of the
+// glow sprites' kept copies.
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "assets/assets.h"
 #include "bench/bench_state.h"
@@ -82,6 +84,93 @@ PLAIN_AND_FAST(glow_backdrop_a);
 // Orders 7 and 8.
 void glow_backdrop_b(benchmark::State& state) { glow_cloud(state, backdrop_b); }
 PLAIN_AND_FAST(glow_backdrop_b);
+
+// What streaming a scene's sprite pixels would take, the bound its glow
+// is measured against: the pixels the sprites of each frame cover after
+// the clip (the frames the scene's benchmark draws, counted beforehand),
+// each read, added to and written back once, sixteen at a time in one
+// pass along the frame, with no work per sprite or per row. Argument 1
+// streams sixteen bytes for every group of sixteen pixels a sprite row
+// starts instead (a row of 14 pixels costs a whole group).
+struct FrameCover {
+    int64_t sprites, pixels, groups;
+};
+
+// The pixels of a sprite that land in the frame: it ends one column and one
+// row short of the right and bottom edges.
+int64_t columns_in_frame(int32_t start, int32_t size, int32_t edge)
+{
+    const int64_t first = start < 0 ? 0 : start;
+    const int64_t end = int64_t{start} + size < edge ? int64_t{start} + size : edge - 1;
+    return end > first ? end - first : 0;
+}
+
+FrameCover frame_cover(uint8_t* cloud)
+{
+    FrameCover cover = {0, 0, 0};
+    const int32_t count = object_field<int32_t>(cloud, offsetof(Object3D, vertex_count));
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* vertex = vertex_record(cloud, i);
+        if (round_to_int32(object_field<float>(vertex, offsetof(Vertex3D, camera_z))) < 256) continue;
+        const int32_t size = static_cast<uint16_t>(object_field<int16_t>(vertex, offsetof(Vertex3D, screen_size)));
+        const int32_t x = object_field<int16_t>(vertex, offsetof(Vertex3D, screen_x)) - size / 2;
+        const int32_t y = object_field<int16_t>(vertex, offsetof(Vertex3D, screen_y)) - size / 2;
+        const int64_t columns = columns_in_frame(x, size, screen_width);
+        const int64_t rows = columns_in_frame(y, size, screen_height);
+        if (columns == 0 || rows == 0) continue;
+        cover.sprites += 1;
+        cover.pixels += columns * rows;
+        cover.groups += (columns + 15) / 16 * rows;
+    }
+    return cover;
+}
+
+void glow_bound(benchmark::State& state, const GlowScene& scene)
+{
+    prepare_show_state();
+    pose_for_tick(emboss, 0);
+    constexpr uint32_t frames = 64;
+    std::vector<FrameCover> covers;
+    FrameCover total = {0, 0, 0};
+    for (uint32_t tick = 1000; tick < 1000 + frames; ++tick) {
+        pose_for_tick(scene, tick);
+        draw_glow_object(*scene.cloud);
+        covers.push_back(frame_cover(*scene.cloud));
+        total.sprites += covers.back().sprites;
+        total.pixels += covers.back().pixels;
+        total.groups += covers.back().groups;
+    }
+    const bool whole_groups = state.range(0) != 0;
+    const Bytes16 ceiling = splat_bytes16(31);
+    const uint8_t* texels = glow_texture;
+    uint32_t next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memset(frame, 0, screen_bytes);
+        const FrameCover& cover = covers[next++ % frames];
+        state.ResumeTiming();
+        uint8_t* const pixels = frame;
+        for (int64_t left = whole_groups ? 16 * cover.groups : cover.pixels; left > 0; left -= screen_bytes) {
+            const int64_t pass = left < screen_bytes ? left : screen_bytes;
+            for (int64_t at = 0; at < pass; at += 16)
+                store_bytes16(
+                    pixels + at,
+                    min_bytes16(min_bytes16(load_bytes16(pixels + at), ceiling) + load_bytes16(texels + at), ceiling));
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["sprites"] = static_cast<double>(total.sprites) / frames;
+    state.counters["pixels"] = static_cast<double>(total.pixels) / frames;
+    state.counters["groups"] = static_cast<double>(total.groups) / frames;
+    state.SetLabel(whole_groups ? "a group per row's 16 pixels" : "the pixels");
+}
+
+void glow_twin_c_bound(benchmark::State& state) { glow_bound(state, twin_c); }
+BENCHMARK(glow_twin_c_bound)->ArgName("groups")->Arg(0)->Arg(1);
+void glow_twin_d_bound(benchmark::State& state) { glow_bound(state, twin_d); }
+BENCHMARK(glow_twin_d_bound)->ArgName("groups")->Arg(0)->Arg(1);
+void glow_backdrop_a_bound(benchmark::State& state) { glow_bound(state, backdrop_a); }
+BENCHMARK(glow_backdrop_a_bound)->ArgName("groups")->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 // the show's worst frame (the link routes the show's waits through here).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,7 @@ struct RunReport {
     uint64_t frames = 0;
     double worst_frame_seconds = 0;
     int exit_code = -1;
+    std::vector<double> frame_seconds;  // with --frame-times: each frame's work, from the second on
 };
 
 // The child's longest stretch from the end of one retrace wait to the start
@@ -44,6 +46,10 @@ struct RunReport {
 std::chrono::steady_clock::time_point last_wait_end;
 bool waited_before = false;
 double worst_frame_seconds = 0;
+// Every frame's work, kept when the parent asks for it (--frame-times).
+constexpr const char* frame_times_variable = "AFTERGLOW_BENCH_FRAME_TIMES";
+bool keeping_frame_times = false;
+std::vector<float> frame_times;
 
 void report_on_exit(int code)
 {
@@ -51,6 +57,11 @@ void report_on_exit(int code)
     int length = std::snprintf(line, sizeof line, "%d %.6f %llu %.9f\n", code, seconds_of(host_now()),
                                static_cast<unsigned long long>(host_frames_shown()), worst_frame_seconds);
     if (length > 0) {
+        ssize_t written = ::write(report_fd, line, static_cast<size_t>(length));
+        (void)written;
+    }
+    for (float seconds : frame_times) {
+        length = std::snprintf(line, sizeof line, "%.9f\n", static_cast<double>(seconds));
         ssize_t written = ::write(report_fd, line, static_cast<size_t>(length));
         (void)written;
     }
@@ -66,6 +77,7 @@ extern "C" void __wrap__Z20display_wait_retracev()
     if (waited_before) {
         const double work = std::chrono::duration<double>(start - last_wait_end).count();
         if (work > worst_frame_seconds) worst_frame_seconds = work;
+        if (keeping_frame_times) frame_times.push_back(static_cast<float>(work));
     }
     __real__Z20display_wait_retracev();
     last_wait_end = std::chrono::steady_clock::now();
@@ -78,6 +90,8 @@ namespace {
 [[noreturn]] void run_show_process(int argc, char** argv)
 {
     fast_paths_on = std::strcmp(argv[2], "plain") == 0 ? 0 : 1;
+    keeping_frame_times = std::getenv(frame_times_variable) != nullptr;
+    if (keeping_frame_times) frame_times.reserve(16384);
     // parse_options takes "fast" or "plain" for the program name.
     host_set_exit_observer(report_on_exit);
     run_afterglow(parse_options(argc - 2, argv + 2));
@@ -119,6 +133,8 @@ RunReport run_once(bool fast, const std::vector<std::string>& show_options)
     if (std::sscanf(text.c_str(), "%d %lf %llu %lf", &report.exit_code, &report.show_seconds, &frames,
                     &report.worst_frame_seconds) == 4)
         report.frames = frames;
+    for (size_t at = text.find('\n'); at != std::string::npos && at + 1 < text.size(); at = text.find('\n', at + 1))
+        report.frame_seconds.push_back(std::strtod(text.c_str() + at + 1, nullptr));
     return report;
 }
 
@@ -170,6 +186,49 @@ BENCHMARK(whole_show)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(8
 void start_up(benchmark::State& state) { time_runs(state, {"--headless", "--max-seconds", "0.001"}); }
 BENCHMARK(start_up)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// --frame-times RUNS [plain]: the whole show RUNS times (fast, or plain),
+// each frame's work taken as the least of its RUNS times, so that other
+// jobs' bursts mostly drop out; prints how the frames spread and the worst
+// of them with their show times (frame n of the count starts the
+// (n + 2)th retrace wait, about n / 70.086 s into the show).
+int report_frame_times(int runs, bool fast)
+{
+    ::setenv(frame_times_variable, "1", 1);
+    std::vector<double> least;
+    for (int run = 0; run < runs; ++run) {
+        const RunReport report = run_once(fast, {"--headless"});
+        if (report.exit_code != 0) return 1;
+        if (least.empty()) least = report.frame_seconds;
+        for (size_t n = 0; n < least.size() && n < report.frame_seconds.size(); ++n)
+            if (report.frame_seconds[n] < least[n]) least[n] = report.frame_seconds[n];
+    }
+    std::printf("%zu frames, %s paths, least of %d runs\n", least.size(), fast ? "fast" : "plain", runs);
+    for (double limit_ms : {0.02, 0.05, 0.1, 0.15, 0.2, 0.3}) {
+        size_t over = 0;
+        for (double seconds : least) over += seconds * 1000.0 > limit_ms;
+        std::printf("  over %.2f ms: %zu\n", limit_ms, over);
+    }
+    // One order of the tune lasts 64 rows at 8.87 rows a second.
+    constexpr double order_seconds = 64.0 / 8.87;
+    std::vector<double> worst_of_order;
+    for (size_t n = 0; n < least.size(); ++n) {
+        const size_t in_order = static_cast<size_t>(static_cast<double>(n + 2) / 70.086 / order_seconds);
+        if (in_order >= worst_of_order.size()) worst_of_order.resize(in_order + 1, 0.0);
+        if (least[n] > worst_of_order[in_order]) worst_of_order[in_order] = least[n];
+    }
+    std::printf("  the worst frame of each order (from show time; the finale's orders run on):");
+    for (size_t n = 0; n < worst_of_order.size(); ++n) std::printf(" %zu: %.3f", n, 1000.0 * worst_of_order[n]);
+    std::printf(" ms\n");
+    std::vector<size_t> order(least.size());
+    for (size_t n = 0; n < order.size(); ++n) order[n] = n;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return least[a] > least[b]; });
+    std::printf("  the worst: frame, show time s, work ms\n");
+    for (size_t k = 0; k < order.size() && k < 25; ++k)
+        std::printf("  %6zu %8.2f %8.4f\n", order[k], static_cast<double>(order[k] + 2) / 70.086,
+                    1000.0 * least[order[k]]);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -178,6 +237,8 @@ int main(int argc, char** argv)
     char path[4096];
     ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
     self_path = length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string(argv[0]);
+    if (argc >= 3 && std::strcmp(argv[1], "--frame-times") == 0)
+        return report_frame_times(std::atoi(argv[2]), !(argc >= 4 && std::strcmp(argv[3], "plain") == 0));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -186,15 +186,16 @@ void draw_poly_object(uint8_t* object);
 
 // ---- Glow sprites, fast path ----------------------------------------------------------
 
-// draw_glow_sprite(x, y, size, size, frame, glow_texture), byte for byte,
-// from scaled copies of glow_texture kept per size and added sixteen pixels
-// at a time (sizes not kept yet are walked from the texture). Relies on
-// add_table as build_add_table fills it. Call prepare_glow_sprite_fast
-// whenever glow_texture has been written (the show's set-up does, once,
-// after copy_table_images): it forgets the copies.
-// make_kept_glow_sprites makes about `bytes` more of them, smallest size
-// first, and tells whether any size is still not kept; the retrace wait
-// calls it with the fast paths on.
+// draw_glow_sprite with the same arguments, byte for byte. Square sprites
+// of glow_texture come from scaled copies of it kept per size and are added
+// sixteen pixels at a time; other sprites, and sizes not kept yet, are
+// walked from their texture. Relies on add_table as build_add_table fills
+// it. Call prepare_glow_sprite_fast whenever glow_texture has been written
+// (the show's set-up does, once, after copy_table_images): it forgets the
+// copies. make_kept_glow_sprites makes about `bytes` more of them, smallest
+// size first, and tells whether any size is still not kept; the retrace
+// wait calls it with the fast paths on.
 void prepare_glow_sprite_fast();
 bool make_kept_glow_sprites(uint32_t bytes);
-void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t size);
+void draw_glow_sprite_fast(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* destination,
+                           const uint8_t* texture);

@@ -103,6 +103,12 @@ TEST_F(RenderFastPaths, SquareSpritesAnywhereOfAnySize)
             const int32_t y = static_cast<int32_t>(random() % 600) - 300;
             sprites.push_back({x, y, size});
         }
+        // Many small ones, as the clouds have, most wholly inside.
+        for (int i = 0; i < 200; ++i) {
+            const int32_t size = static_cast<int32_t>(random() % 40);
+            sprites.push_back(
+                {static_cast<int32_t>(random() % 340) - 10, static_cast<int32_t>(random() % 220) - 10, size});
+        }
         sprites.push_back({-10, 5, 30});
         sprites.push_back({300, 180, 40});
         sprites.push_back({0, 0, 319});
@@ -124,11 +130,92 @@ TEST_F(RenderFastPaths, SquareSpritesAnywhereOfAnySize)
             const bool sizes_left = make_kept_glow_sprites(more);
             EXPECT_EQ(sizes_left, more != 0xFFFFFFFFu);
             std::memcpy(block, start.data(), frame_block_size);
-            for (const Sprite& s : sprites) draw_glow_sprite_fast(s.x, s.y, s.size);
+            for (const Sprite& s : sprites) draw_glow_sprite_fast(s.x, s.y, s.size, s.size, frame, glow_texture);
             EXPECT_EQ(frame_block(), plain) << "round " << round << " after " << more;
         }
     }
     std::memcpy(glow_texture, texture.data(), table_size);
+    prepare_glow_sprite_fast();
+}
+
+TEST_F(RenderFastPaths, SpritesOfAnyShapeFromAnyTextureOntoAnyImage)
+{
+    // The twins take the same arguments: besides the show's square sprites
+    // from glow_texture onto frame, rectangles, another texture (of texels
+    // above 31 too) and another image, whose bytes after it must stay.
+    std::mt19937 random(17);
+    make_kept_glow_sprites(0xFFFFFFFFu);
+    std::vector<uint8_t> other_texture(table_size);
+    for (uint8_t& texel : other_texture) texel = static_cast<uint8_t>(random());
+    std::vector<uint8_t> image(screen_bytes + 64);
+    struct Source {
+        uint8_t* destination;
+        const uint8_t* texture;
+        bool square;
+    };
+    const Source sources[] = {{frame, glow_texture, false},
+                              {image.data(), glow_texture, true},
+                              {image.data(), other_texture.data(), true},
+                              {image.data(), other_texture.data(), false}};
+    for (const Source& source : sources) {
+        std::vector<uint8_t> start(image.size());
+        for (uint8_t& byte : start) byte = static_cast<uint8_t>(random() % 64);
+        struct Sprite {
+            int32_t x, y, width, height;
+        };
+        std::vector<Sprite> sprites;
+        for (int i = 0; i < 500; ++i) {
+            const int32_t width = static_cast<int32_t>(random() % 60) - 2;
+            const int32_t height = source.square ? width : static_cast<int32_t>(random() % 60) - 2;
+            sprites.push_back({static_cast<int32_t>(random() % 400) - 40, static_cast<int32_t>(random() % 260) - 30,
+                               i % 50 == 0 ? width * 7 : width, i % 50 == 0 ? height * 7 : height});
+        }
+        // Positions and sizes at the ends of 32 bits.
+        constexpr int32_t most = std::numeric_limits<int32_t>::max(), least = std::numeric_limits<int32_t>::min();
+        for (const Sprite& s : {Sprite{most - 5, 10, 20, 20}, Sprite{10, most - 5, 20, 20}, Sprite{least, 10, 30, 30},
+                                Sprite{10, least, 30, 30}, Sprite{-5, -5, most, source.square ? most : 3}})
+            sprites.push_back(s);
+        std::vector<uint8_t> results[2];
+        for (bool fast : {false, true}) {
+            fill_frame_block(9, 64);
+            std::memcpy(image.data(), start.data(), image.size());
+            for (const Sprite& s : sprites) {
+                if (fast) draw_glow_sprite_fast(s.x, s.y, s.width, s.height, source.destination, source.texture);
+                else draw_glow_sprite(s.x, s.y, s.width, s.height, source.destination, source.texture);
+            }
+            results[fast] = source.destination == frame ? frame_block() : image;
+        }
+        EXPECT_EQ(results[1], results[0]) << "onto the frame " << (source.destination == frame) << ", glow texture "
+                                          << (source.texture == glow_texture) << ", square " << source.square;
+    }
+}
+
+TEST_F(RenderFastPaths, KeptSpritesFollowTheTextureToWhereItMoves)
+{
+    // The same texels at another address: the copies serve the new place,
+    // and the old one, written over, is walked like any other texture.
+    make_kept_glow_sprites(0xFFFFFFFFu);
+    uint8_t* const first_place = glow_texture;
+    std::vector<uint8_t> second_place(glow_texture, glow_texture + table_size);
+    glow_texture = second_place.data();
+    prepare_glow_sprite_fast();
+    std::vector<uint8_t> texels_before(first_place, first_place + table_size);
+    std::mt19937 random(29);
+    for (uint32_t i = 0; i < table_size; ++i) first_place[i] = static_cast<uint8_t>(random() % 64);
+    for (const uint8_t* texture : {first_place, glow_texture}) {
+        std::vector<uint8_t> results[2];
+        for (bool fast : {false, true}) {
+            fill_frame_block(13, 64);
+            for (int32_t size : {7, 16, 30, 64, 100}) {
+                if (fast) draw_glow_sprite_fast(40, 30, size, size, frame, texture);
+                else draw_glow_sprite(40, 30, size, size, frame, texture);
+            }
+            results[fast] = frame_block();
+        }
+        EXPECT_EQ(results[1], results[0]) << "the texture's new place " << (texture == glow_texture);
+    }
+    std::memcpy(first_place, texels_before.data(), table_size);
+    glow_texture = first_place;
     prepare_glow_sprite_fast();
 }
 
