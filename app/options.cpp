@@ -21,6 +21,7 @@ namespace {
 // Far past any run anyone waits for, and well inside the clock's range.
 constexpr double longest_seconds = 604800;
 constexpr uint64_t most_kilobytes = 4u * 1024 * 1024 - 64;
+constexpr uint64_t most_jobs = 1024;
 
 // A refusal: one line naming the option.
 struct Refusal {
@@ -90,9 +91,30 @@ bool read_name(const std::string& text, const std::map<std::string, T>& names, T
     return true;
 }
 
+// A moment of the show: ORDER, ORDER:ROW or SECONDS followed by s.
+void read_moment(const char* option, const std::string& text, std::optional<uint16_t>& position,
+                 std::optional<double>& seconds)
+{
+    uint64_t order = 0, row = 0;
+    double value = 0;
+    bool read = false;
+    if (!text.empty() && text.back() == 's') {
+        read = read_seconds(text.substr(0, text.size() - 1), 0, false, value);
+        if (read) seconds = value;
+    } else if (text.find(':') != std::string::npos) {
+        read = read_pair(text, ':', {0, 12}, {0, 63}, order, row);
+    } else {
+        read = read_whole(text, 0, 12, order);
+    }
+    if (!read)
+        throw Refusal{std::string(option) + ": " + quoted(text) +
+                      " is not ORDER, ORDER:ROW (order 0 to 12, row 0 to 63) or SECONDS followed by s (such as 42s)"};
+    if (!seconds) position = static_cast<uint16_t>(order << 8 | row);
+}
+
 // The raw texts of the options whose values our own checks read.
 struct Texts {
-    std::string max_seconds, extended_memory, codec, size, scale, fps, start, volume;
+    std::string max_seconds, extended_memory, codec, size, scale, fps, start, end, jobs, volume;
     std::vector<std::string> shots, esc_at, key_at;
 };
 
@@ -124,23 +146,13 @@ void read_values(const Texts& t, const CLI::App& app, HostOptions& options)
         options.key_at.push_back({key, seconds});
     }
     uint64_t whole = 0;
-    if (app.count("--start")) {
-        uint64_t order = 0, row = 0;
-        const std::string& text = t.start;
-        bool read = false;
-        if (!text.empty() && text.back() == 's') {
-            read = read_seconds(text.substr(0, text.size() - 1), 0, false, seconds);
-            if (read) options.start_seconds = seconds;
-        } else if (text.find(':') != std::string::npos) {
-            read = read_pair(text, ':', {0, 12}, {0, 63}, order, row);
-        } else {
-            read = read_whole(text, 0, 12, order);
-        }
-        if (!read)
-            throw Refusal{
-                "--start: " + quoted(text) +
-                " is not ORDER, ORDER:ROW (order 0 to 12, row 0 to 63) or SECONDS followed by s (such as 42s)"};
-        if (!options.start_seconds) options.start = static_cast<uint16_t>(order << 8 | row);
+    if (app.count("--start")) read_moment("--start", t.start, options.start, options.start_seconds);
+    if (app.count("--end")) read_moment("--end", t.end, options.end, options.end_seconds);
+    if (app.count("--jobs")) {
+        if (!read_whole(t.jobs, 1, most_jobs, whole))
+            throw Refusal{"--jobs: " + quoted(t.jobs) + " is not a whole number of processes from 1 to " +
+                          std::to_string(most_jobs)};
+        options.jobs = static_cast<uint32_t>(whole);
     }
     if (app.count("--volume")) {
         if (!read_whole(t.volume, 0, 100, whole))
@@ -214,6 +226,22 @@ void check_combinations(const CLI::App& app, const HostOptions& options)
         throw Refusal{"--loop needs the window: a headless run, a record and a WAV are of the show once"};
     if ((options.start || options.start_seconds) && options.no_sound)
         throw Refusal{"--start does nothing with --no-sound: without a sound card the tune never moves"};
+    bool ends = options.end || options.end_seconds;
+    if (ends && options.no_sound)
+        throw Refusal{"--end does nothing with --no-sound: without a sound card the tune never moves"};
+    if (ends && !options.headless && !record && !wav)
+        throw Refusal{"--end needs --record, --wav or --headless: the window plays the show on to its end"};
+    // Moments of one kind are compared here; a position against a time
+    // only once the run reaches them.
+    bool before_start =
+        (options.end && *options.end <= options.start.value_or(0) && !options.start_seconds) ||
+        (options.end_seconds && *options.end_seconds <= options.start_seconds.value_or(0) && !options.start);
+    if (before_start)
+        throw Refusal{"--end must come after " +
+                      std::string(options.start || options.start_seconds ? "--start" : "the show's start") +
+                      ": the part would hold no frame"};
+    if (app.count("--jobs") && (!record || options.codec != VideoCodec::ffv1))
+        throw Refusal{"--jobs needs --record with the lossless ffv1: only that record is encoded in parts"};
     if (options.silent && (options.headless || record || wav))
         throw Refusal{"--silent does nothing with --headless, --record or --wav: they never open an audio device"};
 }
@@ -246,6 +274,7 @@ Examples:
   afterglow                          play the show in a window
   afterglow --record show.mkv        capture it as a video with its sound
   afterglow --start 6                start at order 6 (--start 6:32 at its row 32, --start 42s at 42 s)
+  afterglow --record o6.mkv --start 6 --end 7   record order 6 alone
 
 Exit codes:
   0   the show ended normally (by itself, Esc, closing the window, --max-seconds or a signal)
@@ -277,6 +306,8 @@ CommandLine read_command_line(int argc, const char* const* argv)
                    "Press player keys at these run times, KEY:SECONDS comma separated (space, plus, minus, m)")
         ->delimiter(',');
     app.add_option("--start", t.start, "Start at ORDER, ORDER:ROW or SECONDS followed by s (such as 42s)");
+    app.add_option("--end", t.end,
+                   "End a --record or --wav (or a headless run) just before ORDER, ORDER:ROW or SECONDS followed by s");
     app.add_option("--volume", t.volume, "Volume of the sound in percent, 0 to 100 (default 100)");
     app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen");
     app.add_flag("--loop", options.loop, "Play the show again from the start each time it ends by itself");
@@ -294,6 +325,8 @@ CommandLine read_command_line(int argc, const char* const* argv)
         "integer (default): 320 x 240 times the largest whole number that fits; fit: the largest 4:3 picture");
     app.add_option("--fps", t.fps,
                    "Video frames a second, each the screen shown at its instant (default: every retrace)");
+    app.add_option("--jobs", t.jobs,
+                   "Processes that encode the lossless record in parts at once (default: one per core)");
     app.add_option("--wav", options.wav, "Run headless and write the tune as heard, 16-bit stereo, to FILE");
 
     app.footer(help_footer);

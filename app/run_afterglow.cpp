@@ -17,8 +17,11 @@ constexpr uint16_t show_end_pos = 0x0D00;
 
 }  // namespace
 
-void run_afterglow(const HostOptions& options, void (*host_up)())
+void run_afterglow(const HostOptions& given, void (*host_up)())
 {
+    // A worker of a record in parts writes its segment alone.
+    HostOptions options = given;
+    capture_take_part(options);
     capture_check(options);
     host_start(options, make_backend);
     recorder_start(options, host_carried_log());
@@ -30,6 +33,7 @@ void run_afterglow(const HostOptions& options, void (*host_up)())
     capture.audio_rate = capture_audio_rate;
     capture.audio_rendered = capture_audio;
     capture.run_ends = capture_finish;
+    capture.part_ends = capture_part_ends;
     host_observe(capture);
     MachineObserver recorder;
     recorder.frame_presented = recorder_frame;

@@ -1,8 +1,10 @@
 // The record and the WAV capture. Reads the VGA state as the clock passes
 // each retrace and the frames the audio output renders on the clock; writes
 // raw frames into an ffmpeg encoder and the sound into a WAV file, then muxes
-// the two into the record. Temporary files lie next to the output and are
-// removed on every way out.
+// the two into the record. The lossless record is encoded in parts by
+// workers once the run is over (record_parts.h); a worker encodes only its
+// segment's frames. Temporary files lie next to the output and are removed
+// on every way out.
 #include "capture/capture.h"
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <numeric>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "capture/ffmpeg_process.h"
 #include "capture/frame_scaler.h"
 #include "capture/output_files.h"
+#include "capture/record_parts.h"
 #include "capture/record_progress.h"
 #include "capture/wav_writer.h"
 #include "platform/machine.h"
@@ -66,6 +70,19 @@ struct Capture {
     uint16_t show_end = 0;
     double max_seconds = 0;
     RecordProgress progress;
+
+    // The run ended at the part's end: the screen at exit is not the part's.
+    bool ends_here = false;
+    // The lossless record in parts: this run encodes nothing while the show
+    // runs, then has workers encode the segments; a worker keeps only the
+    // video frames [keep_from, keep_to).
+    bool in_parts = false;
+    bool worker = false;
+    bool encoding = true;
+    uint32_t jobs = 1;
+    uint64_t keep_from = 0, keep_to = UINT64_MAX;
+    std::string parts_folder, parts_list, exit_part;
+    std::string worker_file;
 };
 
 Capture capture;
@@ -159,7 +176,7 @@ std::vector<std::string> video_codec_args()
     // every core.
     // clang-format off
     return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "24", "-slicecrc", "1", "-pix_fmt", "bgr0",
-            "-threads", std::to_string(std::max(1u, std::thread::hardware_concurrency()))};
+            "-threads", std::to_string(std::max(1u, std::thread::hardware_concurrency() / capture.jobs))};
     // clang-format on
 }
 
@@ -176,13 +193,21 @@ void remove_file(const std::string& path)
 
 void remove_temporaries()
 {
-    for (const std::string* path :
-         {&capture.video_temp, &capture.audio_temp, &capture.log_temp, &capture.mux_temp, &capture.probe_temp})
+    // A worker's segment is the run's that started it, which removes it.
+    if (!capture.worker) remove_file(capture.video_temp);
+    for (const std::string* path : {&capture.audio_temp, &capture.log_temp, &capture.mux_temp, &capture.probe_temp})
         remove_file(*path);
+    if (!capture.parts_folder.empty()) {
+        remove_part_files();
+        remove_file(capture.exit_part);
+        remove_file(capture.parts_list);
+        ::rmdir(capture.parts_folder.c_str());
+    }
 }
 
 void abandon()
 {
+    end_parts(host_in_fault_signal());
     capture.encoder.kill();
     // Closing the stream takes the C library's lock, which a fault signal
     // may have interrupted; the end of the process closes it then.
@@ -228,20 +253,17 @@ uint64_t video_frames_for(uint64_t native)
     return static_cast<uint64_t>((span + units_per_second - 1) / units_per_second);
 }
 
-uint64_t total_audio_frames(uint32_t rate)
+// The whole show's audio frame where video frame `video` begins.
+uint64_t audio_frame_at(uint64_t video, uint32_t rate)
 {
-    if (capture.fps == 0)
-        return static_cast<uint64_t>(u128(capture.native_frames) * retrace_period * rate / units_per_second);
-    return static_cast<uint64_t>(u128(video_frames_for(capture.native_frames)) * rate / capture.fps);
+    if (capture.fps == 0) return static_cast<uint64_t>(u128(video) * retrace_period * rate / units_per_second);
+    return static_cast<uint64_t>(u128(video) * rate / capture.fps);
 }
 
 // The whole show's audio frame at the part's first retrace period.
 uint64_t first_audio_frame()
 {
-    uint32_t rate = capture.audio.rate() ? capture.audio.rate() : silent_rate;
-    if (capture.fps == 0)
-        return static_cast<uint64_t>(u128(capture.first_native) * retrace_period * rate / units_per_second);
-    return static_cast<uint64_t>(u128(capture.first_video) * rate / capture.fps);
+    return audio_frame_at(capture.first_video, capture.audio.rate() ? capture.audio.rate() : silent_rate);
 }
 
 // Frames due at the whole show's audio frame `first`, written from the
@@ -249,6 +271,7 @@ uint64_t first_audio_frame()
 // silence.
 void write_audio(const int16_t* frames, uint64_t count, uint64_t first)
 {
+    if (!capture.audio.is_open()) return;
     uint64_t start = first_audio_frame();
     if (first < start) {
         uint64_t skip = std::min<uint64_t>(start - first, count);
@@ -288,6 +311,10 @@ bool frame_changed()
 
 void send_frame()
 {
+    if (!capture.encoding || capture.video_frames < capture.keep_from) {
+        ++capture.video_frames;
+        return;
+    }
     if (frame_changed()) {
         scale_frame(capture.layout, host_screen(), host_dac(), PixelFormat::bgrx, capture.pixels.data());
         std::memcpy(capture.pixels_of.data(), host_screen(), screen_bytes);
@@ -300,7 +327,8 @@ void send_frame()
         report("ffmpeg stopped while recording " + capture.record + ": " + in_users_terms(why));
         host_exit(exit_no_device);
     }
-    ++capture.video_frames;
+    // A worker's segment is done: nothing after it is its own.
+    if (++capture.video_frames == capture.keep_to) host_exit(0);
 }
 
 // The screen in force now ends one more retrace period.
@@ -351,14 +379,14 @@ void probe_output(const std::string& extension)
     remove_file(capture.probe_temp);
 }
 
-void start_encoder()
+void start_encoder(const std::string& file)
 {
     std::vector<std::string> args = {"-hide_banner", "-nostdin",   "-loglevel",       "error", "-y",
                                      "-f",           "rawvideo",   "-pix_fmt",        "bgr0",  "-video_size",
                                      size_text(),    "-framerate", frame_rate_text(), "-i",    "pipe:3"};
     for (const std::string& a : video_codec_args()) args.push_back(a);
     // NUT keeps the exact frame duration for the mux.
-    args.insert(args.end(), {"-f", "nut", capture.video_temp});
+    args.insert(args.end(), {"-f", "nut", file});
     std::string error;
     if (!capture.encoder.start(capture.ffmpeg, args, true, capture.log_temp, error)) fail_at_start(error);
 }
@@ -366,9 +394,10 @@ void start_encoder()
 bool mux(std::string& error)
 {
     std::string extension = extension_of(capture.record);
-    std::vector<std::string> args = {
-        "-hide_banner", "-nostdin", "-loglevel", "error", "-y",   "-i",  capture.video_temp, "-i", capture.audio_temp,
-        "-map",         "0:v:0",    "-map",      "1:a:0", "-c:v", "copy"};
+    std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
+    if (capture.in_parts) args.insert(args.end(), {"-f", "concat", "-safe", "0", "-i", capture.parts_list});
+    else args.insert(args.end(), {"-i", capture.video_temp});
+    args.insert(args.end(), {"-i", capture.audio_temp, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"});
     for (const std::string& a : audio_codec_args(extension)) args.push_back(a);
     for (const std::string& a : container_args(extension)) args.push_back(a);
     args.push_back(capture.mux_temp);
@@ -392,14 +421,125 @@ std::string replaceable_target(const std::string& name)
     return target;
 }
 
+// The time at which video frame `frames` of the record begins, to the
+// nearest microsecond.
+uint64_t microseconds_at(uint64_t frames)
+{
+    u128 numerator = capture.fps ? u128(frames) * 1000000 : u128(frames) * retrace_period * 1000000;
+    u128 denominator = capture.fps ? u128(capture.fps) : u128(units_per_second);
+    return static_cast<uint64_t>((2 * numerator + denominator) / (2 * denominator));
+}
+
+// The concat demuxer's list of the segments, each with its length, so that
+// the next one begins on the frame after its last. The lengths are the
+// steps between the segments' start times, each to the nearest
+// microsecond: a start is then never off by more than half a microsecond,
+// far less than the container's tick, so every frame keeps the timestamp
+// it has in a record made in one process.
+bool write_parts_list(const std::vector<EncodedPart>& parts)
+{
+    FILE* list = std::fopen(capture.parts_list.c_str(), "w");
+    if (!list) return false;
+    bool written = true;
+    uint64_t frames = 0;
+    for (const EncodedPart& part : parts) {
+        uint64_t us = microseconds_at(frames + part.frames) - microseconds_at(frames);
+        frames += part.frames;
+        std::string name = std::filesystem::path(part.file).filename().string();
+        written &=
+            std::fprintf(list, "file '%s'\nduration %lluus\n", name.c_str(), static_cast<unsigned long long>(us)) > 0;
+    }
+    return std::fclose(list) == 0 && written;
+}
+
+void show_parts_progress(double fraction)
+{
+    static int shown = -1;
+    int percent = static_cast<int>(100 * fraction);
+    if (percent == shown) return;
+    shown = percent;
+    capture.progress.note("encoding in parts: " + std::to_string(percent) + " %");
+}
+
+// The lossless record's video once the run is over: the screen at exit
+// (this run's alone) encoded here, the retrace periods before it by the
+// workers. Gives the end of the video: the run's, or less when a signal
+// stopped the workers.
+bool encode_parts(uint64_t& video_end)
+{
+    const uint64_t run_end = capture.video_frames;
+    std::string error;
+    if (!capture.ends_here) {
+        start_encoder(capture.exit_part);
+        capture.encoding = true;
+        add_native_frame();
+        if (!capture.encoder.finish(error)) {
+            report("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
+            return false;
+        }
+    }
+    std::vector<EncodedPart> parts;
+    if (run_end > capture.first_video) {
+        PartsRequest request;
+        request.command_line = host_command_line();
+        request.folder = capture.parts_folder;
+        request.first = capture.first_video;
+        request.end = run_end;
+        request.jobs = capture.jobs;
+        request.stop = host_signalled;
+        request.progress = show_parts_progress;
+        if (!encode_in_parts(request, parts, error)) {
+            report(error);
+            return false;
+        }
+    }
+    video_end = capture.first_video;
+    for (const EncodedPart& part : parts) video_end += part.frames;
+    if (video_end == run_end && capture.video_frames > run_end) {
+        parts.push_back({capture.exit_part, capture.video_frames - run_end});
+        video_end = capture.video_frames;
+    }
+    // What the summary says: the video as kept.
+    capture.video_frames = video_end;
+    if (capture.fps == 0) capture.native_frames = video_end;
+    if (!write_parts_list(parts)) {
+        report("cannot write " + capture.record + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// A worker's segment is complete once its encoder is.
+bool complete_worker()
+{
+    std::string error;
+    if (!capture.encoder.finish(error) || capture.video_frames < capture.keep_to) {
+        if (error.empty()) error = "the run ended before the segment's last frame";
+        report("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
+        return false;
+    }
+    remove_temporaries();
+    return true;
+}
+
 // Completes the files; false (with a line said) when any step failed.
 bool complete()
 {
+    if (capture.worker) return complete_worker();
     if (!capture.begun) begin(0);
-    add_native_frame();  // the screen at exit: the last fade-out frame
+    uint64_t video_end = 0;
+    if (capture.in_parts) {
+        if (!encode_parts(video_end)) return false;
+    } else {
+        if (!capture.ends_here) add_native_frame();  // the screen at exit: the last fade-out frame
+        video_end = video_frames_for(capture.native_frames);
+    }
     if (capture.audio.rate() == 0) capture.audio.set_rate(silent_rate);
-    uint64_t total = total_audio_frames(capture.audio.rate()) - first_audio_frame();
+    uint64_t total = audio_frame_at(video_end, capture.audio.rate()) - first_audio_frame();
     if (capture.audio.frames() < total) capture.audio.write_silence(total - capture.audio.frames());
+    // Rendered past the end: the ramp that ends the music, or the moment
+    // before the part's end frame.
+    if (capture.audio.frames() > total) capture.audio.cut_to(total);
     std::string error;
     if (!capture.audio.close(error)) {
         report(in_users_terms(error));
@@ -407,7 +547,7 @@ bool complete()
     }
     if (!capture.record.empty()) {
         capture.progress.note("muxing");
-        if (!capture.encoder.finish(error) || !mux(error)) {
+        if ((!capture.in_parts && !capture.encoder.finish(error)) || !mux(error)) {
             report("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
             return false;
         }
@@ -420,6 +560,31 @@ bool complete()
     }
     remove_temporaries();
     return true;
+}
+
+// The video's layout and the frame it keeps.
+void lay_out(const HostOptions& options)
+{
+    capture.layout = frame_layout(options.size.value_or(capture_default_size), options.scale);
+    capture.pixels.resize(size_t(capture.layout.size.width) * size_t(capture.layout.size.height) *
+                          size_t(bytes_per_pixel(PixelFormat::bgrx)));
+    capture.pixels_of.resize(screen_bytes + palette_bytes);
+}
+
+// A worker: its segment's frames into the file the run that started it
+// names, and no sound.
+void start_worker(const HostOptions& options)
+{
+    capture.active = true;
+    capture.record = options.record;
+    capture.codec = options.codec;
+    capture.fps = options.fps;
+    capture.part = options.start || options.start_seconds;
+    capture.ffmpeg = find_ffmpeg();
+    lay_out(options);
+    capture.video_temp = capture.worker_file;
+    capture.log_temp = part_encoder_log(capture.worker_file);
+    start_encoder(capture.worker_file);
 }
 
 }  // namespace
@@ -437,9 +602,36 @@ void capture_check(const HostOptions& options)
     }
 }
 
+void capture_take_part(HostOptions& options)
+{
+    PartAssignment part;
+    if (!read_part_assignment(part)) return;
+    capture.worker = true;
+    capture.keep_from = part.first;
+    capture.keep_to = part.end;
+    capture.worker_file = part.file;
+    // The run that started this one writes every other output.
+    options.frame_log.clear();
+    options.frames_dir.clear();
+    options.shots.clear();
+    options.shot_dir.clear();
+    options.wav.clear();
+}
+
 void capture_start(const HostOptions& options)
 {
     if (options.record.empty() && options.wav.empty()) return;
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    capture.jobs = std::max(1u, options.jobs ? options.jobs : cores);
+    if (capture.worker) {
+        start_worker(options);
+        return;
+    }
+    // A run that cannot start itself again records in one process.
+    capture.in_parts = !options.record.empty() && options.codec == VideoCodec::ffv1 && capture.jobs > 1 &&
+                       !host_command_line().empty();
+    if (!capture.in_parts) capture.jobs = 1;
+    capture.encoding = !capture.in_parts;
     capture.active = true;
     capture.record = options.record;
     capture.wav = options.wav;
@@ -456,10 +648,7 @@ void capture_start(const HostOptions& options)
             fail_at_start("--record " + capture.record +
                           ": the name needs an extension that names the container, such as .mkv");
         capture.ffmpeg = find_ffmpeg();
-        capture.layout = frame_layout(options.size.value_or(capture_default_size), options.scale);
-        capture.pixels.resize(size_t(capture.layout.size.width) * size_t(capture.layout.size.height) *
-                              size_t(bytes_per_pixel(PixelFormat::bgrx)));
-        capture.pixels_of.resize(screen_bytes + palette_bytes);
+        lay_out(options);
         capture.video_temp = temp_next_to(capture.record_target, "video.nut");
         capture.mux_temp = temp_next_to(capture.record_target, "mux." + extension);
         capture.probe_temp = temp_next_to(capture.record_target, "probe." + extension);
@@ -469,6 +658,14 @@ void capture_start(const HostOptions& options)
         FILE* log = std::fopen(capture.log_temp.c_str(), "w");
         if (!log) fail_at_start("cannot write " + capture.record + ": " + std::strerror(errno));
         std::fclose(log);
+        if (capture.in_parts) {
+            std::string folder = temp_next_to(capture.record_target, "parts");
+            if (::mkdir(folder.c_str(), 0700) != 0)
+                fail_at_start("cannot write " + capture.record + ": " + std::strerror(errno));
+            capture.parts_folder = folder;
+            capture.parts_list = folder + "/parts.txt";
+            capture.exit_part = folder + "/exit.nut";
+        }
     }
     const std::string& sound = capture.wav.empty() ? capture.record : capture.wav;
     const std::string& sound_target = capture.wav.empty() ? capture.record_target : capture.wav_target;
@@ -478,7 +675,7 @@ void capture_start(const HostOptions& options)
         fail_at_start("cannot write " + sound + ": " + std::strerror(errno));
     if (!capture.record.empty()) {
         probe_output(extension_of(capture.record));
-        start_encoder();
+        if (!capture.in_parts) start_encoder(capture.video_temp);
     }
     capture.progress.start(capture.record.empty() ? capture.wav : capture.record);
 }
@@ -499,7 +696,7 @@ void capture_audio_rate(uint32_t rate)
 
 void capture_audio(const int16_t* frames, uint32_t count, uint64_t first)
 {
-    if (!capture.active || capture.finished) return;
+    if (!capture.active || capture.finished || capture.worker) return;
     if (capture.begun) {
         write_audio(frames, count, first);
         return;
@@ -516,13 +713,15 @@ void capture_audio(const int16_t* frames, uint32_t count, uint64_t first)
     }
 }
 
+void capture_part_ends() { capture.ends_here = true; }
+
 int capture_finish(int code)
 {
     if (!capture.active) return code;
     // A fault while the files were being completed: whatever is not yet in
     // place goes.
     if (capture.finished) {
-        if (host_in_fault_signal()) abandon();
+        if (code != 0 || host_in_fault_signal()) abandon();
         return code;
     }
     capture.finished = true;
@@ -534,6 +733,7 @@ int capture_finish(int code)
         abandon();
         return exit_no_device;
     }
+    if (capture.worker) return code;
     double seconds = capture.progress.elapsed();
     double show_seconds = seconds_of(ClockTime(capture.native_frames) * retrace_period);
     char summary[200];

@@ -17,9 +17,15 @@ void host_expect_show_end(uint16_t music_pos);
 // installed, one line says so and which package to install, and the
 // process ends.
 void capture_check(const HostOptions& options);
+// In a worker of a record in parts: takes its assignment and leaves it no
+// output but its segment.
+void capture_take_part(HostOptions& options);
 // Tries the output once with ffmpeg, then starts the encoder and the sound
 // file. Ends the process with one line when it cannot.
 void capture_start(const HostOptions& options);
+// The run ends at the part's end, before the frame presented now: the
+// screen at exit is not the part's.
+void capture_part_ends();
 // The clock is about to move from `from` to `to`: the screen and palette in
 // force now are what every retrace period that ends in (from, to] showed.
 void capture_clock_moves(ClockTime from, ClockTime to);

@@ -35,9 +35,9 @@ std::string first_log_line(const std::string& log_path)
     return "no message";
 }
 
-std::string describe_status(int status, const std::string& log_path)
+std::string describe_status(int status, const std::string& log_path, const std::string& name)
 {
-    if (WIFSIGNALED(status)) return std::string("ffmpeg was killed by signal ") + std::to_string(WTERMSIG(status));
+    if (WIFSIGNALED(status)) return name + " was killed by signal " + std::to_string(WTERMSIG(status));
     return first_log_line(log_path);
 }
 
@@ -78,6 +78,7 @@ bool FfmpegProcess::start(const std::string& program, const std::vector<std::str
 {
     kill();
     log_path_ = log_path;
+    ended_ = false;
     int fds[2] = {-1, -1};
     if (with_input && !make_pipe(fds, error)) return false;
     if (with_input && fds[0] == 3) {
@@ -143,12 +144,28 @@ bool FfmpegProcess::finish(std::string& error)
     if (input_ >= 0) ::close(input_);
     input_ = -1;
     if (pid_ < 0) return false;
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+    int status = status_;
+    if (!ended_)
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     pid_ = -1;
+    ended_ = false;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    error = describe_status(status, log_path_);
+    error = describe_status(status, log_path_, name_);
     return false;
+}
+
+bool FfmpegProcess::running()
+{
+    if (pid_ < 0 || ended_) return false;
+    pid_t done = 0;
+    while ((done = ::waitpid(pid_, &status_, WNOHANG)) < 0 && errno == EINTR) {}
+    ended_ = done == pid_;
+    return !ended_;
+}
+
+void FfmpegProcess::signal(int signal)
+{
+    if (pid_ >= 0 && !ended_) ::kill(pid_, signal);
 }
 
 void FfmpegProcess::kill()
@@ -156,10 +173,13 @@ void FfmpegProcess::kill()
     if (input_ >= 0) ::close(input_);
     input_ = -1;
     if (pid_ < 0) return;
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+    if (!ended_) {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+    }
     pid_ = -1;
+    ended_ = false;
 }
 
 bool run_ffmpeg(const std::string& program, const std::vector<std::string>& args, const std::string& log_path,

@@ -1,5 +1,6 @@
 // ffmpeg as a child process: found on PATH, started with its messages going
-// to a log file, fed raw data through a pipe on its descriptor 3.
+// to a log file, fed raw data through a pipe on its descriptor 3. The
+// lossless record's workers, this program started again, run the same way.
 #pragma once
 
 #include <string>
@@ -28,13 +29,23 @@ public:
     // Closes the pipe and waits; false with the log's first line when ffmpeg
     // did not succeed.
     bool finish(std::string& error);
+    // True while the child runs; once it has ended, finish() gives its verdict
+    // without waiting.
+    bool running();
+    // Sends `signal` to the child, if it still runs.
+    void signal(int signal);
+    // What messages call the child (ffmpeg unless told).
+    void set_name(const std::string& name) { name_ = name; }
     // Ends the child at once, if there is one.
     void kill();
 
 private:
     pid_t pid_ = -1;
     int input_ = -1;
+    bool ended_ = false;
+    int status_ = 0;
     std::string log_path_;
+    std::string name_ = "ffmpeg";
 };
 
 // Runs ffmpeg to completion; false with the log's first line on failure.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -92,6 +93,17 @@ bool WavWriter::write_silence(uint64_t count)
         done += n;
     }
     frames_ += count;
+    return !failed_;
+}
+
+bool WavWriter::cut_to(uint64_t count)
+{
+    if (!file_) return false;
+    if (count >= frames_) return !failed_;
+    if (std::fflush(file_) != 0 || ::ftruncate(::fileno(file_), off_t(header_bytes + count * frame_bytes)) != 0 ||
+        std::fseek(file_, 0, SEEK_END) != 0)
+        failed_ = true;
+    frames_ = count;
     return !failed_;
 }
 

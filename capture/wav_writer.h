@@ -24,6 +24,8 @@ public:
     // `count` interleaved stereo frames.
     bool write(const int16_t* frames, uint64_t count);
     bool write_silence(uint64_t count);
+    // Drops every frame from `count` on.
+    bool cut_to(uint64_t count);
     // Fills in the sizes and closes; false when anything failed to reach
     // the file or it would exceed the format's 4 GB.
     bool close(std::string& error);

@@ -75,6 +75,7 @@ void display_show(const uint8_t* pixels)
         ++vga.frames;
         return;
     }
+    host_check_end(watched_music_pos());
     announce_frame(vga.frames++, vga.screen, vga.dac, host_now());
     if (vga.open) host_backend().refresh(vga.screen, vga.dac);
     vga.palette_unshown = false;

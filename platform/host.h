@@ -63,6 +63,8 @@ struct HostOptions {
     std::vector<ScriptedKey> key_at;      // player keys pressed at run times
     std::optional<uint16_t> start;        // the music position the show starts at
     std::optional<double> start_seconds;  // or the show time it starts at
+    std::optional<uint16_t> end;          // a capture ends before the first frame showing it
+    std::optional<double> end_seconds;    // or before the first frame at that show time
     uint32_t volume = 100;                // percent of the device's output
     bool fullscreen = false;
     bool muted = false;                   // carried over by a run started again
@@ -76,8 +78,9 @@ struct HostOptions {
     VideoCodec codec = VideoCodec::ffv1;
     std::optional<FrameSize> size;  // of the video (else 1600 x 1200) and the shots (else 320 x 200)
     ScaleMode scale = ScaleMode::integer;
-    uint32_t fps = 0;  // video frames a second; 0: one per retrace
-    std::string wav;   // the tune as heard, 16-bit stereo
+    uint32_t fps = 0;   // video frames a second; 0: one per retrace
+    std::string wav;    // the tune as heard, 16-bit stereo
+    uint32_t jobs = 0;  // processes encoding the lossless record in parts; 0: one per core
 };
 
 // ---- Back ends ----------------------------------------------------------------
@@ -142,6 +145,9 @@ struct MachineObserver {
     // The run ends with `code` (also from a fault signal's report), the
     // devices still open; returns the code to exit with.
     int (*run_ends)(int code) = nullptr;
+    // The run reached the end of its part (--end) and ends before the frame
+    // about to be presented, which is not the part's.
+    void (*part_ends)() = nullptr;
 };
 void host_observe(const MachineObserver& observer);
 

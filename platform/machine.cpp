@@ -83,6 +83,7 @@ struct Machine {
     ClockTime virtual_now = 0;
     bool paused = false;
     std::optional<int> pending_order;  // a seek asked for, made at the next window
+    uint64_t live_frames = 0;          // presented since the start position
 };
 
 Machine machine;
@@ -357,6 +358,24 @@ bool host_seek_reached(uint16_t presented_pos)
     show_play_state();
     return true;
 }
+
+void host_check_end(uint16_t presented_pos)
+{
+    const HostOptions& run = machine.options;
+    bool first = machine.live_frames++ == 0;
+    if (!run.end && !run.end_seconds) return;
+    if (run.end_seconds ? show_now() < clock_of_seconds(*run.end_seconds) : presented_pos < *run.end) return;
+    if (first) {
+        // Only a position against a time gets here: the parse compares the rest.
+        std::fprintf(stderr, "afterglow: --end must come after --start: the part would hold no frame (see --help)\n");
+        host_exit(exit_usage);
+    }
+    for (const MachineObserver& o : machine.observers)
+        if (o.part_ends) o.part_ends();
+    quit_now();
+}
+
+bool host_signalled() { return interrupted_by_signal != 0; }
 
 void host_player_key(PlayerKey key)
 {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -28,6 +30,17 @@ bool host_seeking();
 // position; true (and the show goes on live from here) at the first frame
 // that shows it.
 bool host_seek_reached(uint16_t presented_pos);
+
+// A frame is about to be presented live at `presented_pos`: at the end of a
+// part (--end) the run ends here, before it, through the normal shutdown.
+void host_check_end(uint16_t presented_pos);
+
+// True once a terminating signal has asked the run to end.
+bool host_signalled();
+
+// The command line the program was started with (empty when it was not
+// told), for starting it again.
+const std::vector<std::string>& host_command_line();
 
 // What a run that starts the show again carries over to the next image.
 struct Carried {

@@ -37,6 +37,8 @@ bool replaced_option(const std::string& arg, bool& takes_value)
 
 void host_set_command_line(int argc, char** argv) { command_line.assign(argv, argv + argc); }
 
+const std::vector<std::string>& host_command_line() { return command_line; }
+
 Carried read_carried()
 {
     Carried carried;

@@ -69,6 +69,13 @@ TEST(CommandLine, RefusesWhatItDoesNotAcceptWithOneLineThatSaysWhy)
         {{"--start", "-1s"}, "--start: '-1s' is not"},
         {{"--start", "42"}, "'42' is not"},
         {{"--start", "2", "--no-sound"}, "--start does nothing with --no-sound"},
+        {{"--headless", "--end", "13"}, "--end: '13' is not ORDER, ORDER:ROW (order 0 to 12, row 0 to 63) or SECONDS"},
+        {{"--wav", "a.wav", "--end", "1:64"}, "--end: '1:64' is not"},
+        {{"--wav", "a.wav", "--end", "infs"}, "--end: 'infs' is not"},
+        {{"--wav", "a.wav", "--start", "3s", "--end", "3s"}, "--end must come after --start"},
+        {{"--record", "a.mkv", "--jobs", "0"}, "--jobs: '0' is not a whole number of processes from 1 to 1024"},
+        {{"--record", "a.mkv", "--jobs", "1025"}, "--jobs: '1025' is not"},
+        {{"--record", "a.webm", "--codec", "vp9", "--jobs", "2"}, "--jobs needs --record with the lossless ffv1"},
         {{"--volume", "101"}, "--volume: '101' is not a whole number of percent from 0 to 100"},
         {{"--volume", "4294967346"}, "from 0 to 100"},
         {{"--volume", "50", "--headless"}, "--volume needs the window with its audio device"},
@@ -136,6 +143,15 @@ TEST(CommandLine, TakesGoodValuesExactly)
     CommandLine order = read({"--start", "7"});
     ASSERT_TRUE(order.run) << order.error;
     EXPECT_EQ(*order.options.start, 0x0700);
+    CommandLine part = read({"--record", "a.mkv", "--start", "2", "--end", "3:5", "--jobs", "1024"});
+    ASSERT_TRUE(part.run) << part.error;
+    EXPECT_EQ(*part.options.end, 0x0305);
+    EXPECT_FALSE(part.options.end_seconds);
+    EXPECT_EQ(part.options.jobs, 1024u);
+    CommandLine part_seconds = read({"--wav", "a.wav", "--start", "2s", "--end", "2.5s"});
+    ASSERT_TRUE(part_seconds.run) << part_seconds.error;
+    EXPECT_EQ(*part_seconds.options.end_seconds, 2.5);
+    EXPECT_FALSE(part_seconds.options.end);
 
     CommandLine shots = read({"--shots", "255:63,0:0", "--shot-dir", "s", "--size", "640x480", "--silent"});
     ASSERT_TRUE(shots.run) << shots.error;

@@ -405,21 +405,6 @@ TEST(Record, AnEncoderThatFailsEndsTheRunAndLeavesNothing)
     }
 }
 
-namespace {
-
-// One line per video frame: the MD5 of its decoded pixels.
-std::vector<std::string> frame_digests(const std::string& file)
-{
-    std::string text = shell_output("ffmpeg -v error -nostdin -i '" + file + "' -map 0:v:0 -f framemd5 -");
-    std::vector<std::string> digests;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line[0] != '#') digests.push_back(line.substr(line.rfind(',') + 1));
-    return digests;
-}
-
-}  // namespace
-
 struct PartCase {
     const char* name;
     const char* start;

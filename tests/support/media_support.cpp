@@ -94,6 +94,16 @@ std::string shell_output(const std::string& command)
     return text;
 }
 
+std::vector<std::string> frame_digests(const std::string& file)
+{
+    std::string text = shell_output("ffmpeg -v error -nostdin -i " + shell_quoted(file) + " -map 0:v:0 -f framemd5 -");
+    std::vector<std::string> digests;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#') digests.push_back(line.substr(line.rfind(',') + 1));
+    return digests;
+}
+
 std::map<std::string, std::map<std::string, std::string>> probe_streams(const std::string& file)
 {
     std::string text = shell_output(

@@ -44,6 +44,8 @@ double rational(const std::string& text);
 
 // Every video frame of `file` as 24-bit pixels, one after the other.
 std::vector<uint8_t> decoded_video(const std::string& file);
+// One entry per video frame of `file`, in order: the MD5 of its decoded pixels.
+std::vector<std::string> frame_digests(const std::string& file);
 // The first audio stream of `file` as interleaved 16-bit stereo samples.
 std::vector<int16_t> decoded_audio(const std::string& file);
 
