@@ -134,7 +134,8 @@ std::string size_text()
 // player interpolates back from it gets wrong there, so that red, green and
 // blue together come out as near the screen's as the luma allows:
 // luma -= 0.3607 (Cr' - Cr) + 0.5437 (Cb' - Cb), the least-squares answer
-// for BT.709 in studio range.
+// for BT.709 in studio range. Each step is a table of two planes' values,
+// which keeps the graph well ahead of the encoder.
 std::string to_bt709_420()
 {
     const std::string to_yuv = "scale=out_color_matrix=bt709:out_range=tv:flags=area+accurate_rnd+full_chroma_int";
@@ -142,12 +143,11 @@ std::string to_bt709_420()
         "scale=in_color_matrix=bt709:in_range=tv:out_color_matrix=bt709:out_range=tv:"
         "flags=bilinear+accurate_rnd+full_chroma_int";
     return to_yuv + ",format=yuv444p,split[full][to_sub];" +
-           "[to_sub]scale=flags=area+accurate_rnd+full_chroma_int,format=yuv420p,split[sub][to_back];" + "[to_back]" +
-           back + ",format=yuv444p[back];" +
-           "[full]extractplanes=y+u+v[y][u][v];[back]extractplanes=u+v[u_back][v_back];" +
-           "[u_back][u]blend=all_expr='128+B-A'[u_lost];[v_back][v]blend=all_expr='128+B-A'[v_lost];" +
-           "[u_lost][v_lost]blend=all_expr='128+0.5437*(A-128)+0.3607*(B-128)'[y_change];" +
-           "[y][y_change]blend=all_expr='A+B-128'[y_moved];[sub]extractplanes=u+v[u_sub][v_sub];" +
+           "[to_sub]scale=flags=area+accurate_rnd+full_chroma_int,format=yuv420p,split[sub][to_back];[to_back]" + back +
+           ",format=yuv444p[back];" + "[full]extractplanes=y+u+v[y][u][v];[back]extractplanes=u+v[u_back][v_back];" +
+           "[u][u_back]lut2=c0='x-y+128'[u_lost];[v][v_back]lut2=c0='x-y+128'[v_lost];" +
+           "[u_lost][v_lost]lut2=c0='128+0.5437*(x-128)+0.3607*(y-128)'[y_change];" +
+           "[y][y_change]lut2=c0='x+y-128'[y_moved];[sub]extractplanes=u+v[u_sub][v_sub];" +
            "[y_moved][u_sub][v_sub]mergeplanes=0x001020:yuv420p";
 }
 
