@@ -144,22 +144,46 @@ std::string size_text()
     return std::to_string(capture.layout.size.width) + "x" + std::to_string(capture.layout.size.height);
 }
 
+// The conversion to 4:2:0 BT.709: the chroma averaged over each 2 x 2 block
+// rather than taken from one corner (the screen's pixels are 5 x 6 blocks
+// whose coloured edges fall inside chroma pairs, and the average is the
+// nearer colour), then the luma of each pixel moved by what the chroma a
+// player interpolates back from it gets wrong there, so that red, green and
+// blue together come out as near the screen's as the luma allows:
+// luma -= 0.3607 (Cr' - Cr) + 0.5437 (Cb' - Cb), the least-squares answer
+// for BT.709 in studio range. Each step is a table of two planes' values,
+// which keeps the graph well ahead of the encoder.
+std::string to_bt709_420()
+{
+    const std::string to_yuv = "scale=out_color_matrix=bt709:out_range=tv:flags=area+accurate_rnd+full_chroma_int";
+    const std::string back =
+        "scale=in_color_matrix=bt709:in_range=tv:out_color_matrix=bt709:out_range=tv:"
+        "flags=bilinear+accurate_rnd+full_chroma_int";
+    return to_yuv + ",format=yuv444p,split[full][to_sub];" +
+           "[to_sub]scale=flags=area+accurate_rnd+full_chroma_int,format=yuv420p,split[sub][to_back];[to_back]" + back +
+           ",format=yuv444p[back];" + "[full]extractplanes=y+u+v[y][u][v];[back]extractplanes=u+v[u_back][v_back];" +
+           "[u][u_back]lut2=c0='x-y+128'[u_lost];[v][v_back]lut2=c0='x-y+128'[v_lost];" +
+           "[u_lost][v_lost]lut2=c0='128+0.5437*(x-128)+0.3607*(y-128)'[y_change];" +
+           "[y][y_change]lut2=c0='x+y-128'[y_moved];[sub]extractplanes=u+v[u_sub][v_sub];" +
+           "[y_moved][u_sub][v_sub]mergeplanes=0x001020:yuv420p";
+}
+
 std::vector<std::string> video_codec_args()
 {
-    // The chroma is averaged over each 2 x 2 block rather than taken from
-    // one corner: the screen's pixels are 5 x 6 blocks whose coloured edges
-    // fall inside chroma pairs, and the average is the nearer colour.
-    const std::vector<std::string> to_bt709_420 = {
-        // clang-format off
-        "-vf", "scale=out_color_matrix=bt709:out_range=tv:flags=area+accurate_rnd+full_chroma_int", "-pix_fmt", "yuv420p",
-        "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
-    // clang-format on
+    const std::vector<std::string> to_420 = {"-vf",         to_bt709_420(), "-pix_fmt",         "yuv420p",
+                                             "-colorspace", "bt709",        "-color_primaries", "bt709",
+                                             "-color_trc",  "bt709",        "-color_range",     "tv"};
     std::vector<std::string> args;
     if (capture.codec == VideoCodec::h264) {
-        // High profile with a bounded rate, which hardware decoders want:
-        // the peak rate stays within level 4.2's bound.
-        args = {"-c:v", "libx264",    "-preset", "medium",   "-tune", "animation", "-crf",
-                "18",   "-profile:v", "high",    "-maxrate", "50M",   "-bufsize",  "62500k"};
+        // High profile at level 4.2 with a bounded rate, which hardware
+        // decoders want: at most 4 reference frames at this size, the peak
+        // rate within the level's bound. The slowest preset and a key frame
+        // every 10 s keep the file small; psy-rd and AQ as for animation
+        // keep the flat areas and the hard edges.
+        // clang-format off
+        args = {"-c:v", "libx264", "-preset", "veryslow", "-tune", "animation", "-crf", "19", "-profile:v", "high",
+                "-level:v", "4.2", "-maxrate", "50M", "-bufsize", "62500k", "-g", "700"};
+        // clang-format on
     }
     if (capture.codec == VideoCodec::vp9) {
         // clang-format off
@@ -168,7 +192,7 @@ std::vector<std::string> video_codec_args()
         // clang-format on
     }
     if (!args.empty()) {
-        args.insert(args.end(), to_bt709_420.begin(), to_bt709_420.end());
+        args.insert(args.end(), to_420.begin(), to_420.end());
         return args;
     }
     // Intra-only with checksummed slices: each frame decodes on its own and

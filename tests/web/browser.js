@@ -21,12 +21,14 @@ function findChromium() {
   return null;
 }
 
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm'};
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+               '.mp4': 'video/mp4', '.webm': 'video/webm'};
 
 // Serves `site`, and the files named in `extra` from their own paths.
 // `options.missing` names paths answered with 404; `options.slowSeconds`
 // spreads the module's download over that long, as on a slow line;
-// `options.post(path, body)` receives POSTs. Resolves to the server once it
+// `options.post(path, body)` receives POSTs. A byte range is answered with
+// that part of the file. Resolves to the server once it
 // listens.
 function serve(site, extra = {}, options = {}) {
   const server = http.createServer((request, response) => {
@@ -53,8 +55,18 @@ function serve(site, extra = {}, options = {}) {
         response.end();
         return;
       }
-      response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                               'Content-Length': data.length});
+      const type = types[path.extname(file)] || 'application/octet-stream';
+      // A part of the file, as a media element asks for it to seek.
+      const range = /^bytes=(\d+)-(\d*)$/.exec(request.headers.range || '');
+      if (range && Number(range[1]) < data.length) {
+        const first = Number(range[1]);
+        const last = range[2] ? Math.min(Number(range[2]), data.length - 1) : data.length - 1;
+        response.writeHead(206, {'Content-Type': type, 'Content-Length': last - first + 1,
+                                 'Content-Range': 'bytes ' + first + '-' + last + '/' + data.length});
+        response.end(data.subarray(first, last + 1));
+        return;
+      }
+      response.writeHead(200, {'Content-Type': type, 'Content-Length': data.length, 'Accept-Ranges': 'bytes'});
       if (!options.slowSeconds || path.extname(file) !== '.wasm') {
         response.end(data);
         return;
