@@ -13,6 +13,7 @@ namespace {
 void tunnel(benchmark::State& state)
 {
     prepare_show_state();
+    const UseFastPaths variant(state);
     for (auto _ : state) {
         draw_tunnel();
         benchmark::ClobberMemory();
@@ -20,7 +21,7 @@ void tunnel(benchmark::State& state)
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * screen_bytes);
 }
-BENCHMARK(tunnel);
+PLAIN_AND_FAST(tunnel);
 
 // On random pictures every pixel of the blur needs its lookup; on the star
 // tunnel, as in the show, most of the screen is black on black.

@@ -2,12 +2,16 @@
 // direction to a star-texture texel, the texture filled from the star dots,
 // and the per-frame lookup shifted by the tick's scroll. Reads `star_dots`
 // and `tunnel_scroll`; writes `tunnel_map`, `star_texture` and `frame`.
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "assets/assets.h"
 #include "effects/effects.h"
 #include "platform/platform.h"
 #include "render3d/render3d.h"
+#include "runtime/runtime.h"
 
 uint16_t tunnel_scroll = 0;
 uint16_t* tunnel_map = nullptr;
@@ -63,8 +67,34 @@ void fill_star_texture()
     }
 }
 
+namespace {
+
+// The plain lookup eight pixels at a time, the eight texels gathered into
+// one 64-bit word (the first pixel in its low byte) and stored at once.
+static_assert(std::endian::native == std::endian::little, "a word's low byte is its first pixel");
+static_assert(screen_bytes % 8 == 0, "the screen is whole words");
+
+void draw_tunnel_fast()
+{
+    const uint16_t scroll = tunnel_scroll;
+    const uint16_t* map = tunnel_map;
+    const uint8_t* texture = star_texture;
+    uint8_t* out = frame;
+    for (int i = 0; i < screen_bytes; i += 8) {
+        uint64_t texels = 0;
+        for (int k = 0; k < 8; ++k) texels |= uint64_t{texture[static_cast<uint16_t>(map[i + k] + scroll)]} << (8 * k);
+        std::memcpy(out + i, &texels, sizeof texels);
+    }
+}
+
+}  // namespace
+
 void draw_tunnel()
 {
+    if (fast_paths_on) {
+        draw_tunnel_fast();
+        return;
+    }
     const uint16_t scroll = tunnel_scroll;
     const uint16_t* map = tunnel_map;
     const uint8_t* texture = star_texture;

@@ -5,9 +5,13 @@
 // Every 32-bit sum and product wraps as the hardware's registers do, so it is
 // done on unsigned values and read back as signed.
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "assets/assets.h"
 #include "render3d/render3d.h"
+#include "runtime/bytes16.h"
 #include "runtime/runtime.h"
 #include "runtime/wrap.h"
 
@@ -63,11 +67,12 @@ int32_t left_depth = 0;
 int32_t left_depth_step = 0;
 int32_t horizontal_depth_step = 0;
 
-void draw_spans(int32_t n);
-
-void (*span_routine)(int32_t n) = draw_spans;
-
-void draw_spans(int32_t n)
+// Walks n rows of the half from current_row, clipped to the viewport, and
+// hands each row's visible part to fill_row(row, left, right, depth): the
+// row's first pixels and depths, the columns [left, right) and the depth at
+// column left. Leaves the state at the row after the last one walked.
+template <typename FillRow>
+void walk_spans(int32_t n, FillRow fill_row)
 {
     const int32_t width = view_width;
     const int32_t height = view_height;
@@ -91,7 +96,6 @@ void draw_spans(int32_t n)
     }
     if (n > height - y) n = height - y;
 
-    const uint8_t colour = face_colour;
     uint8_t* pixels = small_frame;
     int32_t* depths = zbuffer;
     for (; n > 0; --n, ++y) {
@@ -105,13 +109,7 @@ void draw_spans(int32_t n)
                 left = 0;
             }
             const int32_t row_start = y * width;
-            for (int32_t c = left; c < right; ++c) {
-                if (d <= depths[row_start + c]) {
-                    depths[row_start + c] = d;
-                    pixels[row_start + c] = colour;
-                }
-                d = wrap_add(d, step);
-            }
+            fill_row(pixels + row_start, depths + row_start, left, right, d);
         }
         lx = wrap_add(lx, lx_step);
         rx = wrap_add(rx, rx_step);
@@ -122,6 +120,86 @@ void draw_spans(int32_t n)
     right_x = rx;
     left_depth = ld;
 }
+
+// Each pixel nearer than, or as near as, its depth entry takes the face's
+// colour and its depth.
+void fill_row(uint8_t* pixels, int32_t* depths, int32_t left, int32_t right, int32_t d, int32_t step, uint8_t colour)
+{
+    for (int32_t c = left; c < right; ++c) {
+        if (d <= depths[c]) {
+            depths[c] = d;
+            pixels[c] = colour;
+        }
+        d = wrap_add(d, step);
+    }
+}
+
+void draw_spans(int32_t n)
+{
+    const int32_t step = horizontal_depth_step;
+    const uint8_t colour = face_colour;
+    walk_spans(n, [step, colour](uint8_t* pixels, int32_t* depths, int32_t left, int32_t right, int32_t d) {
+        fill_row(pixels, depths, left, right, d, step, colour);
+    });
+}
+
+void (*span_routine)(int32_t n) = draw_spans;
+
+#if AFTERGLOW_VECTORS
+using Words4 = uint32_t __attribute__((vector_size(16)));
+using Signed4 = int32_t __attribute__((vector_size(16)));
+using Bytes4 = uint8_t __attribute__((vector_size(4)));
+
+// The low byte of each lane of a mask whose lanes are 0 or all ones.
+Bytes4 mask_bytes(Signed4 mask)
+{
+#if defined(__SSE2__)
+    const __m128i words = _mm_packs_epi32(reinterpret_cast<__m128i>(mask), reinterpret_cast<__m128i>(mask));
+    const int32_t bytes = _mm_cvtsi128_si32(_mm_packs_epi16(words, words));
+    Bytes4 result;
+    __builtin_memcpy(&result, &bytes, sizeof result);
+    return result;
+#else
+    return __builtin_convertvector(mask, Bytes4);
+#endif
+}
+
+// The plain rows with the depth test four pixels at a time: every pixel of
+// a row is tested against its own entry only, so the lanes are independent;
+// the lanes' depths wrap as the plain sum does. A lane that fails keeps its
+// entry and its pixel. The last pixels of a row, fewer than four, one by
+// one as the plain loop does, so nothing past the span is read.
+void draw_spans_fast(int32_t n)
+{
+    const int32_t step = horizontal_depth_step;
+    const uint8_t colour = face_colour;
+    const Bytes4 colours = Bytes4{} + colour;
+    const Words4 lane_steps = Words4{0, 1, 2, 3} * static_cast<uint32_t>(step);
+    const uint32_t group_step = static_cast<uint32_t>(wrap_mul(4, step));
+    walk_spans(n, [&](uint8_t* pixels, int32_t* depths, int32_t left, int32_t right, int32_t d) {
+        int32_t c = left;
+        if (right - c >= 4) {
+            Words4 lane_depths = lane_steps + static_cast<uint32_t>(d);
+            for (; right - c >= 4; c += 4) {
+                Signed4 old;
+                __builtin_memcpy(&old, depths + c, sizeof old);
+                const Signed4 candidate = reinterpret_cast<Signed4>(lane_depths);
+                const Signed4 pass = candidate <= old;
+                const Signed4 kept = (candidate & pass) | (old & ~pass);
+                __builtin_memcpy(depths + c, &kept, sizeof kept);
+                const Bytes4 write = mask_bytes(pass);
+                Bytes4 shown;
+                __builtin_memcpy(&shown, pixels + c, sizeof shown);
+                shown = (colours & write) | (shown & ~write);
+                __builtin_memcpy(pixels + c, &shown, sizeof shown);
+                lane_depths += group_step;
+            }
+            d = static_cast<int32_t>(lane_depths[0]);
+        }
+        fill_row(pixels, depths, c, right, d, step, colour);
+    });
+}
+#endif
 
 // The depth step along a row, from the long edge's point on the middle row
 // to the middle vertex. A middle row under one pixel wide leaves it 0: such
@@ -148,7 +226,11 @@ void start_half(int32_t row, int32_t lx, int32_t lx_step, int32_t rx, int32_t rx
 
 void fill_polygon(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
 {
+#if AFTERGLOW_VECTORS
+    span_routine = fast_paths_on ? draw_spans_fast : draw_spans;
+#else
     span_routine = draw_spans;
+#endif
 
     // Rotate the top vertex to the front; the cyclic order, and with it the
     // winding, stays as given.

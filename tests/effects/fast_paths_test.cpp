@@ -156,6 +156,38 @@ TEST_F(EffectsFastPathsOnFrames, MotionBlurAndTheMixIntoHistory)
     gather_fast_paths_on = gathers;
 }
 
+TEST_F(EffectsFastPathsOnFrames, TunnelOfAnyMapTextureAndScroll)
+{
+    // Random maps and textures (every index, so that the scroll's sum wraps
+    // past 65535) and the show's own map and texture, under scrolls that
+    // carry into the row byte or wrap.
+    tunnel_map = reinterpret_cast<uint16_t*>(mem_alloc(tunnel_map_block_size));
+    star_texture = mem_alloc(star_texture_size);
+    const uint16_t scrolls[] = {0, 1, 0x00FF, 0x0100, 0x7FFF, 0x8000, 0xFF01, 0xFFFF};
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        std::mt19937 random(seed);
+        if (seed == 3) {
+            build_tunnel_map();
+            std::memset(star_texture, 0, star_texture_size);
+            fill_star_texture();
+        } else {
+            for (int i = 0; i < 64000; ++i) tunnel_map[i] = static_cast<uint16_t>(random());
+            for (uint32_t i = 0; i < star_texture_size; ++i) star_texture[i] = static_cast<uint8_t>(random());
+        }
+        for (uint16_t scroll : scrolls) {
+            tunnel_scroll = scroll;
+            auto [plain, fast] = plain_then_fast([&] {
+                std::memset(frame, 0xEE, 64000);
+                draw_tunnel();
+                return std::vector<uint8_t>(frame - frame_offset_in_block,
+                                            frame - frame_offset_in_block + frame_block_size);
+            });
+            EXPECT_EQ(plain, fast) << "seed " << seed << " scroll " << scroll;
+        }
+    }
+    tunnel_scroll = 0;
+}
+
 TEST_F(EffectsFastPathsOnFrames, PictureOverlays)
 {
     // Pictures of glow values with transparent areas, of only 0 and 31, and

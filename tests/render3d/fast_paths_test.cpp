@@ -330,6 +330,60 @@ TEST_F(RenderFastPaths, SolidObjectsInAnyPoseAndWithOddReferences)
     }
 }
 
+TEST_F(RenderFastPaths, TrianglesOverAnyDepthsInAnyViewport)
+{
+    // Triangles of every size, inside, across and outside the viewport, at
+    // depths near the buffer's (so that the test passes and fails inside a
+    // row), at any depth (whose steps wrap), over random pixels and depths.
+    zbuffer = reinterpret_cast<int32_t*>(mem_alloc(zbuffer_block_size));
+    small_frame = mem_alloc(small_frame_block_size);
+    struct Viewport {
+        int32_t width, height;
+    };
+    const Viewport viewports[] = {{320, 200}, {160, 100}, {37, 23}, {5, 300}};
+    std::mt19937 random(61);
+    for (const Viewport& viewport : viewports) {
+        view_width = viewport.width;
+        view_height = viewport.height;
+        const int32_t entries = viewport.width * viewport.height;
+        for (int round = 0; round < 12; ++round) {
+            const bool wild = round % 3 == 2;
+            std::vector<int32_t> start_depths(static_cast<size_t>(entries));
+            for (int32_t& depth : start_depths)
+                depth = wild ? static_cast<int32_t>(random()) : 0x1000000 + static_cast<int32_t>(random() % 0x400000);
+            std::vector<uint8_t> start_pixels(static_cast<size_t>(entries));
+            for (uint8_t& pixel : start_pixels) pixel = static_cast<uint8_t>(random());
+            std::vector<PolygonVertex> corners(3 * 200);
+            const int32_t reach = round % 4 == 0 ? 2000 : (round % 4 == 1 ? 40 : 400);
+            for (PolygonVertex& corner : corners) {
+                corner.x = static_cast<int16_t>(static_cast<int32_t>(random() % (2 * reach + 1)) - reach / 2);
+                corner.y = static_cast<int16_t>(static_cast<int32_t>(random() % (2 * reach + 1)) - reach / 2);
+                corner.depth =
+                    wild ? static_cast<int32_t>(random()) : 0x1000000 + static_cast<int32_t>(random() % 0x400000);
+            }
+            std::vector<uint8_t> results[2];
+            for (uint8_t fast : {0, 1}) {
+                fast_paths_on = fast;
+                std::memcpy(zbuffer, start_depths.data(), 4 * static_cast<size_t>(entries));
+                std::memcpy(small_frame, start_pixels.data(), static_cast<size_t>(entries));
+                // Each triangle twice, the second time in another colour over
+                // depths equal to its own.
+                for (size_t t = 0; t < corners.size(); t += 3)
+                    for (uint8_t colour : {uint8_t(t), uint8_t(t + 1)}) {
+                        face_colour = colour;
+                        fill_polygon(corners[t], corners[t + 1], corners[t + 2]);
+                    }
+                results[fast].assign(small_frame, small_frame + entries);
+                const uint8_t* depth_bytes = reinterpret_cast<const uint8_t*>(zbuffer);
+                results[fast].insert(results[fast].end(), depth_bytes, depth_bytes + 4 * entries);
+            }
+            ASSERT_EQ(results[1], results[0]) << viewport.width << " x " << viewport.height << ", round " << round;
+        }
+    }
+    view_width = 320;
+    view_height = 200;
+}
+
 TEST_F(RenderFastPaths, SpritesAtTheEdgesOfTheDepthTest)
 {
     // One vertex straight ahead at each depth, drawn or not alike.
