@@ -76,7 +76,11 @@ Steps common_steps(Steps a, Steps b, int32_t count)
 }
 
 // Stepping along x: one column a step, the centre row a 16.16 value that
-// keeps one row free on each side for the shades.
+// keeps one row free on each side for the shades. The plain walk tests
+// every step against the screen; the fast one is given only steps that
+// pass, so it tests none and keeps the row as a pointer that moves down
+// when the fraction carries.
+template <bool tested>
 void walk_along_x(int32_t start_x, int32_t start_y, int32_t x_step, int32_t slope, Steps steps, uint8_t base)
 {
     uint8_t* const target = frame;
@@ -84,33 +88,64 @@ void walk_along_x(int32_t start_x, int32_t start_y, int32_t x_step, int32_t slop
     // Never past the line's end, so within 32 bits.
     int32_t x = static_cast<int32_t>(start_x + steps.first * x_step);
     int32_t y = static_cast<int32_t>(int64_t{start_y} * one + steps.first * slope);
-    for (int64_t step = steps.first; step < steps.last; ++step, y += slope, x += x_step) {
-        if (y < 1 * one || y >= (screen_height - 1) * one || x < 0 || x >= screen_width) continue;
-        int32_t r = y >> 16;
-        uint8_t f = fraction_shade(y);
-        uint8_t* pixel = target + r * screen_width + x;
-        pixel[0] = full;
-        pixel[screen_width] = static_cast<uint8_t>(base + f);
-        pixel[-screen_width] = static_cast<uint8_t>(full - f);
+    if constexpr (tested) {
+        for (int64_t step = steps.first; step < steps.last; ++step, y += slope, x += x_step) {
+            if (y < 1 * one || y >= (screen_height - 1) * one || x < 0 || x >= screen_width) continue;
+            int32_t r = y >> 16;
+            uint8_t f = fraction_shade(y);
+            uint8_t* pixel = target + r * screen_width + x;
+            pixel[0] = full;
+            pixel[screen_width] = static_cast<uint8_t>(base + f);
+            pixel[-screen_width] = static_cast<uint8_t>(full - f);
+        }
+    } else {
+        // The fraction sits in the top 16 bits, so a carry out of it is the
+        // step down a row; the slope is below 1.0, so it carries at most one.
+        uint8_t* pixel = target + (y >> 16) * screen_width + x;
+        uint32_t fraction = static_cast<uint32_t>(y) << 16;
+        const uint32_t rise = static_cast<uint32_t>(slope) << 16;
+        const int32_t step_down = x_step + screen_width;
+        for (int32_t left = static_cast<int32_t>(steps.last - steps.first); left > 0; --left) {
+            const uint8_t f = static_cast<uint8_t>(fraction >> 28);
+            pixel[0] = full;
+            pixel[screen_width] = static_cast<uint8_t>(base + f);
+            pixel[-screen_width] = static_cast<uint8_t>(full - f);
+            const bool carried = __builtin_add_overflow(fraction, rise, &fraction);
+            pixel += carried ? step_down : x_step;
+        }
     }
 }
 
 // Stepping along y: one row a step, the centre column a 16.16 value that
 // keeps one column free on each side.
+template <bool tested>
 void walk_along_y(int32_t start_x, int32_t start_y, int32_t slope, Steps steps, uint8_t base)
 {
     uint8_t* const target = frame;
     const uint8_t full = static_cast<uint8_t>(base + 15);
     int32_t x = static_cast<int32_t>(int64_t{start_x} * one + steps.first * slope);
     int32_t r = static_cast<int32_t>(start_y + steps.first);
-    for (int64_t step = steps.first; step < steps.last; ++step, x += slope, ++r) {
-        if (x < 1 * one || x >= (screen_width - 1) * one || r < 0 || r >= screen_height) continue;
-        int32_t c = x >> 16;
-        uint8_t f = fraction_shade(x);
-        uint8_t* pixel = target + r * screen_width + c;
-        pixel[0] = full;
-        pixel[1] = static_cast<uint8_t>(base + f);
-        pixel[-1] = static_cast<uint8_t>(full - f);
+    if constexpr (tested) {
+        for (int64_t step = steps.first; step < steps.last; ++step, x += slope, ++r) {
+            if (x < 1 * one || x >= (screen_width - 1) * one || r < 0 || r >= screen_height) continue;
+            int32_t c = x >> 16;
+            uint8_t f = fraction_shade(x);
+            uint8_t* pixel = target + r * screen_width + c;
+            pixel[0] = full;
+            pixel[1] = static_cast<uint8_t>(base + f);
+            pixel[-1] = static_cast<uint8_t>(full - f);
+        }
+    } else {
+        uint8_t* row = target + r * screen_width;
+        for (int32_t left = static_cast<int32_t>(steps.last - steps.first); left > 0; --left) {
+            uint8_t* pixel = row + (x >> 16);
+            const uint8_t f = fraction_shade(x);
+            pixel[0] = full;
+            pixel[1] = static_cast<uint8_t>(base + f);
+            pixel[-1] = static_cast<uint8_t>(full - f);
+            x += slope;
+            row += screen_width;
+        }
     }
 }
 
@@ -126,7 +161,8 @@ void draw_aa_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
     int32_t dy = (first_starts ? y2 : y1) - start_y;
     if (dx == 0 && dy == 0) return;
     const uint8_t base = line_colour_base;
-    // Ends inside the box every step's test passes in: nothing to skip.
+    // Ends inside the box every step's test passes in: nothing to skip, and
+    // the fast walk, given only steps that pass, tests none.
     auto inside = [](int32_t x, int32_t y) {
         return x >= 1 && x < screen_width - 1 && y >= 1 && y < screen_height - 1;
     };
@@ -146,7 +182,8 @@ void draw_aa_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
             steps =
                 common_steps(steps_inside(start_x, x_step, 0, screen_width),
                              steps_inside(int64_t{start_y} * one, slope, 1 * one, (screen_height - 1) * one), count);
-        walk_along_x(start_x, start_y, x_step, slope, steps, base);
+        if (fast_paths_on) walk_along_x<false>(start_x, start_y, x_step, slope, steps, base);
+        else walk_along_x<true>(start_x, start_y, x_step, slope, steps, base);
     } else {
         const int32_t count = dy;
         // From -1.0 to +1.0, truncated toward zero.
@@ -155,7 +192,8 @@ void draw_aa_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
         if (clip)
             steps = common_steps(steps_inside(int64_t{start_x} * one, slope, 1 * one, (screen_width - 1) * one),
                                  steps_inside(start_y, 1, 0, screen_height), count);
-        walk_along_y(start_x, start_y, slope, steps, base);
+        if (fast_paths_on) walk_along_y<false>(start_x, start_y, slope, steps, base);
+        else walk_along_y<true>(start_x, start_y, slope, steps, base);
     }
 }
 

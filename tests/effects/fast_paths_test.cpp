@@ -288,3 +288,49 @@ TEST_F(EffectsFastPathsOnFrames, LinesWalkedOnlyWhereTheyCanTouchTheScreen)
         ASSERT_EQ(plain, fast) << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ")";
     }
 }
+
+TEST_F(EffectsFastPathsOnFrames, LinesOfEverySlopeAndLength)
+{
+    // Each row a reach for the start and a longest length; every line drawn
+    // level, shallow, diagonal, steep and upright, in all four directions,
+    // plain and fast over the same random frame.
+    struct Case {
+        const char* name;
+        int start_range;  // the start within +-range of the screen's middle
+        int longest;      // of the longer axis
+    };
+    const Case cases[] = {
+        {"wholly inside", 90, 60},
+        {"short, crossing edges", 200, 8},
+        {"crossing the screen", 400, 800},
+        {"ends far apart", 32767, 65535},
+    };
+    std::mt19937 random(47);
+    const std::vector<uint8_t> underneath = random_picture(48, 256, 0);
+    for (const Case& c : cases) {
+        for (int trial = 0; trial < 4000; ++trial) {
+            auto around = [&](int middle) {
+                int value = middle + int(random() % (2 * c.start_range + 1)) - c.start_range;
+                return static_cast<int16_t>(std::clamp(value, -32768, 32767));
+            };
+            int16_t x1 = around(160), y1 = around(100);
+            int major = 1 + int(random() % c.longest);
+            // Level, shallow, diagonal, steep and upright in turn.
+            const int minor = int(random() % major);
+            const int runs[5][2] = {{major, 0}, {major, minor}, {major, major}, {minor, major}, {0, major}};
+            int dx = runs[trial % 5][0], dy = runs[trial % 5][1];
+            if (random() % 2) dx = -dx;
+            if (random() % 2) dy = -dy;
+            auto end = [](int from, int by) { return static_cast<int16_t>(std::clamp(from + by, -32768, 32767)); };
+            int16_t x2 = end(x1, dx), y2 = end(y1, dy);
+            line_colour_base = static_cast<uint8_t>(random());
+            auto [plain, fast] = plain_then_fast([&] {
+                std::memcpy(frame, underneath.data(), 64000);
+                draw_aa_line(x1, y1, x2, y2);
+                return std::vector<uint8_t>(frame - frame_offset_in_block,
+                                            frame - frame_offset_in_block + frame_block_size);
+            });
+            ASSERT_EQ(plain, fast) << c.name << ": (" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ")";
+        }
+    }
+}
