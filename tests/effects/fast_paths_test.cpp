@@ -115,6 +115,18 @@ protected:
     }
 };
 
+// One line drawn over `underneath`, plain then fast: the whole frame block
+// after each, its spare bytes included.
+std::pair<std::vector<uint8_t>, std::vector<uint8_t>> line_plain_then_fast(const std::vector<uint8_t>& underneath,
+                                                                           int16_t x1, int16_t y1, int16_t x2,
+                                                                           int16_t y2)
+{
+    return plain_then_fast([&] {
+        std::memcpy(frame, underneath.data(), 64000);
+        draw_aa_line(x1, y1, x2, y2);
+        return std::vector<uint8_t>(frame - frame_offset_in_block, frame - frame_offset_in_block + frame_block_size);
+    });
+}
 }  // namespace
 
 TEST_F(EffectsFastPathsOnFrames, MotionBlurAndTheMixIntoHistory)
@@ -279,12 +291,7 @@ TEST_F(EffectsFastPathsOnFrames, LinesWalkedOnlyWhereTheyCanTouchTheScreen)
         if (trial % 7 == 2) x2 = x1;
         if (trial % 7 == 3) x2 = static_cast<int16_t>(x1 + 1);
         line_colour_base = static_cast<uint8_t>(random());
-        auto [plain, fast] = plain_then_fast([&] {
-            std::memcpy(frame, underneath.data(), 64000);
-            draw_aa_line(x1, y1, x2, y2);
-            return std::vector<uint8_t>(frame - frame_offset_in_block,
-                                        frame - frame_offset_in_block + frame_block_size);
-        });
+        auto [plain, fast] = line_plain_then_fast(underneath, x1, y1, x2, y2);
         ASSERT_EQ(plain, fast) << "(" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ")";
     }
 }
@@ -324,12 +331,7 @@ TEST_F(EffectsFastPathsOnFrames, LinesOfEverySlopeAndLength)
             auto end = [](int from, int by) { return static_cast<int16_t>(std::clamp(from + by, -32768, 32767)); };
             int16_t x2 = end(x1, dx), y2 = end(y1, dy);
             line_colour_base = static_cast<uint8_t>(random());
-            auto [plain, fast] = plain_then_fast([&] {
-                std::memcpy(frame, underneath.data(), 64000);
-                draw_aa_line(x1, y1, x2, y2);
-                return std::vector<uint8_t>(frame - frame_offset_in_block,
-                                            frame - frame_offset_in_block + frame_block_size);
-            });
+            auto [plain, fast] = line_plain_then_fast(underneath, x1, y1, x2, y2);
             ASSERT_EQ(plain, fast) << c.name << ": (" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ")";
         }
     }
