@@ -31,7 +31,7 @@ void run_afterglow(const HostOptions& given, void (*host_up)())
     MachineObserver capture;
     capture.clock_moves = capture_clock_moves;
     capture.audio_rate = capture_audio_rate;
-    capture.audio_rendered = capture_audio;
+    if (capture_takes_audio()) capture.audio_rendered = capture_audio;
     capture.run_ends = capture_finish;
     capture.part_ends = capture_part_ends;
     host_observe(capture);

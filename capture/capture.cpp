@@ -718,6 +718,8 @@ void capture_audio_rate(uint32_t rate)
     if (capture.active && capture.audio.rate() == 0) capture.audio.set_rate(rate);
 }
 
+bool capture_takes_audio() { return capture.active && !capture.worker; }
+
 void capture_audio(const int16_t* frames, uint32_t count, uint64_t first)
 {
     if (!capture.active || capture.finished || capture.worker) return;

@@ -31,6 +31,9 @@ void capture_part_ends();
 void capture_clock_moves(ClockTime from, ClockTime to);
 // The audio output renders on the clock at `rate` frames a second.
 void capture_audio_rate(uint32_t rate);
+// Whether this run writes the tune (a record or a WAV, not a worker of a
+// record in parts); known once capture_start has run.
+bool capture_takes_audio();
 // Rendered frames, the first of them due at frame `first` counted from time 0.
 void capture_audio(const int16_t* frames, uint32_t count, uint64_t first);
 // On the way out with exit code `code`: with 0 the final frame is added and

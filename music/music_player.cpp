@@ -92,6 +92,10 @@ void music_start()
 {
     if (!loaded || xmp_start_player(player, static_cast<int>(music_rate), 0) != 0) return;
     xmp_set_player(player, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);
+    // Unheard, the tune is only sequenced: muted channels are not mixed,
+    // and the orders and rows, and so every stamp, come out the same.
+    if (!audio_is_heard())
+        for (int channel = 0; xmp_channel_mute(player, channel, 1) >= 0; ++channel) {}
     frames_rendered = 0;
     pending_frames = 0;
     stamps_written.store(0, std::memory_order_release);

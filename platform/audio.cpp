@@ -230,6 +230,8 @@ void audio_catch_up(ClockTime t)
     }
 }
 
+bool audio_is_heard() { return audio.open && (audio.device || audio_is_observed()); }
+
 bool host_audio_is_open() { return audio.open; }
 
 void audio_fade_and_close()

@@ -140,7 +140,8 @@ struct MachineObserver {
     // The audio output renders on the clock at `rate` frames a second.
     void (*audio_rate)(uint32_t rate) = nullptr;
     // Frames rendered on the clock, the first of them due at frame `first`
-    // counted from time 0.
+    // counted from time 0. Null for an observer that keeps no audio: with no
+    // device and no such observer the player does not mix.
     void (*audio_rendered)(const int16_t* frames, uint32_t count, uint64_t first) = nullptr;
     // The run ends with `code` (also from a fault signal's report), the
     // devices still open; returns the code to exit with.

@@ -288,6 +288,13 @@ void announce_audio(const int16_t* frames, uint32_t count, uint64_t first)
         if (o.audio_rendered) o.audio_rendered(frames, count, first);
 }
 
+bool audio_is_observed()
+{
+    for (const MachineObserver& o : machine.observers)
+        if (o.audio_rendered) return true;
+    return false;
+}
+
 void host_watch_show(const uint16_t* music_pos, const uint32_t* tick_count)
 {
     machine.music_pos = music_pos;

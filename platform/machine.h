@@ -18,6 +18,8 @@ void interrupt_window();
 void announce_frame(uint64_t index, const uint8_t* screen, const uint8_t* dac, ClockTime t);
 void announce_audio_rate(uint32_t rate);
 void announce_audio(const int16_t* frames, uint32_t count, uint64_t first);
+// Whether an observer takes the audio rendered on the clock.
+bool audio_is_observed();
 
 // The show's position and tick count as the frame log reads them.
 uint16_t watched_music_pos();

@@ -89,6 +89,10 @@ void audio_close();
 // The frame being heard now, counted from audio_start: exact when the host
 // renders on its clock, an estimate of what the device plays otherwise.
 uint64_t audio_heard_frame();
+// Whether anything takes the frames rendered once the output is open: a
+// device, or an observer of the audio rendered on the clock (a record, a
+// WAV). When nothing does they are dropped, and need not be mixed.
+bool audio_is_heard();
 
 // ---- Memory, console, environment, exit ----------------------------------------
 

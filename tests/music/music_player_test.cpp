@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 #include <xmp.h>
 
 #include "assets/assets.h"
 #include "music/music.h"
 #include "platform/host.h"
+#include "platform/platform.h"
 #include "runtime/runtime.h"
 #include "tests/support/test_host.h"
 
@@ -36,6 +38,30 @@ std::vector<Span> libxmp_timeline(const uint8_t* module, uint32_t size, uint64_t
     xmp_free_context(context);
     return spans;
 }
+
+// libxmp's own mix of the tune's first `frames` frames, as the player sets
+// it up.
+std::vector<int16_t> libxmp_mix(const uint8_t* module, uint32_t size, size_t frames)
+{
+    std::vector<int16_t> mix;
+    xmp_context context = xmp_create_context();
+    EXPECT_EQ(xmp_load_module_from_memory(context, const_cast<uint8_t*>(module), size), 0);
+    EXPECT_EQ(xmp_start_player(context, music_rate, 0), 0);
+    xmp_set_player(context, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);
+    while (mix.size() < 2 * frames && xmp_play_frame(context) == 0) {
+        xmp_frame_info info;
+        xmp_get_frame_info(context, &info);
+        const int16_t* samples = static_cast<const int16_t*>(info.buffer);
+        mix.insert(mix.end(), samples, samples + info.buffer_size / 2);
+    }
+    mix.resize(2 * frames);
+    xmp_end_player(context);
+    xmp_release_module(context);
+    xmp_free_context(context);
+    return mix;
+}
+
+std::vector<int16_t> observed_audio;
 
 }  // namespace
 
@@ -79,4 +105,36 @@ TEST(MusicPlayer, RefusesWhatIsNotAnEightChannelModule)
     EXPECT_EQ(mod_module_size(not_a_module.data(), 350000), 0u);
     EXPECT_EQ(mod_module_size(tune, 350000), tune_size);
     EXPECT_EQ(mod_module_size(tune, tune_size - 1), 0u) << "a module larger than the buffer is refused";
+}
+
+// On the clock with nothing taking the sound, the player only sequences the
+// tune (the test above shows its positions are libxmp's); an observer that
+// takes the audio gets libxmp's whole mix.
+TEST(MusicPlayer, MixesTheTuneOnlyWhenSomethingTakesIt)
+{
+    for (bool observed : {false, true}) {
+        ChildResult child = run_in_child([observed] {
+            if (observed) {
+                MachineObserver observer;
+                observer.audio_rendered = [](const int16_t* frames, uint32_t count, uint64_t) {
+                    observed_audio.insert(observed_audio.end(), frames, frames + 2 * size_t{count});
+                };
+                host_observe(observer);
+            }
+            load_show_assets();
+            if (music_init(0) != 1) std::_Exit(2);
+            if (audio_is_heard() != observed) std::_Exit(3);
+            uint8_t* buffer = mem_alloc(music_buffer_size);
+            music_load(tune, buffer, 50);
+            music_start();
+            host_wait_until(host_now() + 2 * units_per_second);
+            if (observed) {
+                const size_t frames = observed_audio.size() / 2;
+                if (frames < music_rate) std::_Exit(4);
+                if (observed_audio != libxmp_mix(tune, tune_size, frames)) std::_Exit(5);
+            }
+            music_stop();
+        });
+        EXPECT_EQ(child.exit_code, 0) << (observed ? "observed" : "unobserved") << ": " << child.output;
+    }
 }
