@@ -48,13 +48,17 @@ struct EdgeSteps {
     int32_t depth_step;  // 16.16 depth per row
 };
 
+// A division routine of the set-up: divide_toward_zero or its fast twin.
+using Divide = int32_t (*)(int32_t dividend, int32_t divisor);
+
 // An edge with no rows gets zero steps; they are never used.
+template <Divide divide>
 EdgeSteps edge_steps(const PolygonVertex& a, const PolygonVertex& b)
 {
     int32_t dy = static_cast<int16_t>(static_cast<uint16_t>(b.y - a.y));
     if (dy == 0) return {0, 0};
     int32_t dx = static_cast<int16_t>(static_cast<uint16_t>(b.x - a.x));
-    return {divide_toward_zero(wrap_mul(dx, 65536), dy), divide_toward_zero(wrap_sub(b.depth, a.depth), dy)};
+    return {divide(wrap_mul(dx, 65536), dy), divide(wrap_sub(b.depth, a.depth), dy)};
 }
 
 // The edge walking state of the half being filled.
@@ -143,8 +147,6 @@ void draw_spans(int32_t n)
     });
 }
 
-void (*span_routine)(int32_t n) = draw_spans;
-
 #if AFTERGLOW_VECTORS
 using Words4 = uint32_t __attribute__((vector_size(16)));
 using Signed4 = int32_t __attribute__((vector_size(16)));
@@ -204,11 +206,36 @@ void draw_spans_fast(int32_t n)
 // The depth step along a row, from the long edge's point on the middle row
 // to the middle vertex. A middle row under one pixel wide leaves it 0: such
 // a triangle covers at most one pixel per row, where the step is not seen.
+template <Divide divide>
 int32_t row_depth_step(const PolygonVertex& middle, int32_t x_mid, int32_t d_mid)
 {
     int32_t w = wrap_sub(fixed_of(middle.x), x_mid) >> 16;
     if (w == 0 || w == -1) return 0;
-    return divide_toward_zero(wrap_sub(middle.depth, d_mid), w);
+    return divide(wrap_sub(middle.depth, d_mid), w);
+}
+
+// With P0 the top corner: true when the triangle provably fills no pixel.
+// Its rows are [P0.y, lowest y), walked and clipped without any wrap, so
+// none is inside the viewport when the lowest row is at most 0 (P0.y at
+// or below the bottom is tested before). Columns: when no two corners lie
+// 32,768 or more apart along either axis, every 16-bit difference of the
+// set-up is exact, and each edge's 16.16 position after k of its dy rows,
+// x_a + k * trunc(dx * 65536 / dy), lies between its corners' columns
+// (the product cannot wrap, being no larger than |dx| * 65536 in size, and
+// the sum lies between two 32-bit values). So every span runs from a left
+// end at least the least column to a right end at most the greatest: with
+// the greatest at most 0 no clipped span keeps a pixel, and with the least
+// at or right of the viewport's width every row is passed over.
+bool fills_no_pixel(const PolygonVertex& p0, const PolygonVertex& p1, const PolygonVertex& p2)
+{
+    const int32_t lowest = p1.y > p2.y ? p1.y : p2.y;
+    if (lowest <= 0) return true;
+    int32_t least = p0.x < p1.x ? p0.x : p1.x;
+    int32_t greatest = p0.x < p1.x ? p1.x : p0.x;
+    if (p2.x < least) least = p2.x;
+    if (p2.x > greatest) greatest = p2.x;
+    if (greatest - least > 32767 || lowest - p0.y > 32767) return false;
+    return greatest <= 0 || least >= view_width;
 }
 
 void start_half(int32_t row, int32_t lx, int32_t lx_step, int32_t rx, int32_t rx_step, int32_t ld, int32_t ld_step)
@@ -222,16 +249,12 @@ void start_half(int32_t row, int32_t lx, int32_t lx_step, int32_t rx, int32_t rx
     left_depth_step = ld_step;
 }
 
-}  // namespace
-
-void fill_polygon(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
+// fill_polygon with the set-up's divisions and the rows' spans given;
+// with skip_empty, a triangle that provably fills no pixel is left before
+// its set-up (see fills_no_pixel).
+template <Divide divide, void (*spans)(int32_t n), bool skip_empty>
+void fill_triangle(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
 {
-#if AFTERGLOW_VECTORS
-    span_routine = fast_paths_on ? draw_spans_fast : draw_spans;
-#else
-    span_routine = draw_spans;
-#endif
-
     // Rotate the top vertex to the front; the cyclic order, and with it the
     // winding, stays as given.
     bool swapped_first = false;
@@ -255,10 +278,11 @@ void fill_polygon(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
     }
 
     if (p0.y >= view_height) return;
+    if (skip_empty && fills_no_pixel(p0, p1, p2)) return;
 
-    const EdgeSteps e01 = edge_steps(p0, p1);
-    const EdgeSteps e02 = edge_steps(p0, p2);
-    const EdgeSteps e12 = edge_steps(p1, p2);
+    const EdgeSteps e01 = edge_steps<divide>(p0, p1);
+    const EdgeSteps e02 = edge_steps<divide>(p0, p2);
+    const EdgeSteps e12 = edge_steps<divide>(p1, p2);
     const int32_t x0 = fixed_of(p0.x);
 
     // The middle vertex is P1 when it is not below P2 (the long edge P0-P2
@@ -269,15 +293,30 @@ void fill_polygon(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
     const int32_t upper_rows = middle.y - p0.y;
     const int32_t x_mid = wrap_add(x0, wrap_mul(long_edge.x_step, upper_rows));
     const int32_t d_mid = wrap_add(p0.depth, wrap_mul(long_edge.depth_step, upper_rows));
-    horizontal_depth_step = row_depth_step(middle, x_mid, d_mid);
+    horizontal_depth_step = row_depth_step<divide>(middle, x_mid, d_mid);
 
     start_half(p0.y, x0, e02.x_step, x0, e01.x_step, p0.depth, e02.depth_step);
-    span_routine(upper_rows);
+    spans(upper_rows);
     if (middle_is_p1) {
         start_half(p1.y, x_mid, e02.x_step, fixed_of(p1.x), e12.x_step, d_mid, e02.depth_step);
-        span_routine(p2.y - p1.y);
+        spans(p2.y - p1.y);
     } else {
         start_half(p2.y, fixed_of(p2.x), e12.x_step, x_mid, e01.x_step, p2.depth, e12.depth_step);
-        span_routine(p1.y - p2.y);
+        spans(p1.y - p2.y);
     }
+}
+
+}  // namespace
+
+void fill_polygon(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
+{
+    if (!fast_paths_on) {
+        fill_triangle<divide_toward_zero, draw_spans, false>(p0, p1, p2);
+        return;
+    }
+#if AFTERGLOW_VECTORS
+    fill_triangle<divide_toward_zero, draw_spans_fast, true>(p0, p1, p2);
+#else
+    fill_triangle<divide_toward_zero, draw_spans, true>(p0, p1, p2);
+#endif
 }

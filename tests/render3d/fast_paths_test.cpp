@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -330,6 +331,29 @@ TEST_F(RenderFastPaths, SolidObjectsInAnyPoseAndWithOddReferences)
     }
 }
 
+namespace {
+
+// The viewport's pixels and depths after filling every three corners as a
+// triangle twice, the second time in another colour over depths equal to
+// its own, from the given start.
+std::vector<uint8_t> filled_triangles(const std::vector<PolygonVertex>& corners, const std::vector<uint8_t>& pixels,
+                                      const std::vector<int32_t>& depths)
+{
+    std::memcpy(zbuffer, depths.data(), 4 * depths.size());
+    std::memcpy(small_frame, pixels.data(), pixels.size());
+    for (size_t t = 0; t + 2 < corners.size(); t += 3)
+        for (uint8_t colour : {uint8_t(t), uint8_t(t + 1)}) {
+            face_colour = colour;
+            fill_polygon(corners[t], corners[t + 1], corners[t + 2]);
+        }
+    std::vector<uint8_t> result(small_frame, small_frame + pixels.size());
+    const uint8_t* depth_bytes = reinterpret_cast<const uint8_t*>(zbuffer);
+    result.insert(result.end(), depth_bytes, depth_bytes + 4 * depths.size());
+    return result;
+}
+
+}  // namespace
+
 TEST_F(RenderFastPaths, TrianglesOverAnyDepthsInAnyViewport)
 {
     // Triangles of every size, inside, across and outside the viewport, at
@@ -364,21 +388,84 @@ TEST_F(RenderFastPaths, TrianglesOverAnyDepthsInAnyViewport)
             std::vector<uint8_t> results[2];
             for (uint8_t fast : {0, 1}) {
                 fast_paths_on = fast;
-                std::memcpy(zbuffer, start_depths.data(), 4 * static_cast<size_t>(entries));
-                std::memcpy(small_frame, start_pixels.data(), static_cast<size_t>(entries));
-                // Each triangle twice, the second time in another colour over
-                // depths equal to its own.
-                for (size_t t = 0; t < corners.size(); t += 3)
-                    for (uint8_t colour : {uint8_t(t), uint8_t(t + 1)}) {
-                        face_colour = colour;
-                        fill_polygon(corners[t], corners[t + 1], corners[t + 2]);
-                    }
-                results[fast].assign(small_frame, small_frame + entries);
-                const uint8_t* depth_bytes = reinterpret_cast<const uint8_t*>(zbuffer);
-                results[fast].insert(results[fast].end(), depth_bytes, depth_bytes + 4 * entries);
+                results[fast] = filled_triangles(corners, start_pixels, start_depths);
             }
             ASSERT_EQ(results[1], results[0]) << viewport.width << " x " << viewport.height << ", round " << round;
         }
+    }
+    view_width = 320;
+    view_height = 200;
+}
+
+TEST_F(RenderFastPaths, TrianglesAtTheViewportsEdgesAndOfWrappingSize)
+{
+    // The fast path leaves out triangles that fill no pixel: those just
+    // off each edge of the viewport and those that touch it by a pixel,
+    // and corners 32,767, 32,768 and more apart, whose 16-bit differences
+    // wrap and whose walks can then reach the viewport from anywhere.
+    zbuffer = reinterpret_cast<int32_t*>(mem_alloc(zbuffer_block_size));
+    small_frame = mem_alloc(small_frame_block_size);
+    struct Viewport {
+        int32_t width, height;
+    };
+    const Viewport viewports[] = {{320, 200}, {160, 100}, {37, 23}, {1, 1}};
+    std::mt19937 random(67);
+    auto near = [&](int32_t at, int32_t spread) {
+        return static_cast<int16_t>(at + static_cast<int32_t>(random() % (2 * spread + 1)) - spread);
+    };
+    for (const Viewport& viewport : viewports) {
+        view_width = viewport.width;
+        view_height = viewport.height;
+        const int32_t entries = viewport.width * viewport.height;
+        std::vector<int32_t> start_depths(static_cast<size_t>(entries));
+        for (int32_t& depth : start_depths) depth = static_cast<int32_t>(random());
+        std::vector<uint8_t> start_pixels(static_cast<size_t>(entries));
+        for (uint8_t& pixel : start_pixels) pixel = static_cast<uint8_t>(random());
+        std::vector<PolygonVertex> corners;
+        auto corner = [&](int32_t x, int32_t y) {
+            corners.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int32_t>(random())});
+        };
+        // Near a corner or an edge of the viewport, a few pixels either side.
+        const int32_t edges_x[] = {0, viewport.width / 2, viewport.width};
+        const int32_t edges_y[] = {0, viewport.height / 2, viewport.height};
+        for (int i = 0; i < 3000; ++i) {
+            const int32_t ex = edges_x[random() % 3], ey = edges_y[random() % 3];
+            const int32_t spread = i % 2 ? 3 : 12;
+            for (int k = 0; k < 3; ++k) corner(near(ex, spread), near(ey, spread));
+        }
+        // Corners anywhere in 16 bits, and corners set apart by about 32,768
+        // across the columns or the rows, all left of, right of, above or
+        // below the viewport, or reaching across it.
+        for (int i = 0; i < 3000; ++i) corner(static_cast<int16_t>(random()), static_cast<int16_t>(random()));
+        for (int32_t apart : {32766, 32767, 32768, 32769, 40000, 65535})
+            for (int32_t from : {-32768, -32767, viewport.width - apart, viewport.width, -apart / 2})
+                for (int i = 0; i < 60; ++i) {
+                    const int32_t y = near(viewport.height / 2, viewport.height);
+                    corner(from, y);
+                    corner(from + apart, near(y, 40));
+                    corner(from + static_cast<int32_t>(random() % (apart + 1)), near(y, 40));
+                    corner(near(viewport.width / 2, viewport.width), from);
+                    corner(near(viewport.width / 2, 60), from + apart);
+                    corner(near(viewport.width / 2, 60), from + static_cast<int32_t>(random() % (apart + 1)));
+                }
+        // A few triangles at a time, so that a pixel one of them fills is
+        // seldom filled over by a nearer one.
+        constexpr size_t batch = 3 * 8;
+        const std::vector<uint8_t> unfilled = filled_triangles({}, start_pixels, start_depths);
+        size_t batches_filling = 0;
+        for (size_t first = 0; first < corners.size(); first += batch) {
+            const std::vector<PolygonVertex> some(
+                corners.begin() + static_cast<std::ptrdiff_t>(first),
+                corners.begin() + static_cast<std::ptrdiff_t>(std::min(first + batch, corners.size())));
+            std::vector<uint8_t> results[2];
+            for (uint8_t fast : {0, 1}) {
+                fast_paths_on = fast;
+                results[fast] = filled_triangles(some, start_pixels, start_depths);
+            }
+            ASSERT_EQ(results[1], results[0]) << viewport.width << " x " << viewport.height << ", corner " << first;
+            batches_filling += results[0] != unfilled;
+        }
+        EXPECT_GT(batches_filling, 0u) << "nothing was filled";
     }
     view_width = 320;
     view_height = 200;
