@@ -3,6 +3,9 @@
 // writes `object_matrix` (through the renderers) and the output fields of
 // vertex records.
 #include <cstddef>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "assets/assets.h"
 #include "render3d/render3d.h"
@@ -87,6 +90,30 @@ namespace {
 // centre held in locals: the stores into the byte records could alias the
 // matrix, so the plain loop reloads all of it for every vertex. The same
 // operations in the same order, and the rounding's one conversion.
+#if defined(__SSE2__)
+// An int32 field of two neighbouring records, as two doubles.
+__m128d field_pair(const uint8_t* first, size_t offset)
+{
+    const __m128i one = _mm_cvtsi32_si128(object_field<int32_t>(first, offset));
+    const __m128i other = _mm_cvtsi32_si128(object_field<int32_t>(first + sizeof(Vertex3D), offset));
+    return _mm_cvtepi32_pd(_mm_unpacklo_epi32(one, other));
+}
+
+// One coordinate of two vertices in camera space, x * a + y * b + z * c + d
+// in that order in each lane, as floats in the low two lanes.
+__m128 camera_pair(__m128d x, __m128d y, __m128d z, double a, double b, double c, double d)
+{
+    const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, _mm_set1_pd(a)), _mm_mul_pd(y, _mm_set1_pd(b))),
+                                   _mm_mul_pd(z, _mm_set1_pd(c)));
+    return _mm_cvtpd_ps(_mm_add_pd(sum, _mm_set1_pd(d)));
+}
+
+double low_of(__m128d pair) { return _mm_cvtsd_f64(pair); }
+double high_of(__m128d pair) { return _mm_cvtsd_f64(_mm_unpackhi_pd(pair, pair)); }
+float low_of(__m128 pair) { return _mm_cvtss_f32(pair); }
+float high_of(__m128 pair) { return _mm_cvtss_f32(_mm_shuffle_ps(pair, pair, 1)); }
+#endif
+
 void transform_vertices_fast(uint8_t* object, int32_t count, const Matrix4& matrix)
 {
     const double m0 = matrix.m[0], m1 = matrix.m[1], m2 = matrix.m[2];
@@ -94,7 +121,37 @@ void transform_vertices_fast(uint8_t* object, int32_t count, const Matrix4& matr
     const double m8 = matrix.m[8], m9 = matrix.m[9], m10 = matrix.m[10];
     const double m12 = matrix.m[12], m13 = matrix.m[13], m14 = matrix.m[14];
     const int32_t centre_x = view_width / 2, centre_y = view_height / 2;
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Two vertices at a time: each lane does the loop's operations below in
+    // their order (a packed operation rounds, and picks a NaN operand, as
+    // its scalar one does), and one division serves both.
+    for (; i + 1 < count; i += 2) {
+        uint8_t* vertex = vertex_record(object, i);
+        const __m128d x = field_pair(vertex, offsetof(Vertex3D, model_x));
+        const __m128d y = field_pair(vertex, offsetof(Vertex3D, model_y));
+        const __m128d z = field_pair(vertex, offsetof(Vertex3D, model_z));
+        const __m128d size =
+            _mm_setr_pd(object_field<int16_t>(vertex, offsetof(Vertex3D, sprite_size)),
+                        object_field<int16_t>(vertex + sizeof(Vertex3D), offsetof(Vertex3D, sprite_size)));
+        const __m128 camera_x = camera_pair(x, y, z, m0, m4, m8, m12);
+        const __m128 camera_y = camera_pair(x, y, z, m1, m5, m9, m13);
+        const __m128 camera_z = camera_pair(x, y, z, m2, m6, m10, m14);
+        const __m128d q = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_div_pd(_mm_set1_pd(1.0), _mm_cvtps_pd(camera_z))));
+        const __m128d scale = _mm_set1_pd(256.0);
+        const __m128d projected_x = _mm_mul_pd(_mm_mul_pd(_mm_cvtps_pd(camera_x), scale), q);
+        const __m128d projected_y = _mm_mul_pd(_mm_mul_pd(_mm_cvtps_pd(camera_y), scale), q);
+        const __m128d projected_size = _mm_mul_pd(_mm_mul_pd(size, scale), q);
+        using rounding_detail::round_to_int16_fast;
+        store_projection(vertex, add_centre(round_to_int16_fast(low_of(projected_x)), centre_x),
+                         add_centre(round_to_int16_fast(low_of(projected_y)), centre_y), low_of(camera_x),
+                         low_of(camera_y), low_of(camera_z), round_to_int16_fast(low_of(projected_size)));
+        store_projection(vertex + sizeof(Vertex3D), add_centre(round_to_int16_fast(high_of(projected_x)), centre_x),
+                         add_centre(round_to_int16_fast(high_of(projected_y)), centre_y), high_of(camera_x),
+                         high_of(camera_y), high_of(camera_z), round_to_int16_fast(high_of(projected_size)));
+    }
+#endif
+    for (; i < count; ++i) {
         uint8_t* vertex = vertex_record(object, i);
         const double x = object_field<int32_t>(vertex, offsetof(Vertex3D, model_x));
         const double y = object_field<int32_t>(vertex, offsetof(Vertex3D, model_y));

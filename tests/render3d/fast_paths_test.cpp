@@ -509,7 +509,9 @@ TEST_F(RenderFastPaths, VertexTransformOfAnyRecordsUnderAnyMatrix)
     const int32_t widths[] = {320, 160, 321, -7, 0, 65535};
     constexpr int32_t count = 300;
     std::vector<uint8_t> object(sizeof(Object3D) + sizeof(Vertex3D) * count + 8);
-    for (int round = 0; round < 60; ++round) {
+    // The last rounds put NaNs of random payloads and signs in about half
+    // the elements, so that sums of two NaNs show which one comes through.
+    for (int round = 0; round < 90; ++round) {
         for (uint8_t& byte : object) byte = static_cast<uint8_t>(random());
         if (round % 3 == 0)
             for (int32_t i = 0; i < count; ++i)
@@ -531,6 +533,12 @@ TEST_F(RenderFastPaths, VertexTransformOfAnyRecordsUnderAnyMatrix)
             }
         }
         if (round % 3 == 0) matrix.m[14] = 300.0f + static_cast<float>(random() % 2000);
+        if (round >= 60)
+            for (float& element : matrix.m)
+                if (random() % 2) {
+                    const uint32_t bits = 0x7F800001u | (static_cast<uint32_t>(random()) & 0x807FFFFFu);
+                    std::memcpy(&element, &bits, sizeof element);
+                }
         view_width = widths[static_cast<size_t>(round) % std::size(widths)];
         view_height = widths[static_cast<size_t>(round / 6) % std::size(widths)] / 2;
         std::vector<uint8_t> results[2];
