@@ -61,33 +61,36 @@ EdgeSteps edge_steps(const PolygonVertex& a, const PolygonVertex& b)
     return {divide(wrap_mul(dx, 65536), dy), divide(wrap_sub(b.depth, a.depth), dy)};
 }
 
-// The edge walking state of the half being filled.
-int32_t current_row = 0;
-int32_t left_x = 0;
-int32_t left_x_step = 0;
-int32_t right_x = 0;
-int32_t right_x_step = 0;
-int32_t left_depth = 0;
-int32_t left_depth_step = 0;
+// The edge walking state of a triangle's two halves: the first row, the
+// left and right edges' 16.16 columns and steps, the left edge's depth and
+// step, and the number of rows.
+struct Half {
+    int32_t row;
+    int32_t left_x, left_x_step;
+    int32_t right_x, right_x_step;
+    int32_t left_depth, left_depth_step;
+    int32_t rows;
+};
+Half halves[2];
 int32_t horizontal_depth_step = 0;
 
-// Walks n rows of the half from current_row, clipped to the viewport, and
-// hands each row's visible part to fill_row(row, left, right, depth): the
-// row's first pixels and depths, the columns [left, right) and the depth at
-// column left. Leaves the state at the row after the last one walked.
+// Walks the rows of a half, clipped to the viewport, and hands each row's
+// visible part to fill_row(row, left, right, depth): the row's first pixels
+// and depths, the columns [left, right) and the depth at column left.
 template <typename FillRow>
-void walk_spans(int32_t n, FillRow fill_row)
+void walk_spans(const Half& half, FillRow fill_row)
 {
     const int32_t width = view_width;
     const int32_t height = view_height;
-    int32_t y = current_row;
+    int32_t n = half.rows;
+    int32_t y = half.row;
     if (n <= 0 || y >= height) return;
-    int32_t lx = left_x;
-    int32_t rx = right_x;
-    int32_t ld = left_depth;
-    const int32_t lx_step = left_x_step;
-    const int32_t rx_step = right_x_step;
-    const int32_t ld_step = left_depth_step;
+    int32_t lx = half.left_x;
+    int32_t rx = half.right_x;
+    int32_t ld = half.left_depth;
+    const int32_t lx_step = half.left_x_step;
+    const int32_t rx_step = half.right_x_step;
+    const int32_t ld_step = half.left_depth_step;
     const int32_t step = horizontal_depth_step;
     if (y < 0) {
         int32_t skipped = -y;
@@ -119,10 +122,6 @@ void walk_spans(int32_t n, FillRow fill_row)
         rx = wrap_add(rx, rx_step);
         ld = wrap_add(ld, ld_step);
     }
-    current_row = y;
-    left_x = lx;
-    right_x = rx;
-    left_depth = ld;
 }
 
 // Each pixel nearer than, or as near as, its depth entry takes the face's
@@ -138,13 +137,15 @@ void fill_row(uint8_t* pixels, int32_t* depths, int32_t left, int32_t right, int
     }
 }
 
-void draw_spans(int32_t n)
+// Both halves of the triangle.
+void draw_spans()
 {
     const int32_t step = horizontal_depth_step;
     const uint8_t colour = face_colour;
-    walk_spans(n, [step, colour](uint8_t* pixels, int32_t* depths, int32_t left, int32_t right, int32_t d) {
-        fill_row(pixels, depths, left, right, d, step, colour);
-    });
+    for (const Half& half : halves)
+        walk_spans(half, [step, colour](uint8_t* pixels, int32_t* depths, int32_t left, int32_t right, int32_t d) {
+            fill_row(pixels, depths, left, right, d, step, colour);
+        });
 }
 
 #if AFTERGLOW_VECTORS
@@ -171,35 +172,36 @@ Bytes4 mask_bytes(Signed4 mask)
 // the lanes' depths wrap as the plain sum does. A lane that fails keeps its
 // entry and its pixel. The last pixels of a row, fewer than four, one by
 // one as the plain loop does, so nothing past the span is read.
-void draw_spans_fast(int32_t n)
+void draw_spans_fast()
 {
     const int32_t step = horizontal_depth_step;
     const uint8_t colour = face_colour;
     const Bytes4 colours = Bytes4{} + colour;
     const Words4 lane_steps = Words4{0, 1, 2, 3} * static_cast<uint32_t>(step);
     const uint32_t group_step = static_cast<uint32_t>(wrap_mul(4, step));
-    walk_spans(n, [&](uint8_t* pixels, int32_t* depths, int32_t left, int32_t right, int32_t d) {
-        int32_t c = left;
-        if (right - c >= 4) {
-            Words4 lane_depths = lane_steps + static_cast<uint32_t>(d);
-            for (; right - c >= 4; c += 4) {
-                Signed4 old;
-                __builtin_memcpy(&old, depths + c, sizeof old);
-                const Signed4 candidate = reinterpret_cast<Signed4>(lane_depths);
-                const Signed4 pass = candidate <= old;
-                const Signed4 kept = (candidate & pass) | (old & ~pass);
-                __builtin_memcpy(depths + c, &kept, sizeof kept);
-                const Bytes4 write = mask_bytes(pass);
-                Bytes4 shown;
-                __builtin_memcpy(&shown, pixels + c, sizeof shown);
-                shown = (colours & write) | (shown & ~write);
-                __builtin_memcpy(pixels + c, &shown, sizeof shown);
-                lane_depths += group_step;
+    for (const Half& half : halves)
+        walk_spans(half, [&](uint8_t* pixels, int32_t* depths, int32_t left, int32_t right, int32_t d) {
+            int32_t c = left;
+            if (right - c >= 4) {
+                Words4 lane_depths = lane_steps + static_cast<uint32_t>(d);
+                for (; right - c >= 4; c += 4) {
+                    Signed4 old;
+                    __builtin_memcpy(&old, depths + c, sizeof old);
+                    const Signed4 candidate = reinterpret_cast<Signed4>(lane_depths);
+                    const Signed4 pass = candidate <= old;
+                    const Signed4 kept = (candidate & pass) | (old & ~pass);
+                    __builtin_memcpy(depths + c, &kept, sizeof kept);
+                    const Bytes4 write = mask_bytes(pass);
+                    Bytes4 shown;
+                    __builtin_memcpy(&shown, pixels + c, sizeof shown);
+                    shown = (colours & write) | (shown & ~write);
+                    __builtin_memcpy(pixels + c, &shown, sizeof shown);
+                    lane_depths += group_step;
+                }
+                d = static_cast<int32_t>(lane_depths[0]);
             }
-            d = static_cast<int32_t>(lane_depths[0]);
-        }
-        fill_row(pixels, depths, c, right, d, step, colour);
-    });
+            fill_row(pixels, depths, c, right, d, step, colour);
+        });
 }
 #endif
 
@@ -238,21 +240,16 @@ bool fills_no_pixel(const PolygonVertex& p0, const PolygonVertex& p1, const Poly
     return greatest <= 0 || least >= view_width;
 }
 
-void start_half(int32_t row, int32_t lx, int32_t lx_step, int32_t rx, int32_t rx_step, int32_t ld, int32_t ld_step)
+void start_half(Half& half, int32_t row, int32_t rows, int32_t lx, int32_t lx_step, int32_t rx, int32_t rx_step,
+                int32_t ld, int32_t ld_step)
 {
-    current_row = row;
-    left_x = lx;
-    left_x_step = lx_step;
-    right_x = rx;
-    right_x_step = rx_step;
-    left_depth = ld;
-    left_depth_step = ld_step;
+    half = {row, lx, lx_step, rx, rx_step, ld, ld_step, rows};
 }
 
 // fill_polygon with the set-up's divisions and the rows' spans given;
 // with skip_empty, a triangle that provably fills no pixel is left before
 // its set-up (see fills_no_pixel).
-template <Divide divide, void (*spans)(int32_t n), bool skip_empty>
+template <Divide divide, void (*spans)(), bool skip_empty>
 void fill_triangle(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
 {
     // Rotate the top vertex to the front; the cyclic order, and with it the
@@ -295,15 +292,13 @@ void fill_triangle(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
     const int32_t d_mid = wrap_add(p0.depth, wrap_mul(long_edge.depth_step, upper_rows));
     horizontal_depth_step = row_depth_step<divide>(middle, x_mid, d_mid);
 
-    start_half(p0.y, x0, e02.x_step, x0, e01.x_step, p0.depth, e02.depth_step);
-    spans(upper_rows);
-    if (middle_is_p1) {
-        start_half(p1.y, x_mid, e02.x_step, fixed_of(p1.x), e12.x_step, d_mid, e02.depth_step);
-        spans(p2.y - p1.y);
-    } else {
-        start_half(p2.y, fixed_of(p2.x), e12.x_step, x_mid, e01.x_step, p2.depth, e12.depth_step);
-        spans(p1.y - p2.y);
-    }
+    start_half(halves[0], p0.y, upper_rows, x0, e02.x_step, x0, e01.x_step, p0.depth, e02.depth_step);
+    if (middle_is_p1)
+        start_half(halves[1], p1.y, p2.y - p1.y, x_mid, e02.x_step, fixed_of(p1.x), e12.x_step, d_mid, e02.depth_step);
+    else
+        start_half(halves[1], p2.y, p1.y - p2.y, fixed_of(p2.x), e12.x_step, x_mid, e01.x_step, p2.depth,
+                   e12.depth_step);
+    spans();
 }
 
 }  // namespace
