@@ -124,8 +124,10 @@ void transform_vertices_fast(uint8_t* object, int32_t count, const Matrix4& matr
     int32_t i = 0;
 #if defined(__SSE2__)
     // Two vertices at a time: each lane does the loop's operations below in
-    // their order (a packed operation rounds, and picks a NaN operand, as
-    // its scalar one does), and one division serves both.
+    // their order (a packed operation rounds as its scalar one does), and
+    // one division serves both. Which of two NaNs a sum keeps is the
+    // compiler's choice of operand order here as in the loops below; no
+    // result the show reads depends on it.
     for (; i + 1 < count; i += 2) {
         uint8_t* vertex = vertex_record(object, i);
         const __m128d x = field_pair(vertex, offsetof(Vertex3D, model_x));

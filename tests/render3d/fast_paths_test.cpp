@@ -510,7 +510,20 @@ TEST_F(RenderFastPaths, VertexTransformOfAnyRecordsUnderAnyMatrix)
     constexpr int32_t count = 300;
     std::vector<uint8_t> object(sizeof(Object3D) + sizeof(Vertex3D) * count + 8);
     // The last rounds put NaNs of random payloads and signs in about half
-    // the elements, so that sums of two NaNs show which one comes through.
+    // the elements. Which of two NaNs a sum keeps is the compiler's choice
+    // of operand order, in the plain loop as in the fast ones (builds with
+    // other options choose otherwise), and nothing reads a NaN's payload:
+    // every NaN rounds to -32768 or -2^31 and fails every comparison alike.
+    // So there a NaN camera coordinate matches any NaN, and every other
+    // byte is compared as it stands.
+    auto any_nan_alike = [](std::vector<uint8_t>& records) {
+        for (int32_t i = 0; i < count; ++i)
+            for (size_t field :
+                 {offsetof(Vertex3D, camera_x), offsetof(Vertex3D, camera_y), offsetof(Vertex3D, camera_z)})
+                if (std::isnan(object_field<float>(vertex_record(records.data(), i), field)))
+                    set_object_field<float>(vertex_record(records.data(), i), field,
+                                            std::numeric_limits<float>::quiet_NaN());
+    };
     for (int round = 0; round < 90; ++round) {
         for (uint8_t& byte : object) byte = static_cast<uint8_t>(random());
         if (round % 3 == 0)
@@ -546,6 +559,7 @@ TEST_F(RenderFastPaths, VertexTransformOfAnyRecordsUnderAnyMatrix)
             std::vector<uint8_t> copy = object;
             fast_paths_on = fast;
             transform_vertices(copy.data(), count, matrix);
+            if (round >= 60) any_nan_alike(copy);
             results[fast] = copy;
         }
         ASSERT_EQ(results[1], results[0]) << "round " << round;
