@@ -333,6 +333,10 @@ TEST_F(RenderFastPaths, SolidObjectsInAnyPoseAndWithOddReferences)
 
 namespace {
 
+struct Viewport {
+    int32_t width, height;
+};
+
 // The viewport's pixels and depths after filling every three corners as a
 // triangle twice, the second time in another colour over depths equal to
 // its own, from the given start.
@@ -361,9 +365,6 @@ TEST_F(RenderFastPaths, TrianglesOverAnyDepthsInAnyViewport)
     // row), at any depth (whose steps wrap), over random pixels and depths.
     zbuffer = reinterpret_cast<int32_t*>(mem_alloc(zbuffer_block_size));
     small_frame = mem_alloc(small_frame_block_size);
-    struct Viewport {
-        int32_t width, height;
-    };
     const Viewport viewports[] = {{320, 200}, {160, 100}, {37, 23}, {5, 300}};
     std::mt19937 random(61);
     for (const Viewport& viewport : viewports) {
@@ -405,9 +406,6 @@ TEST_F(RenderFastPaths, TrianglesAtTheViewportsEdgesAndOfWrappingSize)
     // wrap and whose walks can then reach the viewport from anywhere.
     zbuffer = reinterpret_cast<int32_t*>(mem_alloc(zbuffer_block_size));
     small_frame = mem_alloc(small_frame_block_size);
-    struct Viewport {
-        int32_t width, height;
-    };
     const Viewport viewports[] = {{320, 200}, {160, 100}, {37, 23}, {1, 1}};
     std::mt19937 random(67);
     auto near = [&](int32_t at, int32_t spread) {
