@@ -197,6 +197,17 @@ TEST_F(EffectsFastPathsOnFrames, TunnelOfAnyMapTextureAndScroll)
             EXPECT_EQ(plain, fast) << "seed " << seed << " scroll " << scroll;
         }
     }
+    // One texel, then one map entry, changed in place between two draws:
+    // the fast path keeps what it found and must see the change.
+    for (int change = 0; change < 2; ++change) {
+        if (change == 0) star_texture[0x4321] = static_cast<uint8_t>(star_texture[0x4321] + 1);
+        else tunnel_map[31999] = static_cast<uint16_t>(tunnel_map[31999] ^ 0x0101);
+        auto [plain, fast] = plain_then_fast([&] {
+            draw_tunnel();
+            return std::vector<uint8_t>(frame, frame + 64000);
+        });
+        EXPECT_EQ(plain, fast) << (change == 0 ? "texel changed" : "map entry changed");
+    }
     tunnel_scroll = 0;
 }
 
