@@ -70,34 +70,29 @@ namespace {
 
 // The fast tunnel draws the stars, not the black: at most 1,023 of the
 // texture's 65,536 texels are not 0, so it clears the screen and writes only
-// the pixels whose map entry, scrolled, lands on one of those. It keeps the
-// screen's pixels ordered by their map entry and the list of the texels that
-// are not 0, made from copies of the map and the texture that every call
-// compares with them (made again when they differ: once in the show), so it
-// needs no preparing.
+// the pixels whose map entry, scrolled, lands on one of those. It draws from
+// the screen's pixels ordered by their map entry and the list of the texels
+// that are not 0, both made by prepare_tunnel_fast.
 constexpr uint32_t map_entries = 65536;
 static_assert(star_texture_size == map_entries, "an entry plus the scroll, in 16 bits, is a texel");
 static_assert(screen_bytes < 65536, "pixel indices and counts fit 16 bits");
 
-uint16_t known_map[screen_bytes];
-bool map_known = false;
 uint16_t pixels_by_entry[screen_bytes];
 // Entry e's pixels are pixels_by_entry[entry_start[e]] up to entry_start[e + 1].
 uint16_t entry_start[map_entries + 1];
-
-uint8_t known_texture[star_texture_size];
-bool texture_known = false;
 uint16_t lit_texels[star_texture_size];  // the texels that are not 0
 uint32_t lit_count = 0;
+// The map and the texture prepared for: draw_tunnel takes the plain loop for
+// any others.
+const uint16_t* prepared_map = nullptr;
+const uint8_t* prepared_texture = nullptr;
 
 void order_pixels_by_entry()
 {
-    std::memcpy(known_map, tunnel_map, sizeof known_map);
-    map_known = true;
     // Each entry's count, then where its next pixel goes.
     static uint16_t next[map_entries];
     std::memset(next, 0, sizeof next);
-    for (uint16_t entry : known_map) ++next[entry];
+    for (uint32_t i = 0; i < screen_bytes; ++i) ++next[tunnel_map[i]];
     uint32_t start = 0;
     for (uint32_t e = 0; e < map_entries; ++e) {
         const uint32_t count = next[e];
@@ -105,28 +100,18 @@ void order_pixels_by_entry()
         start += count;
     }
     entry_start[map_entries] = static_cast<uint16_t>(start);
-    for (uint32_t i = 0; i < screen_bytes; ++i) pixels_by_entry[next[known_map[i]]++] = static_cast<uint16_t>(i);
-}
-
-void list_lit_texels()
-{
-    std::memcpy(known_texture, star_texture, sizeof known_texture);
-    texture_known = true;
-    lit_count = 0;
-    for (uint32_t t = 0; t < star_texture_size; ++t)
-        if (known_texture[t] != 0) lit_texels[lit_count++] = static_cast<uint16_t>(t);
+    for (uint32_t i = 0; i < screen_bytes; ++i) pixels_by_entry[next[tunnel_map[i]]++] = static_cast<uint16_t>(i);
 }
 
 void draw_tunnel_fast()
 {
-    if (!map_known || std::memcmp(known_map, tunnel_map, sizeof known_map) != 0) order_pixels_by_entry();
-    if (!texture_known || std::memcmp(known_texture, star_texture, sizeof known_texture) != 0) list_lit_texels();
     const uint16_t scroll = tunnel_scroll;
+    const uint8_t* texture = star_texture;
     uint8_t* out = frame;
     std::memset(out, 0, screen_bytes);
     for (uint32_t k = 0; k < lit_count; ++k) {
         const uint16_t t = lit_texels[k];
-        const uint8_t texel = known_texture[t];
+        const uint8_t texel = texture[t];
         // The pixels whose entry plus the scroll, in 16 bits, is t.
         const uint16_t entry = static_cast<uint16_t>(t - scroll);
         for (uint32_t p = entry_start[entry]; p < entry_start[entry + 1u]; ++p) out[pixels_by_entry[p]] = texel;
@@ -135,9 +120,19 @@ void draw_tunnel_fast()
 
 }  // namespace
 
+void prepare_tunnel_fast()
+{
+    order_pixels_by_entry();
+    lit_count = 0;
+    for (uint32_t t = 0; t < star_texture_size; ++t)
+        if (star_texture[t] != 0) lit_texels[lit_count++] = static_cast<uint16_t>(t);
+    prepared_map = tunnel_map;
+    prepared_texture = star_texture;
+}
+
 void draw_tunnel()
 {
-    if (fast_paths_on) {
+    if (fast_paths_on && tunnel_map == prepared_map && star_texture == prepared_texture) {
         draw_tunnel_fast();
         return;
     }
