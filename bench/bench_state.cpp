@@ -35,6 +35,7 @@ void prepare_show_state()
     tunnel_map = reinterpret_cast<uint16_t*>(mem_alloc(tunnel_map_block_size));
     build_tunnel_map();
     fill_star_texture();
+    prepare_tunnel_fast();
     reveal_buffer = zeroed_block(reveal_buffer_size);
     frame = zeroed_block(frame_block_size) + frame_offset_in_block;
     alloc_history();

@@ -1,4 +1,4 @@
-// The whole-screen passes: the tunnel lookup, the two blur presenters, the
+// The whole-screen passes: the tunnel lookup and its preparing, the two blur presenters, the
 // three picture overlays and the glow scenes' filters, each over a full
 // 320 x 200 frame. Those without a fast path run once, as the show runs them.
 #include <cstring>
@@ -22,6 +22,17 @@ void tunnel(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * screen_bytes);
 }
 PLAIN_AND_FAST(tunnel);
+
+// What the set-up adds for the fast tunnel.
+void tunnel_prepare(benchmark::State& state)
+{
+    prepare_show_state();
+    for (auto _ : state) {
+        prepare_tunnel_fast();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(tunnel_prepare);
 
 // On random pictures every pixel of the blur needs its lookup; on the star
 // tunnel, as in the show, most of the screen is black on black.

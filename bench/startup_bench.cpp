@@ -18,10 +18,11 @@ constexpr uint32_t show_heap_size = 0x2BC000;
 void memory_test(benchmark::State& state)
 {
     discard_show_state();
+    const UseFastPaths variant(state);
     for (auto _ : state) fresh_heap(show_heap_size);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * show_heap_size);
 }
-BENCHMARK(memory_test);
+PLAIN_AND_FAST(memory_test);
 
 // The real container: copied into a fresh heap as set-up does, unpacked,
 // freed.

@@ -69,6 +69,11 @@ constexpr uint32_t star_texture_size = 65536;
 
 void build_tunnel_map();
 void fill_star_texture();
+// Readies the fast tunnel for tunnel_map and star_texture as they are now:
+// call it whenever either has been written (the set-up does, after both).
+// Until then, and for another map or texture, draw_tunnel takes its plain
+// loop.
+void prepare_tunnel_fast();
 // Overwrites every pixel of `frame` with the scrolled star texture.
 void draw_tunnel();
 

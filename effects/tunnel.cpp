@@ -2,7 +2,6 @@
 // direction to a star-texture texel, the texture filled from the star dots,
 // and the per-frame lookup shifted by the tick's scroll. Reads `star_dots`
 // and `tunnel_scroll`; writes `tunnel_map`, `star_texture` and `frame`.
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -69,29 +68,71 @@ void fill_star_texture()
 
 namespace {
 
-// The plain lookup eight pixels at a time, the eight texels gathered into
-// one 64-bit word (the first pixel in its low byte) and stored at once.
-static_assert(std::endian::native == std::endian::little, "a word's low byte is its first pixel");
-static_assert(screen_bytes % 8 == 0, "the screen is whole words");
+// The fast tunnel draws the stars, not the black: at most 1,023 of the
+// texture's 65,536 texels are not 0, so it clears the screen and writes only
+// the pixels whose map entry, scrolled, lands on one of those. It draws from
+// the screen's pixels ordered by their map entry and the list of the texels
+// that are not 0, both made by prepare_tunnel_fast.
+constexpr uint32_t map_entries = 65536;
+static_assert(star_texture_size == map_entries, "an entry plus the scroll, in 16 bits, is a texel");
+static_assert(screen_bytes < 65536, "pixel indices and counts fit 16 bits");
+
+uint16_t pixels_by_entry[screen_bytes];
+// Entry e's pixels are pixels_by_entry[entry_start[e]] up to entry_start[e + 1].
+uint16_t entry_start[map_entries + 1];
+uint16_t lit_texels[star_texture_size];  // the texels that are not 0
+uint32_t lit_count = 0;
+// The map and the texture prepared for: draw_tunnel takes the plain loop for
+// any others.
+const uint16_t* prepared_map = nullptr;
+const uint8_t* prepared_texture = nullptr;
+
+void order_pixels_by_entry()
+{
+    // Each entry's count, then where its next pixel goes.
+    static uint16_t next[map_entries];
+    std::memset(next, 0, sizeof next);
+    for (uint32_t i = 0; i < screen_bytes; ++i) ++next[tunnel_map[i]];
+    uint32_t start = 0;
+    for (uint32_t e = 0; e < map_entries; ++e) {
+        const uint32_t count = next[e];
+        entry_start[e] = next[e] = static_cast<uint16_t>(start);
+        start += count;
+    }
+    entry_start[map_entries] = static_cast<uint16_t>(start);
+    for (uint32_t i = 0; i < screen_bytes; ++i) pixels_by_entry[next[tunnel_map[i]]++] = static_cast<uint16_t>(i);
+}
 
 void draw_tunnel_fast()
 {
     const uint16_t scroll = tunnel_scroll;
-    const uint16_t* map = tunnel_map;
     const uint8_t* texture = star_texture;
     uint8_t* out = frame;
-    for (int i = 0; i < screen_bytes; i += 8) {
-        uint64_t texels = 0;
-        for (int k = 0; k < 8; ++k) texels |= uint64_t{texture[static_cast<uint16_t>(map[i + k] + scroll)]} << (8 * k);
-        std::memcpy(out + i, &texels, sizeof texels);
+    std::memset(out, 0, screen_bytes);
+    for (uint32_t k = 0; k < lit_count; ++k) {
+        const uint16_t t = lit_texels[k];
+        const uint8_t texel = texture[t];
+        // The pixels whose entry plus the scroll, in 16 bits, is t.
+        const uint16_t entry = static_cast<uint16_t>(t - scroll);
+        for (uint32_t p = entry_start[entry]; p < entry_start[entry + 1u]; ++p) out[pixels_by_entry[p]] = texel;
     }
 }
 
 }  // namespace
 
+void prepare_tunnel_fast()
+{
+    order_pixels_by_entry();
+    lit_count = 0;
+    for (uint32_t t = 0; t < star_texture_size; ++t)
+        if (star_texture[t] != 0) lit_texels[lit_count++] = static_cast<uint16_t>(t);
+    prepared_map = tunnel_map;
+    prepared_texture = star_texture;
+}
+
 void draw_tunnel()
 {
-    if (fast_paths_on) {
+    if (fast_paths_on && tunnel_map == prepared_map && star_texture == prepared_texture) {
         draw_tunnel_fast();
         return;
     }

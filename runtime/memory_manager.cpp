@@ -1,7 +1,9 @@
-// The heap: one extended-memory block from the host, tested byte by byte,
-// then cut into blocks kept in a doubly linked list of 16-byte headers.
+// The heap: one extended-memory block from the host, tested byte by byte
+// (the fast path eight bytes at a time), then cut into blocks kept in a
+// doubly linked list of 16-byte headers.
 // Reads and writes the headers inside the heap and the manager's state;
 // every error ends the program through the fault report.
+#include <cstdint>
 #include <cstring>
 
 #include "runtime/runtime.h"
@@ -45,6 +47,40 @@ bool inside_heap(uint32_t offset)
     return offset >= mem_heap_start && offset <= mem_last_header && (offset - mem_heap_start) % header_size == 0;
 }
 
+// Every byte written 0x55 and read back, then 0xAA and read back; false at
+// the first that does not read back what was written.
+bool heap_passes_test(uint32_t size)
+{
+    volatile uint8_t* heap = at_offset(mem_heap_start);
+    for (uint32_t i = 0; i < size; ++i) {
+        heap[i] = 0x55;
+        if (heap[i] != 0x55) return false;
+        heap[i] = 0xAA;
+        if (heap[i] != 0xAA) return false;
+    }
+    return true;
+}
+
+// The same test eight bytes at a time: every byte is written and read back
+// with each pattern and ends as 0xAA, and any byte that does not hold what
+// was written fails it. For a heap of whole words on a multiple of 8, as the
+// host's blocks and the show's sizes are; any other takes the plain test.
+bool heap_passes_test_fast(uint32_t size)
+{
+    uint8_t* const heap = at_offset(mem_heap_start);
+    if (reinterpret_cast<uintptr_t>(heap) % 8 != 0 || size % 8 != 0) return heap_passes_test(size);
+    constexpr uint64_t fives = 0x5555555555555555u;
+    constexpr uint64_t tens = 0xAAAAAAAAAAAAAAAAu;
+    volatile uint64_t* const words = reinterpret_cast<volatile uint64_t*>(heap);
+    for (uint32_t i = 0; i < size / 8; ++i) {
+        words[i] = fives;
+        if (words[i] != fives) return false;
+        words[i] = tens;
+        if (words[i] != tens) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool mem_init(int* error_index)
@@ -58,20 +94,10 @@ bool mem_init(int* error_index)
     mem_heap_start = offset;
     heap_size = size;
 
-    volatile uint8_t* heap = at_offset(mem_heap_start);
-    for (uint32_t i = 0; i < size; ++i) {
-        heap[i] = 0x55;
-        if (heap[i] != 0x55) {
-            *error_index = mem_error_test_failed;
-            host_free_memory(mem_host_handle);
-            return false;
-        }
-        heap[i] = 0xAA;
-        if (heap[i] != 0xAA) {
-            *error_index = mem_error_test_failed;
-            host_free_memory(mem_host_handle);
-            return false;
-        }
+    if (!(fast_paths_on ? heap_passes_test_fast(size) : heap_passes_test(size))) {
+        *error_index = mem_error_test_failed;
+        host_free_memory(mem_host_handle);
+        return false;
     }
 
     mem_last_header = mem_heap_start + size - header_size;

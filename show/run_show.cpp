@@ -74,6 +74,7 @@ void set_up()
     tick_set_rate(tick_divisor);
     tick_set_callback(on_tick);
     fill_star_texture();
+    prepare_tunnel_fast();
 }
 
 // The overlay's drawing sits in its top-left corner; the stamp puts it in

@@ -186,6 +186,7 @@ TEST_F(EffectsFastPathsOnFrames, TunnelOfAnyMapTextureAndScroll)
             for (int i = 0; i < 64000; ++i) tunnel_map[i] = static_cast<uint16_t>(random());
             for (uint32_t i = 0; i < star_texture_size; ++i) star_texture[i] = static_cast<uint8_t>(random());
         }
+        prepare_tunnel_fast();
         for (uint16_t scroll : scrolls) {
             tunnel_scroll = scroll;
             auto [plain, fast] = plain_then_fast([&] {
@@ -197,7 +198,22 @@ TEST_F(EffectsFastPathsOnFrames, TunnelOfAnyMapTextureAndScroll)
             EXPECT_EQ(plain, fast) << "seed " << seed << " scroll " << scroll;
         }
     }
+    // The show's texture with one more star, first unprepared: the fast
+    // path draws what it was prepared for (so it did run), then, prepared
+    // again, what the plain loop draws.
+    const auto draw = [] {
+        draw_tunnel();
+        return std::vector<uint8_t>(frame, frame + 64000);
+    };
     tunnel_scroll = 0;
+    uint16_t unlit = 0;
+    while (star_texture[unlit] != 0 || std::count(tunnel_map, tunnel_map + 64000, unlit) == 0) ++unlit;
+    star_texture[unlit] = 7;
+    auto [plain, stale] = plain_then_fast(draw);
+    EXPECT_NE(plain, stale);
+    prepare_tunnel_fast();
+    auto [plain_again, fast] = plain_then_fast(draw);
+    EXPECT_EQ(plain_again, fast);
 }
 
 TEST_F(EffectsFastPathsOnFrames, PictureOverlays)

@@ -62,6 +62,7 @@ TEST_F(Tunnel, DrawsEveryPixelThroughTheScrolledMap)
 {
     star_texture = mem_alloc(star_texture_size);
     for (int i = 0; i < 65536; ++i) star_texture[i] = static_cast<uint8_t>(i >> 8);  // each texel holds its row
+    prepare_tunnel_fast();
     frame = mem_alloc(frame_block_size) + frame_offset_in_block;
     std::memset(frame, 0xEE, 64000);
     tunnel_scroll = 0xFF00;

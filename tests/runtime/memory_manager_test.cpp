@@ -51,8 +51,14 @@ TEST_F(MemoryManager, RoundsRequestsUpToSixteen)
 
 TEST_F(MemoryManager, FreshBlocksHoldTheLastTestPattern)
 {
-    uint8_t* block = mem_alloc(4000);
-    for (uint32_t i = 0; i < 4000; ++i) ASSERT_EQ(block[i], 0xAA) << i;
+    // The memory test as written and eight bytes at a time.
+    for (uint8_t fast : {0, 1}) {
+        fast_paths_on = fast;
+        fresh_heap(heap);
+        uint8_t* block = mem_alloc(heap - 32);
+        for (uint32_t i = 0; i < heap - 32; ++i) ASSERT_EQ(block[i], 0xAA) << i << (fast ? ", fast" : ", plain");
+    }
+    fast_paths_on = 1;
 }
 
 TEST_F(MemoryManager, TakesABlockWholeWhenOnlyAHeaderWouldRemain)

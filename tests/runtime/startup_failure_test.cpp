@@ -104,20 +104,23 @@ TEST(StartupFailure, EndsWithItsMessageAndExitCodeAndTheMachineUntouched)
         {"no extended memory", take_all_extended_memory, "Not enough extended memory.\n\r", exit_no_extended_memory},
         {"a bit stuck at 0", stick_a_bit_in_the_heap, "Memory error.\n\r", exit_memory_test_failed},
     };
-    for (const Case& c : cases) {
-        if (c.exit_code == exit_memory_test_failed && !can_stick_a_bit) continue;
-        ChildResult child = run_in_child([&] {
-            timer_vector_at_start = host_get_vector(8);
-            host_set_exit_observer(report_machine);
-            c.prepare();
-            runtime_start(host_program_base(), show_hooks);
-        });
-        EXPECT_EQ(child.exit_code, c.exit_code) << c.name;
-        EXPECT_EQ(child.output, std::string(c.message) +
-                                    "[display closed][keyboard unmasked][timer never programmed]"
-                                    "[timer vector as at start][audio closed]")
-            << c.name;
-    }
+    // The memory test both as written and eight bytes at a time.
+    for (const Case& c : cases)
+        for (uint8_t fast : {0, 1}) {
+            if (c.exit_code == exit_memory_test_failed && !can_stick_a_bit) continue;
+            ChildResult child = run_in_child([&] {
+                timer_vector_at_start = host_get_vector(8);
+                host_set_exit_observer(report_machine);
+                c.prepare();
+                fast_paths_on = fast;
+                runtime_start(host_program_base(), show_hooks);
+            });
+            EXPECT_EQ(child.exit_code, c.exit_code) << c.name << (fast ? ", fast" : ", plain");
+            EXPECT_EQ(child.output, std::string(c.message) +
+                                        "[display closed][keyboard unmasked][timer never programmed]"
+                                        "[timer vector as at start][audio closed]")
+                << c.name << (fast ? ", fast" : ", plain");
+        }
 }
 
 TEST(StartupFailure, TooLittleExtendedMemoryOnTheCommandLineIsNotEnough)
