@@ -48,17 +48,13 @@ struct EdgeSteps {
     int32_t depth_step;  // 16.16 depth per row
 };
 
-// A division routine of the set-up: divide_toward_zero or its fast twin.
-using Divide = int32_t (*)(int32_t dividend, int32_t divisor);
-
 // An edge with no rows gets zero steps; they are never used.
-template <Divide divide>
 EdgeSteps edge_steps(const PolygonVertex& a, const PolygonVertex& b)
 {
     int32_t dy = static_cast<int16_t>(static_cast<uint16_t>(b.y - a.y));
     if (dy == 0) return {0, 0};
     int32_t dx = static_cast<int16_t>(static_cast<uint16_t>(b.x - a.x));
-    return {divide(wrap_mul(dx, 65536), dy), divide(wrap_sub(b.depth, a.depth), dy)};
+    return {divide_toward_zero(wrap_mul(dx, 65536), dy), divide_toward_zero(wrap_sub(b.depth, a.depth), dy)};
 }
 
 // The edge walking state of a triangle's two halves: the first row, the
@@ -208,12 +204,11 @@ void draw_spans_fast()
 // The depth step along a row, from the long edge's point on the middle row
 // to the middle vertex. A middle row under one pixel wide leaves it 0: such
 // a triangle covers at most one pixel per row, where the step is not seen.
-template <Divide divide>
 int32_t row_depth_step(const PolygonVertex& middle, int32_t x_mid, int32_t d_mid)
 {
     int32_t w = wrap_sub(fixed_of(middle.x), x_mid) >> 16;
     if (w == 0 || w == -1) return 0;
-    return divide(wrap_sub(middle.depth, d_mid), w);
+    return divide_toward_zero(wrap_sub(middle.depth, d_mid), w);
 }
 
 // With P0 the top corner: true when the triangle provably fills no pixel.
@@ -246,10 +241,9 @@ void start_half(Half& half, int32_t row, int32_t rows, int32_t lx, int32_t lx_st
     half = {row, lx, lx_step, rx, rx_step, ld, ld_step, rows};
 }
 
-// fill_polygon with the set-up's divisions and the rows' spans given;
-// with skip_empty, a triangle that provably fills no pixel is left before
-// its set-up (see fills_no_pixel).
-template <Divide divide, void (*spans)(), bool skip_empty>
+// fill_polygon with the rows' spans given; with skip_empty, a triangle that
+// provably fills no pixel is left before its set-up (see fills_no_pixel).
+template <void (*spans)(), bool skip_empty>
 void fill_triangle(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
 {
     // Rotate the top vertex to the front; the cyclic order, and with it the
@@ -277,9 +271,9 @@ void fill_triangle(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
     if (p0.y >= view_height) return;
     if (skip_empty && fills_no_pixel(p0, p1, p2)) return;
 
-    const EdgeSteps e01 = edge_steps<divide>(p0, p1);
-    const EdgeSteps e02 = edge_steps<divide>(p0, p2);
-    const EdgeSteps e12 = edge_steps<divide>(p1, p2);
+    const EdgeSteps e01 = edge_steps(p0, p1);
+    const EdgeSteps e02 = edge_steps(p0, p2);
+    const EdgeSteps e12 = edge_steps(p1, p2);
     const int32_t x0 = fixed_of(p0.x);
 
     // The middle vertex is P1 when it is not below P2 (the long edge P0-P2
@@ -290,7 +284,7 @@ void fill_triangle(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
     const int32_t upper_rows = middle.y - p0.y;
     const int32_t x_mid = wrap_add(x0, wrap_mul(long_edge.x_step, upper_rows));
     const int32_t d_mid = wrap_add(p0.depth, wrap_mul(long_edge.depth_step, upper_rows));
-    horizontal_depth_step = row_depth_step<divide>(middle, x_mid, d_mid);
+    horizontal_depth_step = row_depth_step(middle, x_mid, d_mid);
 
     start_half(halves[0], p0.y, upper_rows, x0, e02.x_step, x0, e01.x_step, p0.depth, e02.depth_step);
     if (middle_is_p1)
@@ -306,12 +300,12 @@ void fill_triangle(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
 void fill_polygon(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
 {
     if (!fast_paths_on) {
-        fill_triangle<divide_toward_zero, draw_spans, false>(p0, p1, p2);
+        fill_triangle<draw_spans, false>(p0, p1, p2);
         return;
     }
 #if AFTERGLOW_VECTORS
-    fill_triangle<divide_toward_zero, draw_spans_fast, true>(p0, p1, p2);
+    fill_triangle<draw_spans_fast, true>(p0, p1, p2);
 #else
-    fill_triangle<divide_toward_zero, draw_spans, true>(p0, p1, p2);
+    fill_triangle<draw_spans, true>(p0, p1, p2);
 #endif
 }
