@@ -68,9 +68,9 @@ void fill_star_texture()
 
 namespace {
 
-// The fast tunnel draws the stars, not the black: at most 1,023 of the
-// texture's 65,536 texels are not 0, so it clears the screen and writes only
-// the pixels whose map entry, scrolled, lands on one of those. It draws from
+// The fast tunnel draws the stars, not the black: it clears the screen and
+// writes only the pixels whose map entry, scrolled, lands on a texel that is
+// not 0, which are at most 1,023 of the show's 65,536. It draws from
 // the screen's pixels ordered by their map entry and the list of the texels
 // that are not 0, both made by prepare_tunnel_fast.
 constexpr uint32_t map_entries = 65536;
