@@ -86,10 +86,6 @@ void transform_vertex(uint8_t* vertex, const Matrix4& matrix)
 
 namespace {
 
-// transform_vertex over every record with the matrix and the viewport's
-// centre held in locals: the stores into the byte records could alias the
-// matrix, so the plain loop reloads all of it for every vertex. The same
-// operations in the same order, and the rounding's one conversion.
 #if defined(__SSE2__)
 // An int32 field of two neighbouring records, as two doubles.
 __m128d field_pair(const uint8_t* first, size_t offset)
@@ -114,6 +110,10 @@ float low_of(__m128 pair) { return _mm_cvtss_f32(pair); }
 float high_of(__m128 pair) { return _mm_cvtss_f32(_mm_shuffle_ps(pair, pair, 1)); }
 #endif
 
+// transform_vertex over every record with the matrix and the viewport's
+// centre held in locals: the stores into the byte records could alias the
+// matrix, so the plain loop reloads all of it for every vertex. The same
+// operations in the same order, and the rounding's one conversion.
 void transform_vertices_fast(uint8_t* object, int32_t count, const Matrix4& matrix)
 {
     const double m0 = matrix.m[0], m1 = matrix.m[1], m2 = matrix.m[2];
