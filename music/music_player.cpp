@@ -95,7 +95,7 @@ void music_start()
     // Unheard, the tune is only sequenced: muted channels are not mixed,
     // and the orders and rows, and so every stamp, come out the same.
     if (!audio_is_heard())
-        for (int channel = 0; xmp_channel_mute(player, channel, 1) >= 0; ++channel) {}
+        for (int channel = 0; channel < XMP_MAX_CHANNELS; ++channel) xmp_channel_mute(player, channel, 1);
     frames_rendered = 0;
     pending_frames = 0;
     stamps_written.store(0, std::memory_order_release);

@@ -58,14 +58,13 @@ EdgeSteps edge_steps(const PolygonVertex& a, const PolygonVertex& b)
 }
 
 // The edge walking state of a triangle's two halves: the first row, the
-// left and right edges' 16.16 columns and steps, the left edge's depth and
-// step, and the number of rows.
+// number of rows, the left and right edges' 16.16 columns and steps, and the
+// left edge's depth and step.
 struct Half {
-    int32_t row;
+    int32_t row, rows;
     int32_t left_x, left_x_step;
     int32_t right_x, right_x_step;
     int32_t left_depth, left_depth_step;
-    int32_t rows;
 };
 Half halves[2];
 int32_t horizontal_depth_step = 0;
@@ -235,12 +234,6 @@ bool fills_no_pixel(const PolygonVertex& p0, const PolygonVertex& p1, const Poly
     return greatest <= 0 || least >= view_width;
 }
 
-void start_half(Half& half, int32_t row, int32_t rows, int32_t lx, int32_t lx_step, int32_t rx, int32_t rx_step,
-                int32_t ld, int32_t ld_step)
-{
-    half = {row, lx, lx_step, rx, rx_step, ld, ld_step, rows};
-}
-
 // fill_polygon with the rows' spans given; with skip_empty, a triangle that
 // provably fills no pixel is left before its set-up (see fills_no_pixel).
 template <void (*spans)(), bool skip_empty>
@@ -286,12 +279,10 @@ void fill_triangle(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
     const int32_t d_mid = wrap_add(p0.depth, wrap_mul(long_edge.depth_step, upper_rows));
     horizontal_depth_step = row_depth_step(middle, x_mid, d_mid);
 
-    start_half(halves[0], p0.y, upper_rows, x0, e02.x_step, x0, e01.x_step, p0.depth, e02.depth_step);
+    halves[0] = {p0.y, upper_rows, x0, e02.x_step, x0, e01.x_step, p0.depth, e02.depth_step};
     if (middle_is_p1)
-        start_half(halves[1], p1.y, p2.y - p1.y, x_mid, e02.x_step, fixed_of(p1.x), e12.x_step, d_mid, e02.depth_step);
-    else
-        start_half(halves[1], p2.y, p1.y - p2.y, fixed_of(p2.x), e12.x_step, x_mid, e01.x_step, p2.depth,
-                   e12.depth_step);
+        halves[1] = {p1.y, p2.y - p1.y, x_mid, e02.x_step, fixed_of(p1.x), e12.x_step, d_mid, e02.depth_step};
+    else halves[1] = {p2.y, p1.y - p2.y, fixed_of(p2.x), e12.x_step, x_mid, e01.x_step, p2.depth, e12.depth_step};
     spans();
 }
 
