@@ -57,23 +57,23 @@ EdgeSteps edge_steps(const PolygonVertex& a, const PolygonVertex& b)
     return {divide_toward_zero(wrap_mul(dx, 65536), dy), divide_toward_zero(wrap_sub(b.depth, a.depth), dy)};
 }
 
-// The edge walking state of a triangle's two halves: the first row, the
-// number of rows, the left and right edges' 16.16 columns and steps, and the
-// left edge's depth and step.
+// The edge walking state of one of a triangle's two halves: the first row,
+// the number of rows, the left and right edges' 16.16 columns and steps, and
+// the left edge's depth and step.
 struct Half {
     int32_t row, rows;
     int32_t left_x, left_x_step;
     int32_t right_x, right_x_step;
     int32_t left_depth, left_depth_step;
 };
-Half halves[2];
-int32_t horizontal_depth_step = 0;
+using Halves = Half[2];
 
 // Walks the rows of a half, clipped to the viewport, and hands each row's
 // visible part to fill_row(row, left, right, depth): the row's first pixels
-// and depths, the columns [left, right) and the depth at column left.
+// and depths, the columns [left, right) and the depth at column left; the
+// depth changes by `step` a column.
 template <typename FillRow>
-void walk_spans(const Half& half, FillRow fill_row)
+void walk_spans(const Half& half, int32_t step, FillRow fill_row)
 {
     const int32_t width = view_width;
     const int32_t height = view_height;
@@ -86,7 +86,6 @@ void walk_spans(const Half& half, FillRow fill_row)
     const int32_t lx_step = half.left_x_step;
     const int32_t rx_step = half.right_x_step;
     const int32_t ld_step = half.left_depth_step;
-    const int32_t step = horizontal_depth_step;
     if (y < 0) {
         int32_t skipped = -y;
         if (skipped >= n) return;
@@ -133,14 +132,14 @@ void fill_row(uint8_t* pixels, int32_t* depths, int32_t left, int32_t right, int
 }
 
 // Both halves of the triangle.
-void draw_spans()
+void draw_spans(const Halves& halves, int32_t step)
 {
-    const int32_t step = horizontal_depth_step;
     const uint8_t colour = face_colour;
     for (const Half& half : halves)
-        walk_spans(half, [step, colour](uint8_t* pixels, int32_t* depths, int32_t left, int32_t right, int32_t d) {
-            fill_row(pixels, depths, left, right, d, step, colour);
-        });
+        walk_spans(half, step,
+                   [step, colour](uint8_t* pixels, int32_t* depths, int32_t left, int32_t right, int32_t d) {
+                       fill_row(pixels, depths, left, right, d, step, colour);
+                   });
 }
 
 #if AFTERGLOW_VECTORS
@@ -167,15 +166,14 @@ Bytes4 mask_bytes(Signed4 mask)
 // the lanes' depths wrap as the plain sum does. A lane that fails keeps its
 // entry and its pixel. The last pixels of a row, fewer than four, one by
 // one as the plain loop does, so nothing past the span is read.
-void draw_spans_fast()
+void draw_spans_fast(const Halves& halves, int32_t step)
 {
-    const int32_t step = horizontal_depth_step;
     const uint8_t colour = face_colour;
     const Bytes4 colours = Bytes4{} + colour;
     const Words4 lane_steps = Words4{0, 1, 2, 3} * static_cast<uint32_t>(step);
     const uint32_t group_step = static_cast<uint32_t>(wrap_mul(4, step));
     for (const Half& half : halves)
-        walk_spans(half, [&](uint8_t* pixels, int32_t* depths, int32_t left, int32_t right, int32_t d) {
+        walk_spans(half, step, [&](uint8_t* pixels, int32_t* depths, int32_t left, int32_t right, int32_t d) {
             int32_t c = left;
             if (right - c >= 4) {
                 Words4 lane_depths = lane_steps + static_cast<uint32_t>(d);
@@ -236,7 +234,7 @@ bool fills_no_pixel(const PolygonVertex& p0, const PolygonVertex& p1, const Poly
 
 // fill_polygon with the rows' spans given; with skip_empty, a triangle that
 // provably fills no pixel is left before its set-up (see fills_no_pixel).
-template <void (*spans)(), bool skip_empty>
+template <void (*spans)(const Halves&, int32_t), bool skip_empty>
 void fill_triangle(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
 {
     // Rotate the top vertex to the front; the cyclic order, and with it the
@@ -277,13 +275,12 @@ void fill_triangle(PolygonVertex p0, PolygonVertex p1, PolygonVertex p2)
     const int32_t upper_rows = middle.y - p0.y;
     const int32_t x_mid = wrap_add(x0, wrap_mul(long_edge.x_step, upper_rows));
     const int32_t d_mid = wrap_add(p0.depth, wrap_mul(long_edge.depth_step, upper_rows));
-    horizontal_depth_step = row_depth_step(middle, x_mid, d_mid);
-
-    halves[0] = {p0.y, upper_rows, x0, e02.x_step, x0, e01.x_step, p0.depth, e02.depth_step};
-    if (middle_is_p1)
-        halves[1] = {p1.y, p2.y - p1.y, x_mid, e02.x_step, fixed_of(p1.x), e12.x_step, d_mid, e02.depth_step};
-    else halves[1] = {p2.y, p1.y - p2.y, fixed_of(p2.x), e12.x_step, x_mid, e01.x_step, p2.depth, e12.depth_step};
-    spans();
+    const Halves halves = {
+        {p0.y, upper_rows, x0, e02.x_step, x0, e01.x_step, p0.depth, e02.depth_step},
+        middle_is_p1
+            ? Half{p1.y, p2.y - p1.y, x_mid, e02.x_step, fixed_of(p1.x), e12.x_step, d_mid, e02.depth_step}
+            : Half{p2.y, p1.y - p2.y, fixed_of(p2.x), e12.x_step, x_mid, e01.x_step, p2.depth, e12.depth_step}};
+    spans(halves, row_depth_step(middle, x_mid, d_mid));
 }
 
 }  // namespace
