@@ -14,9 +14,10 @@
 
 namespace {
 
-// Big enough for any shape of picture a user asks for, small enough that a
-// run sees many of them.
-constexpr int64_t max_pixels = 1 << 20;
+// The default video's size and a little over, in any shape a user asks
+// for; small enough that a run still sees many pictures.
+constexpr int64_t max_pixels = 1 << 21;
+static_assert(int64_t(capture_default_size.width) * capture_default_size.height <= max_pixels);
 
 std::string scratch_path() { return "/dev/shm/afterglow-frame-png-fuzz-" + std::to_string(::getpid()) + ".png"; }
 

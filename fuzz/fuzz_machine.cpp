@@ -9,8 +9,10 @@
 
 #include "runtime/runtime.h"
 
-// The runtime's arena base; in the fuzz targets this file owns it.
+// The runtime's arena base and its fast-path switch; in the fuzz targets
+// this file owns them. The fast paths are on, as in the show.
 uint8_t* program_base = nullptr;
+uint8_t fast_paths_on = 1;
 
 std::jmp_buf fuzz_fault_exit;
 const char* fuzz_fault_message = nullptr;

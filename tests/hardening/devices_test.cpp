@@ -2,6 +2,7 @@
 // opened, and one that is lost while the show plays.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/host.h"
 #include "tests/hardening/program_runs.h"
 #include "tests/support/frame_log.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
@@ -27,17 +29,26 @@ TEST(NoDisplay, GivesOneClearLineAndTheNoDeviceExitCode)
         std::vector<std::string> environment;
         const char* reason;  // what the line must say after "no display: "
     };
-    const Case cases[] = {
+    // A display number our own server holds (it picked a free one itself),
+    // asked for over TCP, where that server does not listen: no other
+    // server can have the number, so nothing answers there.
+    XServer server;
+    std::vector<Case> cases = {
         {"no display server named",
          {"-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER"},
          "neither DISPLAY nor WAYLAND_DISPLAY is set"},
-        {"a display server that is not there", {"DISPLAY=:97", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER"}, ""},
         {"video initialisation failing", {"SDL_VIDEODRIVER=no_such_driver"}, ""},
     };
+    if (!server.display().empty())
+        cases.push_back({"a display server that is not there",
+                         {"DISPLAY=127.0.0.1" + server.display(), "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER"},
+                         ""});
+    else std::printf("a display server that is not there: not tried, %s\n", server.missing().c_str());
     for (const Case& c : cases) {
         RunSetup setup;
         setup.environment = c.environment;
-        ProgramRun run = run_program_with(AFTERGLOW_EXE, {}, setup);
+        // Should a window open after all, the run ends soon and says so.
+        ProgramRun run = run_program_with(AFTERGLOW_EXE, {"--max-seconds", "2"}, setup);
         EXPECT_EQ(run.exit_code, exit_no_device) << c.name;
         EXPECT_EQ(run.out, "") << c.name;
         std::string prefix = std::string("afterglow: no display: ") + c.reason;

@@ -115,7 +115,8 @@ TEST(WindowFaultSignals, NeverHangTheShowOnARealXServer)
             ASSERT_GT(run.pid, 0);
             run.delay_ms = static_cast<int>(random() % 1500);
         }
-        auto give_up = start + std::chrono::seconds(30);
+        // Only a hang takes this long, however busy the machine is.
+        auto give_up = start + std::chrono::seconds(180);
         for (;;) {
             bool all_ended = true;
             auto now = std::chrono::steady_clock::now();

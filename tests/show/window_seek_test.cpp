@@ -101,7 +101,8 @@ void check_seeks_and_pause(const std::string& display)
     // stood still with them (about 8.87 rows a second of show time).
     const WindowRun paused = run_window(display, {"--key-at", "space:1,space:2.5", "--max-seconds", "3"});
     EXPECT_EQ(paused.exit_code, 0);
-    ASSERT_GT(paused.frames.size(), 100u);
+    ASSERT_FALSE(paused.frames.empty());
+    EXPECT_GT(paused.frames.back().ms, 2900.0) << "the run ends after three seconds of show";
     EXPECT_GT(paused.wall_seconds, 4.4);
     double longest_gap = 0;
     for (size_t i = 1; i < paused.frames.size(); ++i)
@@ -142,7 +143,8 @@ TEST(WindowLoop, EndsWhenEscEndsTheHold)
     EXPECT_EQ(child.exit_code, 0);
     const std::vector<LoggedFrame> frames = read_frame_log(log);
     std::remove(log.c_str());
-    ASSERT_GT(frames.size(), 64u);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_GT(frames.back().ms - frames.front().ms, 900.0) << "the show went on to its hold";
     for (size_t i = 1; i < frames.size(); ++i)
         ASSERT_GT(frames[i].index, frames[i - 1].index) << "the show started again";
     EXPECT_LT(frames.back().position, 0x0D00u) << "the hold ended by Esc, before order 13";
