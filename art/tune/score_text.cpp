@@ -313,6 +313,11 @@ bass:  $endchords
 arp:   $endchoir
 hats:  $endchoir
 fx:    echo lead 3 14
+
+# ---------------------------------------------------------------------------
+# Order 13: silence. The show stops the music just after this order begins;
+# a player that goes on plays nothing more after the last chord.
+pattern 11:
 )SCORE";
 
 }  // namespace tune

@@ -3,6 +3,8 @@
 // the score's first row.
 #include "tune.h"
 
+#include <stdexcept>
+
 #include "instruments.h"
 #include "mod_module.h"
 #include "score.h"
@@ -11,7 +13,8 @@ using namespace tune;
 
 std::vector<uint8_t> make_tune()
 {
-    constexpr size_t sample_bytes = module_size - header_size - 11 * pattern_size;
+    constexpr int pattern_count = 12;
+    constexpr size_t sample_bytes = module_size - header_size - pattern_count * pattern_size;
     std::vector<Instrument> set = build_instruments(sample_bytes);
     std::vector<std::string> names;
     std::vector<int> notes;
@@ -22,7 +25,8 @@ std::vector<uint8_t> make_tune()
         m.samples.push_back(std::move(i.sample));
     }
     m.patterns = compile_score(score_text, names, notes);
-    m.orders = {0, 1, 2, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 9};
+    if (m.patterns.size() != pattern_count) throw std::logic_error("the score's pattern count is not the module's");
+    m.orders = {0, 1, 2, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 11};
     m.restart = 0;
     return write_module(m);
 }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t header_size = 1084;
 constexpr size_t pattern_size = 2048;
-constexpr int pattern_count = 11;
+constexpr int pattern_count = 12;
 
 const std::vector<uint8_t>& tune_bytes()
 {
@@ -74,7 +74,7 @@ TEST(Tune, PlaysFourteenOrdersFromTheFixedTableAndRestartsAtZero)
     ASSERT_EQ(b.size(), 199516u);
     EXPECT_EQ(b[950], 14);
     EXPECT_EQ(b[951], 0);
-    const uint8_t expected[14] = {0, 1, 2, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 9};
+    const uint8_t expected[14] = {0, 1, 2, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 11};
     for (int i = 0; i < 14; ++i) EXPECT_EQ(b[952 + i], expected[i]) << "order " << i;
     for (int i = 14; i < 128; ++i) EXPECT_EQ(b[952 + i], 0) << "order " << i;
 }
@@ -145,7 +145,7 @@ TEST(Tune, SampleDataFillsTheRestAndLoopsStayInsideTheirSamples) {
         }
         total += length;
     }
-    EXPECT_EQ(total, 175904u);
+    EXPECT_EQ(total, 173856u);
     EXPECT_EQ(header_size + pattern_count * pattern_size + total, b.size());
 }
 
@@ -175,6 +175,22 @@ TEST(Tune, StrikesOnTheRowsThePicturesAndShapesHit)
             if (beat || a || bb) {
                 EXPECT_TRUE(row_has_a_note(b, pattern, row)) << "order " << order << " row " << row;
             }
+        }
+    }
+}
+
+// The show stops the music just after the last order begins, and a player
+// that plays the module through goes on into it: nothing may sound there.
+TEST(Tune, TheLastOrderIsSilent)
+{
+    const auto& b = tune_bytes();
+    ASSERT_EQ(b.size(), 199516u);
+    int pattern = b[952 + 13];
+    for (int row = 0; row < 64; ++row) {
+        for (int ch = 0; ch < 8; ++ch) {
+            CellView c = cell(b, pattern, row, ch);
+            EXPECT_TRUE(c.period == 0 && c.sample == 0 && c.effect == 0 && c.param == 0)
+                << "row " << row << " channel " << ch;
         }
     }
 }
