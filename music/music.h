@@ -10,6 +10,12 @@
 // (libxmp rounds a tick down to whole frames and plays at most 48 kHz).
 constexpr uint32_t music_rate = 47880;
 
+// The mixer's stereo separation in percent (libxmp's XMP_PLAYER_MIX; 100
+// puts each channel in one ear only): enough width to place the channels,
+// little enough that headphones hear one picture rather than two. Whatever
+// renders the tune uses the same.
+constexpr int music_stereo_mix = 60;
+
 // Opens the audio output. The result (1 with a device, 0 without: "no sound
 // card") is not needed by the show.
 int music_init(uint32_t options);

@@ -92,6 +92,7 @@ void music_start()
 {
     if (!loaded || xmp_start_player(player, static_cast<int>(music_rate), 0) != 0) return;
     xmp_set_player(player, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);
+    xmp_set_player(player, XMP_PLAYER_MIX, music_stereo_mix);
     // Unheard, the tune is only sequenced: muted channels are not mixed,
     // and the orders and rows, and so every stamp, come out the same.
     if (!audio_is_heard())

@@ -233,8 +233,8 @@ BandPowers band_powers(const Stereo& s, size_t first, size_t count)
     for (double v : w) window_sum += v;
     const double full_scale = 0.25 * window_sum * window_sum;
     BandPowers out;
-    std::array<double, 6>& left = out.left;
-    std::array<double, 6>& right = out.right;
+    std::array<double, band_count>& left = out.left;
+    std::array<double, band_count>& right = out.right;
     size_t spectra = 0;
     std::vector<std::complex<double>> a(window), b(window);
     for (size_t start = first; start + window <= first + count && start + window <= s.left.size();
@@ -264,14 +264,61 @@ BandPowers band_powers(const Stereo& s, size_t first, size_t count)
     return out;
 }
 
-std::array<double, 6> band_balance(const Stereo& s, size_t first, size_t count)
+std::array<double, band_count> band_balance(const Stereo& s, size_t first, size_t count)
 {
     BandPowers p = band_powers(s, first, count);
-    std::array<double, 6> out{};
+    std::array<double, band_count> out{};
     for (size_t band = 0; band < out.size(); ++band) {
         out[band] = p.left[band] > 0.0 && p.right[band] > 0.0 ? 10.0 * std::log10(p.left[band] / p.right[band]) : 0.0;
     }
     return out;
+}
+
+Stereo low_passed(const Stereo& s, double hz)
+{
+    // Two second-order sections whose Qs make up a Butterworth response.
+    const double qs[2] = {0.5411961001461970, 1.3065629648763766};
+    double k = std::tan(pi * hz / s.rate);
+    Stereo out;
+    out.rate = s.rate;
+    for (int ch = 0; ch < 2; ++ch) {
+        const std::vector<double>& in = ch == 0 ? s.left : s.right;
+        std::vector<double>& o = ch == 0 ? out.left : out.right;
+        o = in;
+        for (double q : qs) {
+            double a0 = 1.0 + k / q + k * k;
+            Biquad f{k * k / a0, 2.0 * k * k / a0, k * k / a0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+            for (double& v : o) v = f.run(v);
+        }
+    }
+    return out;
+}
+
+SidePowers side_powers(const Stereo& s, size_t first, size_t count)
+{
+    SidePowers p;
+    size_t end = std::min(first + count, s.left.size());
+    for (size_t i = first; i < end; ++i) {
+        p.left += s.left[i] * s.left[i];
+        p.right += s.right[i] * s.right[i];
+    }
+    if (end > first) {
+        p.left /= static_cast<double>(end - first);
+        p.right /= static_cast<double>(end - first);
+    }
+    return p;
+}
+
+double side_to_mid(const Stereo& s, size_t first, size_t count)
+{
+    double mid = 0.0, side = 0.0;
+    for (size_t i = first; i < first + count && i < s.left.size(); ++i) {
+        double m = 0.5 * (s.left[i] + s.right[i]), d = 0.5 * (s.left[i] - s.right[i]);
+        mid += m * m;
+        side += d * d;
+    }
+    if (mid <= 0.0) return 0.0;
+    return side > 0.0 ? 10.0 * std::log10(side / mid) : -std::numeric_limits<double>::infinity();
 }
 
 std::vector<double> onset_curve(const Stereo& s)

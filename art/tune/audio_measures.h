@@ -1,6 +1,7 @@
 // Measurements of a rendered stereo tune: loudness after EBU R128 (K-weighted,
 // gated integrated loudness and loudness range), 4x oversampled true peak,
-// octave-band left/right balance and a spectral-flux onset strength. Pure
+// octave-band left/right balance, side against mid, and a spectral-flux onset
+// strength. Pure
 // functions over the samples they are given.
 #pragma once
 
@@ -37,18 +38,32 @@ double short_term_loudness(const Stereo& k, size_t end);
 // Largest magnitude of either channel after 4x oversampling, full scale 1.
 double true_peak(const Stereo& s, size_t first, size_t count);
 
-// Octave bands centred on 250, 500, 1000, 2000, 4000 and 8000 Hz.
-constexpr std::array<double, 6> octave_centres = {250, 500, 1000, 2000, 4000, 8000};
+// Octave bands centred on 31.25 Hz to 8 kHz.
+constexpr int band_count = 9;
+constexpr std::array<double, band_count> octave_centres = {31.25, 62.5, 125, 250, 500, 1000, 2000, 4000, 8000};
 
 // Power of each channel in each octave band over the span (Hann-windowed
 // 8192-frame spectra, half overlapped), full-scale sine = 1.
 struct BandPowers {
-    std::array<double, 6> left{}, right{};
+    std::array<double, band_count> left{}, right{};
 };
 BandPowers band_powers(const Stereo& s, size_t first, size_t count);
 
 // Left minus right power in dB in each octave band over the span.
-std::array<double, 6> band_balance(const Stereo& s, size_t first, size_t count);
+std::array<double, band_count> band_balance(const Stereo& s, size_t first, size_t count);
+
+// The signal through a fourth-order Butterworth low-pass at `hz`.
+Stereo low_passed(const Stereo& s, double hz);
+
+// Mean square of the left and of the right channel over the span.
+struct SidePowers {
+    double left = 0.0, right = 0.0;
+};
+SidePowers side_powers(const Stereo& s, size_t first, size_t count);
+
+// Power of the side signal (L - R) / 2 against the mid (L + R) / 2 over
+// the span, in dB: 0 for two unrelated signals, -inf for mono.
+double side_to_mid(const Stereo& s, size_t first, size_t count);
 
 // Spectral flux of the mono sum: one value per hop of `onset_hop` frames,
 // the mean rise in dB of third-octave band levels over `onset_lag` hops,

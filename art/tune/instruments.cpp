@@ -68,7 +68,7 @@ std::vector<Instrument> build_instruments(size_t sample_bytes)
     set.push_back(looped("choir", note_c2, w, choir_loop, 36));
     const int riser_loop = 8192;
     set.push_back(looped("riser", note_c1, riser_wave(r_c2, riser_loop), riser_loop, 40));
-    set.push_back(one_shot("boom", note_c2, boom_wave(r_c2), 56));
+    set.push_back(one_shot("boom", note_c2, boom_wave(r_c2), 40));
 
     size_t used = 0;
     for (const Instrument& i : set) used += i.sample.data.size();

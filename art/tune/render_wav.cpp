@@ -1,5 +1,6 @@
-// libxmp rendering of the tune with its row starts and per-order levels, plus
-// a minimal WAV writer. Reads the module bytes; writes the WAV it is asked for.
+// libxmp rendering of the tune with its row starts and per-order levels, at
+// the show's stereo separation, plus a minimal WAV writer. Reads the module
+// bytes; writes the WAV it is asked for.
 #include "render_wav.h"
 
 #include <xmp.h>
@@ -7,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+
+#include "music/music.h"
 
 Rendering render_module(const std::vector<uint8_t>& mod, const RenderSettings& settings)
 {
@@ -22,6 +25,7 @@ Rendering render_module(const std::vector<uint8_t>& mod, const RenderSettings& s
         throw std::runtime_error("libxmp cannot play at this rate");
     }
     xmp_set_player(ctx, XMP_PLAYER_INTERP, settings.interpolation);
+    xmp_set_player(ctx, XMP_PLAYER_MIX, music_stereo_mix);
     for (int ch = 0; ch < 32; ++ch) {
         if (settings.muted >> ch & 1u) xmp_channel_mute(ctx, ch, 1);
     }

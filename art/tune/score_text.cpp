@@ -37,8 +37,10 @@ const char* const score_text = R"SCORE(
 # C4 (so A-2 is A 440); pad, padmaj root C3 (minor and major chords); stab,
 # stabmaj root C4 at C-3. Drums sound right at x.
 #
-# Channel stereo: kick L, snare R, bass R, lead L, pad L, arp R, fx R, hats L.
-# Echoes go to the other side: the lead's on arp or fx, the arp's on lead.
+# Channel stereo: snare R, lead L, pad L, arp R, fx R, hats L; the kick and
+# bass lanes are panned to the centre (E88) on the first row and stay there,
+# so the low end sits in the middle. Echoes go to the other side: the lead's
+# on arp or fx, the arp's on lead.
 #
 # Accents: the pictures hit rows 0, 4 and 6 of every eight and 4, 7 and 12 of
 # every sixteen, so the drums and stabs strike hard there and the rows
@@ -91,16 +93,16 @@ phrase endchoir:     v07 A-2@choir~C07 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
                      [ ~EB1 ]12 = . . .
 
 # ---------------------------------------------------------------------------
-# Order 0: intro over the star tunnel. A heartbeat under the credits, the pad
+# Order 0: intro over the star tunnel. A boom, a heartbeat under the credits, the pad
 # swelling in, a three-note figure on rows 4, 7 and 12 (echoed across to the
 # right) with a tick of the hat, a sub entering, then the riser and a snare
 # roll on the left against the hats on the right. The tempo is set on the
 # snare lane, the speed on the hats.
 pattern 0:
-kick:  [ x~C14 . . . ]4 | [ x~C18 . . . ]4 | [ x~C1A . . . ]4 | [ x~C1C . . . ]4
+kick:  x@boom~E88 . . . x@kick~C14 . . . [ x~C14 . . . ]2 | [ x~C18 . . . ]4 | [ x~C1A . . . ]4 | [ x~C1C . . . ]4
 snare: ~F85 . . . . . . . . . . . . . . . | $bar | v07 E-2@choir~C07 . ~A10 ~A10 ~A10 ~442 ~442 ~442 ~442 ~442 ~442 ~442 D-2 . ~442 ~442
        @hat x~C14 x~C06 x~C0D x~C06 x~C20 x~C08 x~C10 x~C20 x~C1A x~C08 x~C14 x~C08 x~C26 x~C0A x~C1A x~C0D
-bass:  $bar | $bar | C-2~C20 . . . . . . . . . . . . . . . | G-1~C22 . . . . . . . . . . . . . . .
+bass:  ~E88 . . . . . . . . . . . . . . . | $bar | C-2~C20 . . . . . . . . . . . . . . . | G-1~C22 . . . . . . . . . . . . . . .
 hats:  ~F06 . . . x~C0C . . x~C0C . . . . x~C0C . . . | . . . . x~C10 . . x~C10 . . . . x~C10 . . .
        . . x~C06 . x~C12 . x~C06 x~C12 . . x~C06 . x~C12 . x~C06 .
        x@snare~C07 . x~C05 . x~C0E . x~C07 x~C10 x~C09 . x~C0B x~C09 x~C14 ~E93 x~C10 ~E92
@@ -111,7 +113,7 @@ lead:  @pluck . . . . E-3~C2C . . C-3~C28 . . . . A-2~C28 . . .
        . . . . F-3~C30 . . C-3~C2C . . . . A-2~C2C . . .
        . . . . G-3~C34 . . E-3~C30 . . . . C-3~C30 . . .
        . . . . G-3~C34 . . D-3~C30 . . . . B-2~C30 . . .
-fx:    x@boom~C28 . . . . . . . . . . . . . . . | $bar | $bar | $rise
+fx:    $bar | $bar | $bar | $rise
 
 # ---------------------------------------------------------------------------
 # Order 1: the main groove. Four on the floor, clap on two and four with a
@@ -151,7 +153,7 @@ fx:    x~C20 . . . . . A-2@stab~C20 . A-2~C26 . . . . . A-2~C26 . | . . . . . . 
 
 # ---------------------------------------------------------------------------
 # Order 4: breakdown under the reveal. No kick: F - G - Em - Am breathing on
-# the pad (right) over a low bass (left), the choir singing C B E C on both
+# the pad (left) over a low bass (centre), the choir singing C B E C on both
 # sides, bells on rows 4, 7 and 12 over a ticking hat (left), soft eighth
 # plucks (right); the last bar builds with hats and a snare roll on the
 # right and the riser on the left.
@@ -161,7 +163,7 @@ kick:  . . . . C-3@bell~C20 . . A-2~C1C . . . . F-2~C18 . . . | . . . . D-3~C20 
 snare: v09 C-3@choir~C09 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 A-2 . ~442 ~442
        B-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 D-3 . ~442 ~442
        E-3 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 B-2 . ~442 ~442 | $sroll
-pad:   @bass F-1~C0C . . . . . . . . . . . . . . . | G-1~C0C . . . . . . . . . . . . . . .
+bass:  @bass F-1~C0C . . . . . . . . . . . . . . . | G-1~C0C . . . . . . . . . . . . . . .
        E-2~C0C . . . . . . . . . . . . . . . | A-1~C0D . . . . . . . . . . . . . . .
 hats:  [ . . . . x~C0A . . x~C0A . . . . x~C0A . . . ]2
        . . x~C06 . x~C0E . x~C06 x~C0E . . x~C06 . x~C0E . x~C06 .
@@ -170,7 +172,7 @@ lead:  v09 C-3@choir~C09 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 A-2
        B-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 D-3 . ~442 ~442
        E-3 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 B-2 . ~442 ~442
        C-3 . ~442 ~442 ~442 ~442 ~442 ~442 B-2 . ~442 ~442 A-2 . ~442 ~442
-bass:  F-1@padmaj~C04 ~A10 ~A10 ~A10 . . . . . . . . . . . . | G-1@padmaj~C04 ~A10 ~A10 ~A10 . . . . . . . . . . . .
+pad:   F-1@padmaj~C04 ~A10 ~A10 ~A10 . . . . . . . . . . . . | G-1@padmaj~C04 ~A10 ~A10 ~A10 . . . . . . . . . . . .
        E-2@pad~C04 ~A10 ~A10 ~A10 . . . . . . . . . . . . | A-1@pad~C06 ~A10 ~A10 ~A10 . . . . . . . . . . . .
 arp:   [ F-2~C10 . C-3~C09 . ]4 | [ G-2~C10 . D-3~C09 . ]4 | [ E-2~C10 . B-2~C09 . ]4 | [ A-2~C10 . E-3~C09 . ]4
 fx:    $bar | $bar | $bar | x@hat~C0A x~C05 x~C0C x~C05 x~C12 x~C06 x~C0C x~C12 x~C0E x~C06 x~C10 x~C08 x~C16 x~C0A x~C12 x~C0C
@@ -284,11 +286,10 @@ fx:    x~C24 . . . . . A-2@stab~C20 . A-2~C26 . . . . . A-2~C26 . | x@crash~C18 
 # ---------------------------------------------------------------------------
 # Order 11: the finale. F - G - Em - Am, the beat down to a soft heartbeat
 # after a boom; the bell recalls the climax melody (A G F E), echoed to the
-# right, over the choir and the pads. Heartbeat, pads and choir sound on
-# both sides; the pads carry the roots.
+# right, over the choir and the pads. Pads and choir sound on both sides;
+# the pads carry the roots.
 pattern 9:
-kick:  x@boom~C1C . . . x@kick~C0B . . . x~C0B . . . x~C0B . . . | [ x~C0B . . . ]12
-snare: . . . . x@kick~C0B . . . x~C0B . . . x~C0B . . . | [ x~C0B . . . ]12
+kick:  x@boom~C1C . . . x@kick~C16 . . . x~C16 . . . x~C16 . . . | [ x~C16 . . . ]12
 lead:  v1E A-3@bell~C1E . . . . . G-3 . F-3 . . . E-3 . . .
        D-3 . . . . . E-3 . D-3 . . . B-2 . . .
        E-3 . . . . . D-3 . B-2 . . . G-2 . . .
@@ -303,8 +304,7 @@ fx:    echo lead 3 14
 # Order 12: the end. F - G, then A major: the last chord lands on row 32 with
 # a boom and everything fades out by row 63.
 pattern 10:
-kick:  [ x~C0B . . . ]8 | x@boom~C1C . . . . . . . . . . . . . . . | $bar
-snare: [ x@kick~C0B . . . ]8 | x~C10 . . . . . . . . . . . . . . . | $bar
+kick:  [ x~C16 . . . ]8 | x@boom~C1C . . . . . . . . . . . . . . . | $bar
 lead:  v1E C-3@bell~C1E . . . . . A-2 . C-3 . . . F-3 . . .
        D-3 . . . . . B-2 . D-3 . . . G-3 . . .
        E-3 . . . . . C#3 . . . . . A-2 . . . | $bar

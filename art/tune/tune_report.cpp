@@ -1,11 +1,16 @@
 // Measures the tune as the show plays it (libxmp at 47,880 Hz, spline
-// interpolation; true peak also with libxmp's default linear interpolation)
-// and prints per-order tables: loudness, true peak, left/right balance by
-// octave band, onsets on the rows the pictures hit, and how fast the pad's
-// chords reach full level. `tune_report [module.mod] [--wav out.wav]
-// [--channels] [--pad-samples A,B] [--rows ORDER] [--mute HEXMASK]`; without a
-// module it builds the show's own. --pad-samples names the chord samples (the
-// show's pads are slots 18 and 19); --mute silences channels (bit n: channel n).
+// interpolation, the show's stereo separation; true peak also with libxmp's
+// default linear interpolation) and prints per-order tables: loudness, true
+// peak, left/right balance by octave band from 31 Hz, side against mid, the
+// low end on the kick rows, short-term movement, onsets on the rows the
+// pictures hit, how fast the pad's chords reach full level, and with
+// --channels each channel's loudness and the climax's balance.
+// `tune_report [module.mod] [--wav out.wav] [--channels] [--pad-samples A,B]
+// [--rows ORDER] [--mute HEXMASK] [--compare other.wav]`; without a module it
+// builds the show's own. --pad-samples names the chord samples (the show's
+// pads are slots 18 and 19); --mute silences channels (bit n: channel n);
+// --compare reads the same module as another player rendered it (16-bit
+// stereo WAV at 47,880 Hz) and compares the orders' loudness.
 #include <xmp.h>
 
 #include <algorithm>
@@ -43,6 +48,34 @@ std::vector<uint8_t> read_file(const char* path)
 }
 
 double db(double v) { return v > 0.0 ? 20.0 * std::log10(v) : -999.0; }
+
+// The frames of a 16-bit stereo PCM WAV file, as another player renders the
+// module; its rate must be the show's.
+Stereo read_wav(const char* path)
+{
+    std::vector<uint8_t> b = read_file(path);
+    auto u32 = [&](size_t at) {
+        return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+    };
+    auto u16 = [&](size_t at) { return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8; };
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+        throw std::runtime_error(std::string(path) + " is not a WAV file");
+    bool format_ok = false;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        uint32_t size = u32(at + 4);
+        if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && at + 24 <= b.size()) {
+            format_ok = u16(at + 10) == 2 && u32(at + 12) == static_cast<uint32_t>(show_rate) && u16(at + 22) == 16;
+        } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
+            if (!format_ok) throw std::runtime_error(std::string(path) + ": not 16-bit stereo at 47,880 Hz");
+            size_t n = std::min<size_t>(size, b.size() - at - 8) / 2;
+            std::vector<int16_t> frames(n);
+            for (size_t i = 0; i < n; ++i) frames[i] = static_cast<int16_t>(u16(at + 8 + 2 * i));
+            return to_stereo(frames, show_rate);
+        }
+        at += 8 + size + (size & 1);
+    }
+    throw std::runtime_error(std::string(path) + " holds no sound");
+}
 
 // First frame of every row of the orders heard, and one past the last.
 struct Grid {
@@ -93,10 +126,12 @@ CellView cell_of(const std::vector<uint8_t>& mod, int order, int row, int channe
 void loudness_table(const Stereo& spline, const Stereo& linear, const Grid& g)
 {
     Stereo k = k_weighted(spline);
-    std::printf("order  LUFS    LRA   dBTP spline  dBTP linear  L-R dB at 250   500    1k    2k    4k    8k\n");
+    std::printf(
+        "order  LUFS    LRA   dBTP spline  dBTP linear  L-R dB at 31    63   125   250   500    1k    2k    4k    "
+        "8k\n");
     for (int o = 0; o < heard_orders; ++o) {
         size_t first = g.order_start(o), count = g.order_start(o + 1) - first;
-        std::array<double, 6> bal = band_balance(spline, first, count);
+        std::array<double, band_count> bal = band_balance(spline, first, count);
         std::printf("%5d  %5.1f  %5.1f  %11.2f  %11.2f        ", o, integrated_loudness(k, first, count),
                     loudness_range(k, first, count), db(true_peak(spline, first, count)),
                     db(true_peak(linear, first, count)));
@@ -112,12 +147,14 @@ void loudness_table(const Stereo& spline, const Stereo& linear, const Grid& g)
                 integrated_loudness(k, 0, all), loudness_range(k, 0, all), db(true_peak(spline, 0, all)),
                 db(true_peak(linear, 0, all)));
     std::printf(
-        "climax (orders 7-8) %.1f LUFS; breakdown (order 4) %.1f LU under it; finale (11-12) %.1f LU under it\n",
-        climax, climax - span(4, 4), climax - span(11, 12));
+        "climax (orders 7-8) %.1f LUFS; breakdown (order 4) %.1f LU under it; finale (11-12) %.1f LU under it; "
+        "orders 1-3 %.1f LU under it\n",
+        climax, climax - span(4, 4), climax - span(11, 12), climax - span(1, 3));
 
     std::printf(
         "\nbar loudness (LUFS, integrated over each 16-row bar)\norder   bar 0  bar 1  bar 2  bar 3   next bar 0 - "
         "bar 3\n");
+    double lift_rise = 0.0;
     for (int o = 0; o < heard_orders; ++o) {
         double bar[4];
         for (int b = 0; b < 4; ++b) {
@@ -130,6 +167,76 @@ void loudness_table(const Stereo& spline, const Stereo& linear, const Grid& g)
             std::printf("   %+6.1f", integrated_loudness(k, first, g.row_start(o + 1, 16) - first) - bar[3]);
         }
         std::printf("\n");
+        if (o == 5) lift_rise = bar[3] - bar[0];
+    }
+    std::printf("the lift (order 5) rises %+.1f LU from its first bar to its last\n", lift_rise);
+}
+
+// Each order's loudness in another player's rendering against libxmp's, once
+// the two are matched over the whole tune.
+void compare_table(const Stereo& ours, const Stereo& other, const Grid& g)
+{
+    Stereo a = k_weighted(ours), b = k_weighted(other);
+    size_t all = g.order_start(heard_orders);
+    double offset = integrated_loudness(b, 0, all) - integrated_loudness(a, 0, all);
+    std::printf("\nanother player, level matched (%+.1f LU): order, LUFS here, there, difference\n", offset);
+    double widest = 0.0;
+    for (int o = 0; o < heard_orders; ++o) {
+        size_t first = g.order_start(o), count = g.order_start(o + 1) - first;
+        double here = integrated_loudness(a, first, count), there = integrated_loudness(b, first, count) - offset;
+        widest = std::max(widest, std::fabs(there - here));
+        std::printf("%5d  %6.1f %6.1f %+5.1f\n", o, here, there, there - here);
+    }
+    std::printf("widest difference %.1f LU\n", widest);
+}
+
+// Rows of an order on which some channel strikes the kick (sample 1).
+std::vector<int> kick_rows(const std::vector<uint8_t>& mod, int order)
+{
+    std::vector<int> rows;
+    for (int r = 0; r < 64; ++r) {
+        for (int ch = 0; ch < 8; ++ch) {
+            CellView c = cell_of(mod, order, r, ch);
+            if (c.period != 0 && c.sample == 1) {
+                rows.push_back(r);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// The stereo picture and the movement inside each order: side against mid,
+// the low end's balance on the kick rows (below 120 Hz, each row on its
+// own), and how far the short-term loudness moves among the 3 s windows
+// that lie inside the order.
+void image_table(const std::vector<uint8_t>& mod, const Stereo& s, const Grid& g)
+{
+    Stereo k = k_weighted(s);
+    Stereo low = low_passed(s, 120.0);
+    std::printf(
+        "\nimage and movement\norder  side-mid dB  kick rows: L-R dB below 120 Hz, widest (rows)  short-term LUFS "
+        "min    max   moves\n");
+    for (int o = 0; o < heard_orders; ++o) {
+        size_t first = g.order_start(o), end = g.order_start(o + 1);
+        double widest = 0.0;
+        std::vector<int> rows = kick_rows(mod, o);
+        for (int r : rows) {
+            SidePowers p = side_powers(low, g.row_start(o, r), g.row_start(o, r + 1) - g.row_start(o, r));
+            if (p.left <= 0.0 || p.right <= 0.0) continue;
+            double b = 10.0 * std::log10(p.left / p.right);
+            if (std::fabs(b) > std::fabs(widest)) widest = b;
+        }
+        double lo = 1e9, hi = -1e9;
+        const size_t block = static_cast<size_t>(3 * s.rate), hop = static_cast<size_t>(0.1 * s.rate);
+        for (size_t at = first + block; at <= end; at += hop) {
+            double l = short_term_loudness(k, at);
+            if (!std::isfinite(l)) continue;
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+        std::printf("%5d  %11.1f  %+8.1f (%2zu)                                  %6.1f %6.1f %6.1f\n", o,
+                    side_to_mid(s, first, end - first), widest, rows.size(), lo, hi, hi - lo);
     }
 }
 
@@ -284,6 +391,15 @@ void channel_table(const std::vector<uint8_t>& mod, const Grid& g)
         }
         std::printf("\n");
     }
+    auto loudness_of = [&](int ch, int from, int to) {
+        return integrated_loudness(k_weighted(alone[ch]), g.order_start(from),
+                                   g.order_start(to + 1) - g.order_start(from));
+    };
+    double kick = loudness_of(0, 7, 8), lead = loudness_of(3, 7, 8), clap = loudness_of(1, 7, 8);
+    std::printf("climax (orders 7-8): kick %+.1f LU over the lead, clap %+.1f LU against the kick\n", kick - lead,
+                clap - kick);
+    std::printf("hook (orders 2-3): the echo (channel 5) %.1f LU under the dry lead (channel 3)\n",
+                loudness_of(3, 2, 3) - loudness_of(5, 2, 3));
     // A sound held over a section change: a channel that strikes nothing on
     // the first row of an order (no note, no volume 0, no cut) yet is heard in
     // its first two rows.
@@ -321,6 +437,7 @@ int main(int argc, char** argv)
 {
     const char* mod_path = nullptr;
     const char* wav_path = nullptr;
+    const char* compare_path = nullptr;
     bool channels = false;
     std::vector<int> pad_samples = {18, 19};
     int rows_of = -1;
@@ -328,6 +445,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc) {
             wav_path = argv[++i];
+        } else if (std::strcmp(argv[i], "--compare") == 0 && i + 1 < argc) {
+            compare_path = argv[++i];
         } else if (std::strcmp(argv[i], "--channels") == 0) {
             channels = true;
         } else if (std::strcmp(argv[i], "--mute") == 0 && i + 1 < argc) {
@@ -347,7 +466,7 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: tune_report [module.mod] [--wav out.wav] [--channels] [--pad-samples A,B] [--rows "
-                         "ORDER] [--mute HEXMASK]\n");
+                         "ORDER] [--mute HEXMASK] [--compare other.wav]\n");
             return 2;
         }
     }
@@ -362,9 +481,11 @@ int main(int argc, char** argv)
         }
         Stereo s = to_stereo(spline.frames, show_rate);
         loudness_table(s, to_stereo(linear.frames, show_rate), g);
+        image_table(mod, s, g);
         onset_table(s, g, rows_of);
         chord_table(mod, g, pad_samples);
         if (channels) channel_table(mod, g);
+        if (compare_path) compare_table(s, read_wav(compare_path), g);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tune_report: %s\n", e.what());
         return 1;

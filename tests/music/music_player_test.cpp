@@ -48,6 +48,7 @@ std::vector<int16_t> libxmp_mix(const uint8_t* module, uint32_t size, size_t fra
     EXPECT_EQ(xmp_load_module_from_memory(context, const_cast<uint8_t*>(module), size), 0);
     EXPECT_EQ(xmp_start_player(context, music_rate, 0), 0);
     xmp_set_player(context, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);
+    xmp_set_player(context, XMP_PLAYER_MIX, music_stereo_mix);
     while (mix.size() < 2 * frames && xmp_play_frame(context) == 0) {
         xmp_frame_info info;
         xmp_get_frame_info(context, &info);

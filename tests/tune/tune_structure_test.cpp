@@ -179,6 +179,20 @@ TEST(Tune, StrikesOnTheRowsThePicturesAndShapesHit)
     }
 }
 
+// The kick and bass lanes are panned to the centre on the first row and
+// nowhere else, so the low end sits in the middle from the first beat on.
+TEST(Tune, CentresTheKickAndBassChannelsOnTheFirstRowOnly)
+{
+    const auto& b = tune_bytes();
+    ASSERT_EQ(b.size(), 199516u);
+    for_each_cell(b, [&](int p, int row, int ch, const CellView& c) {
+        bool pan = c.effect == 0x8 || (c.effect == 0xE && (c.param >> 4) == 0x8);
+        bool centre_here = p == 0 && row == 0 && (ch == 0 || ch == 2);
+        EXPECT_EQ(pan, centre_here) << "pattern " << p << " row " << row << " channel " << ch;
+        if (centre_here) EXPECT_EQ(c.param, 0x88) << "channel " << ch;
+    });
+}
+
 // The show stops the music just after the last order begins, and a player
 // that plays the module through goes on into it: nothing may sound there.
 TEST(Tune, TheLastOrderIsSilent)
