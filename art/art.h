@@ -73,6 +73,10 @@ struct RampKey {
 // linearly between the keys (sorted by t, the first at 0, the last at 1).
 void write_ramp(Bytes& palette, int first, int count, const std::vector<RampKey>& keys);
 
+// The keys of the show palette's fire bank, which the finale's band
+// shares: its lifted clouds burn as the fire of the show does.
+std::vector<RampKey> fire_ramp_keys();
+
 // ---- Pictures ------------------------------------------------------------------
 
 constexpr int picture_width = 320;
@@ -143,6 +147,12 @@ struct TextStyle {
 // Letters shaded from top_level down to bottom_level, edges anti-aliased,
 // a dim halo round them; values 0..31, background 0.
 Bytes make_text_picture(const std::vector<TextLine>& lines, const TextStyle& style);
+
+// A picture for the inverted overlay, which draws 31 minus each value and
+// lets the scene through where the value is 31: every value v becomes
+// 31 - v, so what `picture` would show laid plainly, light letters and
+// their dark halo over the scene, is what the inverted overlay shows.
+Bytes for_inverted_overlay(Bytes picture);
 
 // ---- Assets, in blob order -------------------------------------------------------
 

@@ -1,5 +1,5 @@
 // The backdrop: a map of colour banks (every pixel 0, 32, ..., 224) laid
-// out as a sunburst round the screen centre: a fire core, a coral ring,
+// out as a sunburst round the screen centre: a fire core, a teal ring,
 // and beyond it twelve rays, turning a little as they go out, in azure,
 // rose and ice. The glow drawn under it shows in the bank of each region,
 // so a cloud crossing a border changes colour along a clean edge.
@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int fire_bank = 1, rose_bank = 2, azure_bank = 3, ice_bank = 6, coral_bank = 7;
+constexpr int fire_bank = 1, rose_bank = 2, azure_bank = 3, ice_bank = 6, teal_bank = 5;
 
 }  // namespace
 
@@ -27,7 +27,7 @@ Bytes make_backdrop_picture()
             if (r < 44.0) {
                 bank = fire_bank;
             } else if (r < 82.0) {
-                bank = coral_bank;
+                bank = teal_bank;
             } else {
                 double turn = std::atan2(dy, dx) / (2.0 * std::numbers::pi) + 0.04 * std::log(r / 82.0);
                 int ray = static_cast<int>(std::floor(turn * 12.0 + 12.0)) % 12;

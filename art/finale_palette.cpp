@@ -1,7 +1,7 @@
 // The finale's palette: entries 1..63 the cool greys of the logo's chrome
 // sky, 64..110 the warm ground it reflects (deep red through orange to
 // gold) and 111..127 on up to white, 128..159 the band from black through
-// red and yellow to white in which the lifted clouds burn, 160..255 white.
+// embers, orange and yellow to white in which the lifted clouds burn, 160..255 white.
 #include "art/art.h"
 
 Bytes make_finale_palette()
@@ -12,11 +12,7 @@ Bytes make_finale_palette()
     write_ramp(palette, 64, 47,
                {{0.0, 0.10, 0.02, 0.01}, {0.35, 0.46, 0.09, 0.02}, {0.7, 0.92, 0.46, 0.08}, {1.0, 1.0, 0.84, 0.42}});
     write_ramp(palette, 111, 17, {{0.0, 1.0, 0.88, 0.52}, {1.0, 1.0, 1.0, 1.0}});
-    write_ramp(palette, 128, 32,
-               // clang-format off
-               {{0.0, 0.0, 0.0, 0.0}, {0.1, 1.0, 0.22, 0.02}, {0.3, 1.0, 0.32, 0.03}, {0.55, 1.0, 0.70, 0.14},
-                {0.85, 1.0, 0.88, 0.40}, {1.0, 1.0, 1.0, 1.0}});
-    // clang-format on
+    write_ramp(palette, 128, 32, fire_ramp_keys());
     write_ramp(palette, 160, 96, {{0.0, 1.0, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0}});
     return palette;
 }

@@ -1,17 +1,18 @@
-// greetings_picture: greetings in words to everyone who still makes and
-// watches shows like this one, flashed between the slogans of the tripled
-// cloud; bright ink with a dark halo.
+// greetings_picture: greetings to the people who make and watch shows like
+// this one, flashed between the slogans of the tripled cloud; bright ink
+// with a dark halo. The lower lines lean left, clear of the polygon inset
+// in the bottom right corner.
 #include "art/art.h"
 
 Bytes make_greetings_picture()
 {
     return make_text_picture(
         {
-            {"greetings", 160, 40, 22, 0.2},
-            {"to every maker", 160, 82, 14, 0.18},
-            {"and every watcher", 160, 116, 13, 0.18},
-            {"who keeps", 160, 152, 14, 0.18},
-            {"the glow alive", 160, 186, 14, 0.18},
+            {"greetings", 160, 38, 22, 0.2},
+            {"to the trackers", 160, 78, 14, 0.18},
+            {"the pixel artists", 160, 112, 14, 0.18},
+            {"the coders", 120, 145, 14, 0.18},
+            {"and every party", 140, 176, 13, 0.18},
         },
         TextStyle{31, 20, 5, 3.5});
 }

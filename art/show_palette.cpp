@@ -1,8 +1,9 @@
 // The show's palette: eight banks of 32 entries, each rising from black
 // through its hue to white. Bank 0 is grey-violet (glows, pictures, lines,
-// the polygon inset), bank 1 fire (the emblem, the full-screen polygon),
-// then rose, azure, green, amber, ice (the polygon window) and coral. The
-// emboss relief climbs banks 0 to 3 in turn: violet, fire, rose, azure.
+// the polygon inset, the emboss relief), bank 1 fire (the emblem, the
+// full-screen polygon), then rose (the static drawing), azure, green, teal,
+// ice (the polygon window) and lime. The backdrop lays fire, teal, azure,
+// rose and ice.
 #include "art/art.h"
 
 namespace {
@@ -11,44 +12,45 @@ struct Hue {
     double r, g, b;
 };
 
-// Each bank's colour at full strength. A glow's faint disc of glare sits
-// on the bank's first few entries, so those already carry the hue; the hue
-// is full by a quarter of the way up, pales slowly, and only the top three
-// entries, where many sprites' cores meet, go on to white.
-const Hue bank_hues[8] = {
-    {0.70, 0.56, 1.00},  // grey-violet
-    {0.00, 0.00, 0.00},  // fire: its own keys below
-    {1.00, 0.48, 0.76},  // rose
-    {0.34, 0.70, 1.00},  // azure
-    {0.30, 0.92, 0.36},  // green
-    {1.00, 0.68, 0.12},  // amber
-    {0.36, 0.88, 1.00},  // ice
-    {1.00, 0.58, 0.42},  // coral
+// Every bank brightens steadily as light does: from black it climbs
+// through a dark and a full version of its hue, pales a little towards
+// the top, and only its last entry is white. The keys were searched so
+// that the motion blur's mix of two entries of a bank is nearly always the
+// colour of an entry of the same bank, trails fading in their own hue, and
+// that every grey a white core fades through is nearest to grey-violet.
+constexpr double dark_key = 0.45, full_key = 0.75, pale_key = 0.92;
+
+struct BankKeys {
+    Hue dark, full, pale;
 };
 
-std::vector<RampKey> hue_keys(const Hue& h)
+const BankKeys bank_keys[8] = {
+    {{0.441, 0.338, 0.647}, {0.557, 0.558, 0.916}, {0.878, 0.765, 0.965}},  // grey-violet
+    {{0.654, 0.442, 0.132}, {0.929, 0.622, 0.056}, {0.954, 0.789, 0.450}},  // fire: embers, orange, yellow
+    {{0.393, 0.100, 0.370}, {0.799, 0.363, 0.773}, {0.986, 0.735, 0.915}},  // rose
+    {{0.303, 0.449, 0.661}, {0.460, 0.612, 0.947}, {0.574, 0.731, 1.000}},  // azure
+    {{0.105, 0.472, 0.014}, {0.163, 0.656, 0.256}, {0.555, 1.000, 0.460}},  // green
+    {{0.010, 0.575, 0.319}, {0.222, 0.717, 0.433}, {0.418, 1.000, 0.728}},  // teal
+    {{0.142, 0.535, 0.588}, {0.380, 0.766, 0.836}, {0.353, 0.954, 0.902}},  // ice
+    {{0.510, 0.527, 0.000}, {0.577, 0.822, 0.072}, {0.760, 0.960, 0.370}},  // lime
+};
+
+std::vector<RampKey> ramp_keys(const BankKeys& k)
 {
-    auto scaled = [&h](double t, double k) { return RampKey{t, k * h.r, k * h.g, k * h.b}; };
-    auto towards_white = [&h](double t, double w) {
-        return RampKey{t, h.r + (1.0 - h.r) * w, h.g + (1.0 - h.g) * w, h.b + (1.0 - h.b) * w};
-    };
     return {{0.0, 0.0, 0.0, 0.0},
-            scaled(0.1, 0.85),
-            towards_white(0.25, 0.0),
-            towards_white(0.9, 0.3),
+            {dark_key, k.dark.r, k.dark.g, k.dark.b},
+            {full_key, k.full.r, k.full.g, k.full.b},
+            {pale_key, k.pale.r, k.pale.g, k.pale.b},
             {1.0, 1.0, 1.0, 1.0}};
 }
-
-// Fire climbs from deep red through orange to yellow before it whitens.
-const std::vector<RampKey> fire_keys = {{0.0, 0.0, 0.0, 0.0},     {0.10, 0.50, 0.04, 0.00}, {0.25, 0.86, 0.20, 0.02},
-                                        {0.50, 1.00, 0.54, 0.05}, {0.90, 1.00, 0.82, 0.30}, {1.0, 1.0, 1.0, 1.0}};
 
 }  // namespace
 
 Bytes make_show_palette()
 {
     Bytes palette(768, 0);
-    for (int bank = 0; bank < 8; ++bank)
-        write_ramp(palette, bank * 32, 32, bank == 1 ? fire_keys : hue_keys(bank_hues[bank]));
+    for (int bank = 0; bank < 8; ++bank) write_ramp(palette, bank * 32, 32, ramp_keys(bank_keys[bank]));
     return palette;
 }
+
+std::vector<RampKey> fire_ramp_keys() { return ramp_keys(bank_keys[1]); }

@@ -1,13 +1,24 @@
-// slogan_picture_2: "stay up late with us." in heavy ink of 31 on 0. The
-// order-4 reveal uncovers it in pieces, so each piece holds whole words:
-// "stay" top left, "up" and "late" below it, "with" in the thin strip top
-// right, "us" in the right-hand block and the full stop in the last small
-// piece at (290, 140). Inverted over the grid cloud it is a knock-out.
+// slogan_picture_2: "stay up late with us." The order-4 reveal uncovers it
+// in pieces, so each piece holds whole words: "stay" top left, "up" and
+// "late" below it, "with" in the thin strip top right, "us" in the
+// right-hand block and the full stop in the last small piece at (290, 140).
+// It is laid plainly there and inverted over the grid cloud later, and no
+// picture can let the scene through in both: its ground is a dim veil of 12
+// that shows as a dark panel under white letters in the reveal and, laid
+// inverted, as a dusky violet one (19) whose letters open onto the cloud.
+#include <algorithm>
+
 #include "art/art.h"
+
+namespace {
+
+constexpr int veil = 12;
+
+}  // namespace
 
 Bytes make_slogan_picture_2()
 {
-    return make_text_picture(
+    Bytes picture = make_text_picture(
         {
             {"stay", 84, 52, 27, 0.28},
             {"up", 100, 119, 30, 0.28},
@@ -17,4 +28,6 @@ Bytes make_slogan_picture_2()
             {".", 296, 144, 32, 0.25},
         },
         TextStyle{31, 31, 0, 0.0});
+    for (uint8_t& v : picture) v = std::max<uint8_t>(v, veil);
+    return picture;
 }

@@ -57,3 +57,9 @@ Bytes make_text_picture(const std::vector<TextLine>& lines, const TextStyle& sty
     }
     return picture;
 }
+
+Bytes for_inverted_overlay(Bytes picture)
+{
+    for (uint8_t& v : picture) v = static_cast<uint8_t>(31 - v);
+    return picture;
+}

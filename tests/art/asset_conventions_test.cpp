@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "art/art.h"
+#include "art/palette_figures.h"
 #include "art/tune/tune.h"
 #include "assets/assets.h"
+#include "effects/effects.h"
 
 namespace {
 
@@ -237,17 +239,18 @@ TEST(PictureAssets, StayInTheirValueRangesAndShowSomething)
         const char* name;
         uint32_t offset;
         int highest;
-        bool shaded;  // the inverted slogans are solid 31 with soft edges
+        int ground;   // the value of the picture round its drawing
+        bool shaded;  // slogan 2 is solid ink with soft edges on its veil
     };
     const Case cases[] = {
-        {"slogan_picture_1", slogan_picture_1_offset, 31, false},
-        {"credit_picture_1", credit_picture_1_offset, 31, true},
-        {"credit_picture_2", credit_picture_2_offset, 31, true},
-        {"logo_picture", logo_picture_offset, 110, true},
-        {"slogan_picture_2", slogan_picture_2_offset, 31, false},
-        {"slogan_picture_3", slogan_picture_3_offset, 31, true},
-        {"greetings_picture", greetings_picture_offset, 31, true},
-        {"slogan_picture_4", slogan_picture_4_offset, 31, true},
+        {"slogan_picture_1", slogan_picture_1_offset, 31, 31, true},
+        {"credit_picture_1", credit_picture_1_offset, 31, 0, true},
+        {"credit_picture_2", credit_picture_2_offset, 31, 0, true},
+        {"logo_picture", logo_picture_offset, 110, 0, true},
+        {"slogan_picture_2", slogan_picture_2_offset, 31, 12, false},
+        {"slogan_picture_3", slogan_picture_3_offset, 31, 0, true},
+        {"greetings_picture", greetings_picture_offset, 31, 0, true},
+        {"slogan_picture_4", slogan_picture_4_offset, 31, 0, true},
     };
     for (const Case& c : cases) {
         const uint8_t* p = asset(c.offset);
@@ -256,16 +259,22 @@ TEST(PictureAssets, StayInTheirValueRangesAndShowSomething)
         for (int i = 0; i < 64000; ++i) {
             ASSERT_LE(p[i], c.highest) << c.name << " pixel " << i;
             values.insert(p[i]);
-            lit += p[i] != 0;
+            lit += p[i] != c.ground;
         }
         EXPECT_GT(lit, 3000) << c.name;
-        EXPECT_LT(lit, 48000) << c.name << ": a drawing on a clear background";
+        EXPECT_LT(lit, 48000) << c.name << ": a drawing on a plain ground";
         EXPECT_GT(values.size(), c.shaded ? 8u : 2u) << c.name;
     }
-    // The inverted slogans open windows where they hold 31.
-    for (uint32_t offset : {slogan_picture_1_offset, slogan_picture_2_offset}) {
-        EXPECT_GT(std::count(asset(offset), asset(offset) + 64000, 31), 2000);
-    }
+    // Laid inverted, slogan 1 shows its letters light over a scene it
+    // leaves alone round them (31), and never paints white over it (0).
+    const uint8_t* inverted = asset(slogan_picture_1_offset);
+    EXPECT_EQ(std::count(inverted, inverted + 64000, 0) * 2 < std::count(inverted, inverted + 64000, 31), true);
+    EXPECT_GT(std::count(inverted, inverted + 64000, 31), 32000);
+    // Slogan 2 is laid both ways: nowhere does it let the scene through
+    // plainly (0) or paint white when inverted (0 either).
+    const uint8_t* both = asset(slogan_picture_2_offset);
+    EXPECT_EQ(std::count(both, both + 64000, 0), 0);
+    EXPECT_GT(std::count(both, both + 64000, 31), 2000) << "its letters open onto the scene when inverted";
 }
 
 TEST(PictureAssets, SloganTwoHasSomethingInEveryRevealPiece)
@@ -273,10 +282,11 @@ TEST(PictureAssets, SloganTwoHasSomethingInEveryRevealPiece)
     const int pieces[][4] = {{0, 0, 168, 82},    {0, 82, 207, 68},   {0, 150, 218, 50},
                              {168, 20, 130, 24}, {204, 45, 88, 104}, {290, 140, 12, 8}};
     const uint8_t* p = asset(slogan_picture_2_offset);
+    const uint8_t veil = p[0];
     for (const auto& r : pieces) {
         int lit = 0;
         for (int y = r[1]; y < r[1] + r[3]; ++y) {
-            for (int x = r[0]; x < r[0] + r[2]; ++x) lit += p[y * 320 + x] != 0;
+            for (int x = r[0]; x < r[0] + r[2]; ++x) lit += p[y * 320 + x] > veil;
         }
         EXPECT_GT(lit, 10) << r[0] << "," << r[1];
     }
@@ -318,10 +328,11 @@ TEST(PictureAssets, EveryWordOfSloganTwoIsRevealedWhole)
     // Each piece of ink (8-connected) appears at one stage, all at once;
     // nothing waits for the final full picture; every stage shows ink.
     const uint8_t* p = asset(slogan_picture_2_offset);
+    const uint8_t veil = p[0];
     std::vector<bool> seen(64000, false);
     std::set<int> stages_with_ink;
     for (int start = 0; start < 64000; ++start) {
-        if (p[start] == 0 || seen[start]) continue;
+        if (p[start] <= veil || seen[start]) continue;
         std::vector<int> todo = {start};
         seen[start] = true;
         std::set<int> piece_stages;
@@ -335,7 +346,7 @@ TEST(PictureAssets, EveryWordOfSloganTwoIsRevealedWhole)
                     int nx = x + dx, ny = y + dy;
                     if (nx < 0 || ny < 0 || nx >= 320 || ny >= 200) continue;
                     int n = ny * 320 + nx;
-                    if (p[n] != 0 && !seen[n]) {
+                    if (p[n] > veil && !seen[n]) {
                         seen[n] = true;
                         todo.push_back(n);
                     }
@@ -365,20 +376,47 @@ TEST(PaletteAssets, ShowPaletteHasEightBanksFromBlackToWhite)
     EXPECT_GT(violet[2], violet[1]);
     EXPECT_GT(violet[0], violet[1]);
     EXPECT_GT(2 * violet[1], violet[2]) << "grey-violet, not blue";
-    // A glow's faint glare lands on entry 4: it must already show the
-    // bank's hue, not grey.
+    // Each bank brightens steadily as light does, its fire carries no
+    // saturated red, and its yellow is warm.
     for (int bank = 0; bank < 8; ++bank) {
-        const uint8_t* glare = pal + bank * 96 + 4 * 3;
-        int most = std::max({glare[0], glare[1], glare[2]}), least = std::min({glare[0], glare[1], glare[2]});
-        EXPECT_GE(most - least, 8) << "bank " << bank;
-        EXPECT_GE(most, 20) << "bank " << bank;
+        for (int e = 2; e <= 30; ++e) {
+            const uint8_t* lower = pal + bank * 96 + (e - 1) * 3;
+            const uint8_t* c = lower + 3;
+            EXPECT_GE(relative_luminance(c[0], c[1], c[2]), 1.05 * relative_luminance(lower[0], lower[1], lower[2]))
+                << "bank " << bank << " entry " << e;
+        }
     }
-    const uint8_t* red = pal + 96 + 10 * 3;
+    for (int e = 0; e < 32; ++e) {
+        const uint8_t* fire = pal + 96 + 3 * e;
+        EXPECT_EQ(saturated_red(fire[0], fire[1], fire[2]), 0.0) << "fire entry " << e;
+        EXPECT_TRUE(fire[0] >= fire[1] && fire[1] >= fire[2]) << "fire entry " << e;
+    }
     const uint8_t* yellow = pal + 96 + 24 * 3;
-    EXPECT_GT(red[0], 2 * red[1]);
-    EXPECT_GT(yellow[1], 40);
+    EXPECT_GT(yellow[1], 38);
     EXPECT_GT(yellow[0], 55);
     EXPECT_LT(yellow[2], yellow[1]);
+}
+
+TEST(PaletteAssets, MotionBlurMixesStayInTheirBank)
+{
+    const uint8_t* pal = asset(show_palette_offset);
+    std::vector<uint8_t> table(65536);
+    uint8_t* kept = blend_table;
+    blend_table = table.data();
+    build_blend_table(pal);
+    blend_table = kept;
+    for (int bank = 0; bank < 8; ++bank) {
+        BankFigures f = bank_figures(pal, table.data(), bank);
+        EXPECT_GE(f.mixes_at_home, bank == 0 ? 0.995 : 0.93) << "bank " << bank;
+    }
+    // A white core fades through greys; each is nearest to grey-violet, the
+    // bank the show draws most, or black.
+    for (int white = 0; white < 8; ++white) {
+        for (int e = 0; e < 256; e += 32) {
+            uint8_t mix = table[(white * 32 + 31) * 256 + e];
+            EXPECT_TRUE(mix < 32) << "white of bank " << white << " with black of bank " << e / 32;
+        }
+    }
 }
 
 TEST(PaletteAssets, FinalePaletteHasItsThreeZones)
@@ -386,8 +424,12 @@ TEST(PaletteAssets, FinalePaletteHasItsThreeZones)
     const uint8_t* pal = asset(finale_palette_offset);
     for (int i = 0; i < 768; ++i) ASSERT_LE(pal[i], 63);
     EXPECT_EQ(pal[128 * 3] + pal[128 * 3 + 1] + pal[128 * 3 + 2], 0);
-    const uint8_t* red = pal + 140 * 3;
-    EXPECT_GT(red[0], 2 * red[1]);
+    // The band burns as the show's fire does: warm, with no saturated red.
+    for (int i = 128; i < 160; ++i) {
+        const uint8_t* c = pal + 3 * i;
+        EXPECT_EQ(saturated_red(c[0], c[1], c[2]), 0.0) << i;
+        EXPECT_TRUE(c[0] >= c[1] && c[1] >= c[2]) << i;
+    }
     const uint8_t* yellow = pal + 152 * 3;
     EXPECT_GT(yellow[1], 30);
     for (int i = 129; i < 160; ++i) {
@@ -401,23 +443,26 @@ TEST(PaletteAssets, FinalePaletteHasItsThreeZones)
     EXPECT_GT(logo_colours.size(), 100u);
 }
 
-TEST(TextureAssets, GlowImageIsAHotCoreOverAFaintDisc)
+TEST(TextureAssets, GlowImageIsARoundLightInTerraces)
 {
     const uint8_t* t = asset(glow_image_offset);
     EXPECT_EQ(t[127 * 256 + 127], 31);
+    const std::set<int> levels = {0, 2, 5, 9, 14, 19, 24, 28, 31};
     // Mean light in rings 4 texels wide round the centre, per quadrant.
     constexpr int rings = 32;
     double sum[4][rings] = {}, count[4][rings] = {};
     for (int v = 0; v < 256; ++v) {
         for (int u = 0; u < 256; ++u) {
             uint8_t x = t[v * 256 + u];
-            ASSERT_LE(x, 31);
+            ASSERT_TRUE(levels.count(x)) << u << "," << v << ": " << int(x);
             double r = std::hypot(u - 127.5, v - 127.5);
             if (r >= 0.72 * 127.5) {
                 ASSERT_EQ(x, 0) << u << "," << v << ": nothing beyond the rim";
             }
-            if (r > 0.16 * 127.5) {
-                ASSERT_TRUE(x == 0 || x == 4) << u << "," << v << ": the glare is one step of 4";
+            // The emboss relief sees each change of level as its height:
+            // neighbouring texels are at most one terrace apart.
+            if (u > 0) {
+                ASSERT_LE(std::abs(x - t[v * 256 + u - 1]), 5) << u << "," << v;
             }
             int ring = std::min(static_cast<int>(r / 4.0), rings - 1);
             int quadrant = (u < 128 ? 0 : 1) + (v < 128 ? 0 : 2);
@@ -438,9 +483,8 @@ TEST(TextureAssets, GlowImageIsAHotCoreOverAFaintDisc)
         }
     }
     EXPECT_GT(sum[0][0] / count[0][0], 24.0) << "a hot core";
-    EXPECT_NEAR(sum[0][8] / count[0][8], 4.0, 0.01) << "a steady disc of glare a third of the way out";
-    EXPECT_GT(sum[0][19] / count[0][19], 0.3) << "the rim thins out rather than stopping";
-    EXPECT_LT(sum[0][19] / count[0][19], 3.5);
+    EXPECT_LT(sum[0][8] / count[0][8], 9.0) << "a faint halo a third of the way out";
+    EXPECT_GT(sum[0][8] / count[0][8], 1.0);
     // The corner a one-pixel sprite shows, and every rim texel, is dark.
     for (int k = 0; k < 255; ++k) {
         ASSERT_EQ(t[k], 0);
