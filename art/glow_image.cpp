@@ -9,10 +9,10 @@
 namespace {
 
 constexpr double reach = 0.7;  // where the light ends, as a fraction of the sprite's half width
-// The light's fall: (1 - r^2)^11 of the distance r from the centre over
+// The light's fall: (1 - r^2)^12 of the distance r from the centre over
 // the reach, a small bright core in a wide, faint halo, so that clouds of
 // many sprites sum into light and go white only where many cores meet.
-constexpr double fall_power = 11.0;
+constexpr double fall_power = 12.0;
 // The levels the fall is held at. The emboss filter sees only where the
 // level changes, and sees each step as its height: steps of 2 to 5 give the
 // relief four or more shades of one bank, and the additive scenes a glow
