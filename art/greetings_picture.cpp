@@ -12,7 +12,7 @@ Bytes make_greetings_picture()
             {"to the trackers", 160, 78, 14, 0.18},
             {"the pixel artists", 160, 112, 14, 0.18},
             {"the coders", 120, 145, 14, 0.18},
-            {"and every party", 140, 176, 13, 0.18},
+            {"and you", 120, 178, 14, 0.18},
         },
         TextStyle{31, 20, 5, 3.5});
 }

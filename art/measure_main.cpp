@@ -119,6 +119,7 @@ struct OrderFigures {
     int frames = 0, flashes = 0;
     double white = 0.0, luminance = 0.0;  // sums over the frames that are not flashes
     double brightest = 0.0;               // the highest mean luminance of one frame
+    size_t brightest_frame = 0;           // and the frame that has it
     double strays = 0.0;                  // sum of each frame's share of stray colours
 };
 
@@ -162,7 +163,10 @@ void print_screen_figures(const std::string& dir, const std::vector<LoggedFrame>
         if (orders.find(label) == orders.end()) sequence.push_back(label);
         OrderFigures& o = orders[label];
         ++o.frames;
-        o.brightest = std::max(o.brightest, sum / screen_pixels);
+        if (sum / screen_pixels > o.brightest) {
+            o.brightest = sum / screen_pixels;
+            o.brightest_frame = i;
+        }
         o.strays += double(strays) / screen_pixels;
         bool flash = 2 * white > screen_pixels;
         if (flash) {
@@ -174,12 +178,13 @@ void print_screen_figures(const std::string& dir, const std::vector<LoggedFrame>
         }
         was_flash = flash;
     }
-    std::printf("order  frames  flashes  white %%  mean luminance  brightest frame  stray colours %%\n");
+    std::printf("order  frames  flashes  white %%  mean luminance  brightest frame (index)  stray colours %%\n");
     for (const std::string& label : sequence) {
         const OrderFigures& o = orders[label];
         int shown = o.frames - o.flashes;
-        std::printf("%6s  %6d  %7d  %7.1f  %14.3f  %15.3f", label.c_str(), o.frames, o.flashes,
-                    shown ? 100.0 * o.white / shown : 0.0, shown ? o.luminance / shown : 0.0, o.brightest);
+        std::printf("%6s  %6d  %7d  %7.1f  %14.3f  %15.3f (%5zu)", label.c_str(), o.frames, o.flashes,
+                    shown ? 100.0 * o.white / shown : 0.0, shown ? o.luminance / shown : 0.0, o.brightest,
+                    o.brightest_frame);
         if (label == "finale") std::printf("  %15s\n", "-");
         else std::printf("  %15.2f\n", 100.0 * o.strays / o.frames);
     }

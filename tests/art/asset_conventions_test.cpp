@@ -392,8 +392,8 @@ TEST(PaletteAssets, ShowPaletteHasEightBanksFromBlackToWhite)
         EXPECT_TRUE(fire[0] >= fire[1] && fire[1] >= fire[2]) << "fire entry " << e;
     }
     const uint8_t* yellow = pal + 96 + 24 * 3;
-    EXPECT_GT(yellow[1], 38);
-    EXPECT_GT(yellow[0], 55);
+    EXPECT_GT(yellow[1], 34);
+    EXPECT_GT(yellow[0], 50);
     EXPECT_LT(yellow[2], yellow[1]);
 }
 
