@@ -154,7 +154,11 @@ struct Compiler {
             c.param = 0;
             return c;
         }
-        c.sample = current;
+        // A trailing ^ leaves the sample number out: the channel plays its
+        // sample again at the volume it has, as a retrigger row needs.
+        bool keeps_volume = t.size() > 1 && t.back() == '^';
+        if (keeps_volume) t.pop_back();
+        c.sample = keeps_volume ? 0 : current;
         c.note = t == "x" ? defaults[current - 1] : parse_note(t);
         if (c.note < 0) fail("bad token '" + token + "'");
         return c;
@@ -223,7 +227,7 @@ std::vector<Pattern> compile_score(const std::string& text, const std::vector<st
             if (echoes[l].empty()) continue;
             c.line_number = echo_line[l];
             const std::vector<std::string>& e = echoes[l];
-            if (e.size() != 4) c.fail("echo wants: echo LANE DELAY VOLUME");
+            if (e.size() != 4 && (e.size() != 5 || e[4] != "bars")) c.fail("echo wants: echo LANE DELAY VOLUME [bars]");
             int src = c.lane(e[1]);
             int delay = std::atoi(e[2].c_str());
             int volume = static_cast<int>(std::strtol(e[3].c_str(), nullptr, 16));
@@ -235,6 +239,11 @@ std::vector<Pattern> compile_score(const std::string& text, const std::vector<st
                 const Cell& s = lanes[src][row];
                 if (s.note == no_note) continue;
                 lanes[l][row + delay] = Cell{s.note, s.sample, 0xC, volume};
+            }
+            // With "bars" an echo still sounding at a bar line stops there,
+            // so it never hangs over the next chord.
+            for (int row = 16; e.size() == 5 && row < row_count; row += 16) {
+                if (lanes[l][row].note == no_note) lanes[l][row] = Cell{no_note, 0, 0xC, 0};
             }
         }
         for (size_t l = 0; l < lanes.size(); ++l) {

@@ -72,7 +72,8 @@ std::vector<double> snare_wave(double rate)
     const double d_hiss = decay_per_sample(0.32, rate);
     const double d_drop = decay_per_sample(0.03, rate);
     for (size_t i = 0; i < w.size(); ++i) {
-        p1 += (185.0 + 70.0 * drop) / rate;
+        // The body settles on A with its fifth above, in the tune's key.
+        p1 += (220.0 + 70.0 * drop) / rate;
         p2 += (330.0 + 90.0 * drop) / rate;
         double body = (0.8 * sin_turns(p1) + 0.45 * sin_turns(p2)) * tone;
         bright.run(noise.next());
@@ -115,7 +116,7 @@ std::vector<double> clap_wave(double rate)
             env[k] *= k < 3 ? burst_decay : tail_decay;
         }
         band.run(noise.next());
-        body_phase += 190.0 / rate;
+        body_phase += 220.0 / rate;  // A, in the tune's key
         double layer = 0.45 * crack * crack_hp.run(crack_noise.next()) + 0.35 * body * sin_turns(body_phase);
         crack *= crack_decay;
         body *= body_decay;

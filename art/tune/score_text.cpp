@@ -19,6 +19,8 @@ const char* const score_text = R"SCORE(
 #                                   64 rows repeats to fill the pattern
 #   LANE: echo OTHER ROWS VOL      OTHER's notes, ROWS later, at volume VOL;
 #                                   the lane is silenced on row 0
+#   LANE: echo OTHER ROWS VOL bars  the same, silenced on every bar line
+#                                   that starts no echoed note
 #
 # Tokens
 #   .            nothing          |       bar line (ignored)
@@ -28,7 +30,10 @@ const char* const score_text = R"SCORE(
 #                carry no effect of their own
 #   ~XYZ         effect XYZ in hex after a note or alone: ~C20 volume,
 #                ~A0y/~Ax0 volume slide, ~4xy vibrato, ~3xx portamento,
-#                ~1xx/~2xx slide, ~0xy arpeggio, ~ECx cut, ~EBx fine down
+#                ~1xx/~2xx slide, ~0xy arpeggio, ~ECx cut, ~EBx fine down,
+#                ~E9x retrigger, ~E8x pan
+#   x^ C-3^      the note without its sample number: the channel keeps its
+#                volume (a retrigger row's note)
 #   =            volume 0
 #   $NAME $NAME+3 $NAME-2   a phrase, transposed by semitones
 #   [ tokens ]4  the tokens four times
@@ -61,17 +66,36 @@ phrase hats:      x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . 
 phrase hatspush:  x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . . . x~C20 . x@openhat~C26 x@hat~C08
 phrase hatsopen:  x@hat~C1A . . . x~C1E . x@openhat~C1E x@snare~EC4 x@hat~C1A . . . x~C1E . x@openhat~C1E x@hat~C0C
 phrase pick:      A-2~C2A . E-3~C16 . C-3~C25 . E-3~C1E A-2~C18 A-2~C2A . E-3~C16 . C-3~C25 . E-3~C1E .
+# The same figure over G major, with its B.
+phrase pickmaj:   G-2~C2A . D-3~C16 . B-2~C25 . D-3~C1E G-2~C18 G-2~C2A . D-3~C16 . B-2~C25 . D-3~C1E .
+# The hook: A C E A G E in 3-3-2 over Am - F - C - G, its second bar on the
+# F chord's own notes.
+phrase hook:      A-2 . . C-3 . . E-3 . A-3 . . G-3 . . E-3 .
+                  F-3 . . C-3 . . A-2 . F-3 . . C-3 . . E-3 .
+                  G-3 . . E-3 . . C-3 . G-2 . . C-3 . . E-3 .
+                  D-3 . . B-2 . . G-2 . D-3 . . . . E-3 ~442 ~442
+# Stabs answering the hook on rows 6, 8 and 14 of every bar.
+phrase hookstabs3: x~C20 . . . . . A-2@stab~C1C . A-2~C22 . . . . . A-2~C22 . | . . . . . . F-2@stabmaj~C1C . F-2~C22 . . . . . F-2~C22 .
+                   . . . . . . C-3@stabmaj~C1C . C-3~C22 . . . . . C-3~C22 .
+phrase hookstabs:  $hookstabs3 | . . . . . . G-2@stabmaj~C1C . G-2~C22 . . . . . G-2~C22 .
+# A counter-line on the pluck, on rows 4, 7 and 12 between the hook's notes:
+# the chord's fifth, third and root above it.
+phrase counter:   = . . . E-3~C22 . . C-3~C1A . . . . A-3~C22 . . . | . . . . C-3~C22 . . A-2~C1A . . . . F-3~C22 . . .
+                  . . . . G-3~C22 . . E-3~C1A . . . . C-3~C22 . . . | . . . . D-3~C22 . . B-2~C1A . . . . G-3~C22 . . .
 phrase roll:      = . A-2~C18 . = . A-1~EC5 A-2~EC5 . . A-2~C18 . = . A-1~EC5 .
 phrase rolls:     $roll | $roll-4 | $roll+3 | $roll-2
 # Driving octaves, for the last peak.
 phrase drive:     A-1~EC4 . A-2~C14 . A-1~EC4 . A-2~EC3 A-1~EC4 . . A-2~C14 . A-1~EC4 . A-2~EC3 .
 phrase chords:    A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
                   C-2@padmaj . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
+# The climax's stabs and crashes.
+phrase climaxstabs: x~C24 . . . . . A-2@stab~C24 . A-2~C26 . . . . . A-2~C26 . | x@crash~C18 . . . . . F-2@stabmaj~C24 . F-2~C26 . . . . . F-2~C26 .
+                    x@crash~C18 . . . . . C-3@stabmaj~C24 . C-3~C26 . . . . . C-3~C26 . | x@crash~C18 . . . . . G-2@stabmaj~C24 . G-2~C26 . . . . . G-2~C26 .
 # A riser: noise swept up with portamento while its volume climbs from nothing,
 # silent on the last row so the downbeat after it lands in the clear.
 phrase rise:      x@riser~C00 [ ~112 ~A10 ~112 ]4 ~112 ~A10 =
 # A snare roll into the next section, crescendo, accented on rows 4, 7 and 12.
-phrase sroll:     x@snare~C09 . x~C06 . x~C12 . x~C09 x~C15 x~C0C . x~C0F x~C0C x~C1B ~E93 x~C15 ~E92
+phrase sroll:     x@snare~C09 . x~C06 . x~C12 . x~C09 x~C15 x~C0C . x~C0F x~C0C x~C1B x^~E93 x~C15 x^~E92
 phrase bar:       . . . . . . . . . . . . . . . .
 # The climax melody, with vibrato on the held notes: three bars and an ending.
 phrase theme3:    E-3 . ~441 ~441 ~441 ~441 D-3 . E-3 . ~441 ~441 A-3 . ~441 ~441
@@ -80,7 +104,7 @@ phrase theme3:    E-3 . ~441 ~441 ~441 ~441 D-3 . E-3 . ~441 ~441 A-3 . ~441 ~44
 phrase theme:     $theme3 | D-3 . ~441 ~441 ~441 ~441 C-3 . B-2 . ~441 ~441 ~442 ~442 ~442 ~442
 # The finale's chords and choir, played on both sides at once.
 phrase finalechords: F-1@padmaj~C10 . . . . . . . . . . . . . . . | G-1@padmaj~C10 . . . . . . . . . . . . . . .
-                     E-2@pad~C10 . . . . . . . . . . . . . . . | A-1@pad~C10 . . . . . . . . . . . . . . .
+                     E-2@pad~C0A . . . . . . . . . . . . . . . | A-1@pad~C07 . . . . . . . . . . . . . . .
 phrase finalechoir:  v07 A-2@choir~C07 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
                      B-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
                      G-2 . ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442 ~442
@@ -105,7 +129,7 @@ snare: ~F85 . . . . . . . . . . . . . . . | $bar | v07 E-2@choir~C07 . ~A10 ~A10
 bass:  ~E88 . . . . . . . . . . . . . . . | $bar | C-2~C20 . . . . . . . . . . . . . . . | G-1~C22 . . . . . . . . . . . . . . .
 hats:  ~F06 . . . x~C0C . . x~C0C . . . . x~C0C . . . | . . . . x~C10 . . x~C10 . . . . x~C10 . . .
        . . x~C06 . x~C12 . x~C06 x~C12 . . x~C06 . x~C12 . x~C06 .
-       x@snare~C07 . x~C05 . x~C0E . x~C07 x~C10 x~C09 . x~C0B x~C09 x~C14 ~E93 x~C10 ~E92
+       x@snare~C07 . x~C05 . x~C0E . x~C07 x~C10 x~C09 . x~C0B x~C09 x~C14 x^~E93 x~C10 x^~E92
 arp:   echo lead 3 14
 pad:   A-1@pad~C02 ~A10 ~A10 ~A10 . . . . . . . . . . . . | F-1@padmaj~C04 ~A10 ~A10 ~A10 . . . . . . . . . . . .
        C-2@padmaj~C08 ~A10 ~A10 . . . . . . . . . . . . . | G-1@padmaj~C0C ~A10 . . . . . . . . . . . . . .
@@ -118,38 +142,50 @@ fx:    $bar | $bar | $bar | $rise
 # ---------------------------------------------------------------------------
 # Order 1: the main groove. Four on the floor, clap on two and four with a
 # snare on row 7, the rolling offbeat bass, plucked eighths and a slow lead
-# line E - F - E - D over Am - Dm - Am - G.
+# line E - F - E - D over Am - Dm - Am - G; the kick, bass and hats drop
+# out of the last bar but for the kick's downbeat and pickup, under the fill.
 pattern 1:
-kick:  v34 $four | $four | $four | $fourpush
+kick:  v24 $four | $four | $four | x . . . . . . . . . . . x~C18 . x~C1C .
 snare: $back | $back | $backghost | $fill
-bass:  $roll | $roll+5 | $roll | $roll-2
-hats:  $hats
+bass:  $roll | $roll+5 | $roll | = . . . . . . . . . . . . . . .
+hats:  $hats | $hats | $hats | $bar
 lead:  E-3~C18 . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
        F-3~C18 . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
        E-3~C18 . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
        D-3~C18 . . . . . . . ~441 ~441 ~441 ~441 E-3~C14 . D-3~C14 .
 pad:   v0E A-1@pad . . . . . . . . . . . . . . . | D-2@pad . . . . . . . . . . . . . . .
        A-1@pad . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
-arp:   $pick | $pick+5 | $pick | $pick-2
+arp:   $pick | $pick+5 | $pick | $pickmaj
 fx:    x~C14 . . . . . . . . . . . . . . . | $bar | $bar | $bar
 
 # ---------------------------------------------------------------------------
-# Orders 2 and 3: the hook. The lead plays A C E A G E in 3-3-2 over the
-# chords, echoed a dotted eighth later on the right; stabs answer on rows 6,
-# 8 and 14 of every bar. Played twice.
+# Order 2: the hook. The lead plays it over bass, hats and stabs, the kick
+# coming in on the third bar, echoed a dotted eighth later on the right, well under
+# the line; stabs answer on rows 6, 8 and 14 of every bar.
 pattern 2:
-kick:  v34 $four | $four | $four | $fourlift
+kick:  $bar | $bar | v24 $four | $fourlift
 snare: $back | $backghost | $back | $fillroll
 bass:  $rolls
 hats:  $hats | $hats | $hats | $hatspush
-lead:  v1E A-2 . . C-3 . . E-3 . A-3 . . G-3 . . E-3 .
-       F-3 . . E-3 . . C-3 . A-2 . . C-3 . . E-3 .
-       G-3 . . E-3 . . C-3 . G-2 . . C-3 . . E-3 .
-       D-3 . . B-2 . . G-2 . D-3 . . . . E-3 ~442 ~442
-pad:   v14 $chords
-arp:   echo lead 3 17
-fx:    x~C20 . . . . . A-2@stab~C20 . A-2~C26 . . . . . A-2~C26 . | . . . . . . F-2@stabmaj~C20 . F-2~C26 . . . . . F-2~C26 .
-       . . . . . . C-3@stabmaj~C20 . C-3~C26 . . . . . C-3~C26 . | . . . . . . G-2@stabmaj~C20 . G-2~C26 . . . . . G-2~C26 .
+lead:  v1E $hook
+pad:   v10 $chords
+arp:   echo lead 3 0E
+fx:    $hookstabs
+
+# ---------------------------------------------------------------------------
+# Order 3: the hook again, now over the full kick with a pushed bar, ghost
+# snares and open hats, and the pluck's counter-line on the right in place
+# of the echo; the kick, bass, hats and stabs stop after the last bar's
+# downbeat.
+pattern 12:
+kick:  v24 $four | $fourpush | $four | x . . . . . . . . . . . . . . .
+snare: $backghost | $back | $backghost | $fillroll
+bass:  $roll | $roll-4 | $roll+3 | G-1~C14 . . . . . . . = . . . . . . .
+hats:  $hatsopen | $hats | $hatsopen | $bar
+lead:  v1E $hook
+pad:   v10 $chords
+arp:   @pluck $counter
+fx:    $hookstabs3 | G-2@stabmaj~C1C . . . . . . . . . . . . . . .
 
 # ---------------------------------------------------------------------------
 # Order 4: breakdown under the reveal. No kick: F - G - Em - Am breathing on
@@ -179,37 +215,41 @@ fx:    $bar | $bar | $bar | x@hat~C0A x~C05 x~C0C x~C05 x~C12 x~C06 x~C0C x~C12 
 
 # ---------------------------------------------------------------------------
 # Order 5: the lift. Dm - Em - F - G rising; the emblem is stamped on every
-# beat, so a chord stab lands on every beat and on rows 6 and 14; driving
-# octave bass, eighth hats; the lead climbs through each chord in 3-3-2.
+# beat, so a chord stab lands on every beat and on rows 6 and 14, louder bar
+# by bar, and the kick comes in on the second bar and grows; driving octave
+# bass, eighth hats; the lead climbs through each chord in 3-3-2.
 pattern 4:
-kick:  v34 $four | $four | $four | $fourlift
+kick:  $bar | v20 $four | v2C $four | v34 $fourlift
 snare: $back | $backghost | $back | $fillroll
 bass:  [ D-2~EC5 . D-3~C14 . D-2~EC5 . D-3~EC5 D-2~EC5 . . D-3~C14 . D-2~EC5 . D-3~EC5 . ]1
        [ E-2~EC5 . E-3~C14 . E-2~EC5 . E-3~EC5 E-2~EC5 . . E-3~C14 . E-2~EC5 . E-3~EC5 . ]1
        [ F-1~EC5 . F-2~C14 . F-1~EC5 . F-2~EC5 F-1~EC5 . . F-2~C14 . F-1~EC5 . F-2~EC5 . ]1
        [ G-1~EC5 . G-2~C14 . G-1~EC5 . G-2~EC5 G-1~EC5 . . G-2~C14 . G-1~EC5 . G-2~EC5 . ]1
-hats:  $hatsopen
-lead:  v1C D-3 . . F-3 . . A-3 . ~442 ~442 ~442 ~442 G-3 . E-3 .
-       E-3 . . G-3 . . B-3 . ~442 ~442 ~442 ~442 A-3 . G-3 .
+hats:  . . . . . . . x@snare~EC4 . . . . . . . . | $hatsopen | $hatsopen | $hatsopen
+lead:  v12 D-3 . . F-3 . . A-3 . ~442 ~442 ~442 ~442 G-3 . E-3 .
+       v1C E-3 . . G-3 . . B-3 . ~442 ~442 ~442 ~442 A-3 . G-3 .
        A-2 . . C-3 . . F-3 . ~442 ~442 ~442 ~442 A-3 . F-3 .
        G-3 . . D-3 . . B-2 . D-3 . . G-3 . . A-3 ~442
 pad:   v14 D-2@pad . . . . . . . . . . . . . . . | E-2@pad . . . . . . . . . . . . . . .
        F-1@padmaj . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
 arp:   echo lead 3 14
-fx:    x~C1A . . . D-3@stab~C16 . D-3~C18 . D-3~C16 . . . D-3~C16 . D-3~C18 .
-       E-3~C1A . . . E-3~C16 . E-3~C18 . E-3~C16 . . . E-3~C16 . E-3~C18 .
-       F-3@stabmaj~C1A . . . F-3~C16 . F-3~C18 . F-3~C16 . . . F-3~C16 . F-3~C18 .
-       G-3~C1A . . . G-3~C16 . G-3~C18 . G-3~C16 . . . G-3~C16 . G-3~C18 G-3~C1A
+fx:    x~C1A . . . D-3@stab~C10 . D-3~C12 . D-3~C10 . . . D-3~C10 . D-3~C12 .
+       E-3~C16 . . . E-3~C14 . E-3~C16 . E-3~C14 . . . E-3~C14 . E-3~C16 .
+       F-3@stabmaj~C1C . . . F-3~C18 . F-3~C1A . F-3~C18 . . . F-3~C18 . F-3~C1A .
+       G-3~C22 . . . G-3~C1E . G-3~C20 . G-3~C1E . . . G-3~C1E . G-3~C20 G-3~C24
 
 # ---------------------------------------------------------------------------
 # Order 6: the bridge. Am - G - F - E, half time: kick on 0, 6 and 14, the
-# clap on 8 on both sides after a snare, toms falling on rows 4, 7 and 12; the lead sings
-# over it on the same rows; the last bar rolls and rises into the climax.
+# clap on 8 on both sides after a snare, toms falling on rows 4, 7 and 12 with
+# an open hat over those on 4 and 12; the lead sings over it on the same rows,
+# its echo stopping at each bar line; kick and bass soft for two bars, then
+# full; the last bar drops the kick, rolls and rises into the climax.
 pattern 5:
-kick:  v30 [ x@kick . . . . . x . x@clap~C2C . . . . . x@kick~C28 . ]3 | x~C20 . . . . . x~C20 . x@clap~C20 . x@kick~C18 . . . x~C20 .
-snare: [ . . . . . . . x@snare~EC4 x@clap~C14 . . . . . . . ]3 | $sroll
-bass:  v1C A-1 . . . . . A-2 A-1 . . . . . . A-2 . | G-1 . . . . . G-2 G-1 . . . . . . G-2 .
-       F-1 . . . . . F-2 F-1 . . . . . . F-2 . | E-2 . . . . . E-1 E-2 . . . . . . E-1 .
+kick:  v20 [ x@kick . . . . . x . x@clap~C20 . . . . . x@kick~C1C . ]2 | v30 x@kick . . . . . x . x@clap~C2C . . . . . x@kick~C28 .
+       . . . . . . . . x@clap~C20 . . . . . . .
+snare: [ . . . . x@openhat~C1C . . x@snare~EC4 x@clap~C14 . . . x@openhat~C1C . . . ]3 | $sroll
+bass:  v10 A-1 . . . . . A-2 A-1 . . . . . . A-2 . | G-1 . . . . . G-2 G-1 . . . . . . G-2 .
+       v1C F-1 . . . . . F-2 F-1 . . . . . . F-2 . | E-2 . . . . . E-1 E-2 . . . . . . E-1 .
 hats:  [ . . . . G-2@tom~C34 . . E-2~C34 . . . . C-2~C34 . . . ]3
        . . . . G-2~C1C . . E-2~C1C . . C-2~C10 . C-2~C14 . C-2~C12 C-2~C18
 lead:  v1C C-3 . ~442 ~442 ~442 ~442 B-2 C-3 ~442 ~442 ~442 ~442 E-3 . ~442 ~442
@@ -218,35 +258,46 @@ lead:  v1C C-3 . ~442 ~442 ~442 ~442 B-2 C-3 ~442 ~442 ~442 ~442 E-3 . ~442 ~442
        E-3 . ~442 ~442 ~442 ~442 D-3 E-3 ~442 ~442 ~442 ~442 B-2 . G#2 .
 pad:   v10 A-1@pad . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
        F-1@padmaj . . . . . . . . . . . . . . . | E-2@padmaj . . . . . . . . . . . . . . .
-arp:   echo lead 3 17
+arp:   echo lead 3 14 bars
 fx:    x~C10 . . . . . . . . . . . . . . . | $bar | $bar | $rise
 
 # ---------------------------------------------------------------------------
-# Orders 7 and 8: the climax. Everything: a boom, the pads at once, the long
-# lead melody E D E A / A G F E / E D C D E / D C B with vibrato, the hook
+# Order 7: the climax. Everything: a boom, the pads at once, the long lead
+# melody E D E A / A G F E / E D C D E / D C B with vibrato, the hook
 # underneath on the pluck an octave down, stabs on rows 6, 8 and 14, a crash
-# on every bar. Played twice.
+# on every bar; the kick, bass and hats stop for the last bar under a snare
+# roll.
 pattern 6:
-kick:  $four | $four | $four | $fourlift
-snare: x@boom~C24 . . . x@clap . . x@hat~C18 . . . . x@clap . . . | $back | $backghost | $fill
-bass:  $rolls
-hats:  $hatspush
-lead:  v20 $theme
-pad:   v14 $chords
-arp:   v2B A-1 . . C-2 . . E-2 . A-2 . . G-2 . . E-2 .
-       F-2 . . E-2 . . C-2 . A-1 . . C-2 . . E-2 .
-       G-2 . . E-2 . . C-2 . G-1 . . C-2 . . E-2 .
-       D-2 . . B-1 . . G-1 . D-2 . . . . E-2 . .
-fx:    x~C24 . . . . . A-2@stab~C24 . A-2~C26 . . . . . A-2~C26 . | x@crash~C18 . . . . . F-2@stabmaj~C24 . F-2~C26 . . . . . F-2~C26 .
-       x@crash~C18 . . . . . C-3@stabmaj~C24 . C-3~C26 . . . . . C-3~C26 . | x@crash~C18 . . . . . G-2@stabmaj~C24 . G-2~C26 . . . . . G-2~C26 .
+kick:  v30 x@boom~C24 . . . x@kick . . . x . . . x . . . | $four | $four | x . . . . . . . . . . . . . . .
+snare: $back | $back | $backghost | $sroll
+bass:  $roll | $roll-4 | $roll+3 | = . . . . . . . . . . . . . . .
+hats:  $hatspush | $hatspush | $hatspush | $bar
+lead:  v34 $theme
+pad:   v1C $chords
+arp:   v2B $hook-12
+fx:    $climaxstabs
+
+# ---------------------------------------------------------------------------
+# Order 8: the climax again, the pluck's counter-line over the melody in
+# place of the hook, ghost snares and open hats; the kick and bass leave the
+# third bar and come back for the push into the next section.
+pattern 13:
+kick:  v30 x@boom~C24 . . . x@kick . . . x . . . x . . . | $four | $bar | $fourlift
+snare: $back | $backghost | $back | $fillroll
+bass:  $roll | $roll-4 | = . . . . . . . . . . . . . . . | $roll-2
+hats:  $hatsopen
+lead:  v34 $theme
+pad:   v1C $chords
+arp:   @pluck $counter
+fx:    $climaxstabs
 
 # ---------------------------------------------------------------------------
 # Order 9: new energy for the second tunnel. Dm - F - Am - G over a
 # sixteenth acid bass (root, fifth and octave only, accented with the drums),
-# a kick pushed onto row 7, a syncopated lead riff, a fast arpeggio of each
+# the kick coming in on the second bar and pushed onto row 7 in the third, a syncopated lead riff, a fast arpeggio of each
 # chord on the right, stabs on 6 and 14, riser at the end.
 pattern 7:
-kick:  v30 x . . . x . . x~C14 x . . . x . . . | $four | x . . . x . . x~C14 x . . . x . . . | $fourlift
+kick:  $bar | v30 $four | x . . . x . . x~C14 x . . . x . . . | $fourlift
 snare: $back | $back | $backghost | $fill
 bass:  @acid v30 D-2 D-2~C10 D-3~C1C D-2~C10 D-2 D-2~C10 D-3 A-2 D-2 D-2~C10 D-3~C1C D-2~C10 A-2 D-2~C10 D-3 A-2~C1C
        F-2 F-2~C10 F-3~C1C F-2~C10 F-2 F-2~C10 F-3 C-3 F-2 F-2~C10 F-3~C1C F-2~C10 C-3 F-2~C10 F-3 C-3~C1C
@@ -267,12 +318,13 @@ fx:    x~C20 . . . . . D-3@stab~C1C . . . . . . . D-3~C18 . | . . . . . . F-2@st
 # Order 10: the last peak under the greetings. The climax melody a third time,
 # now over Am - F - C - E with driving octaves in the bass, a second lead a
 # third below on the right and a new ending that turns to E; crash and
-# stabs on every bar, the drums pushing into the finale.
+# stabs on every bar; the kick, bass and hats rest in the third bar, then
+# push into the finale.
 pattern 8:
-kick:  $four | $fourlift | $four | $fourlift
+kick:  v30 $four | $fourlift | $bar | $fourlift
 snare: $backghost | $back | $backghost | x@clap . x@snare~C14 . x@clap . x@snare~C18 x~C2C x@clap . x@snare~C14 x~C18 x@clap x@snare~C1C x~C20 x~C24
-bass:  $drive | $drive-4 | $drive+3 | $drive-5
-hats:  $hatspush
+bass:  $drive | $drive-4 | = . . . . . . . . . . . . . . . | $drive-5
+hats:  $hatspush | $hatspush | $bar | $hatspush
 lead:  v26 $theme3 | D-3 . ~441 ~441 ~441 ~441 C-3 . B-2 . ~441 ~441 G#2 . B-2 .
 pad:   v14 A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
        C-2@padmaj . . . . . . . . . . . . . . . | E-2@padmaj . . . . . . . . . . . . . . .
@@ -289,7 +341,7 @@ fx:    x~C24 . . . . . A-2@stab~C20 . A-2~C26 . . . . . A-2~C26 . | x@crash~C18 
 # right, over the choir and the pads. Pads and choir sound on both sides;
 # the pads carry the roots.
 pattern 9:
-kick:  x@boom~C1C . . . x@kick~C16 . . . x~C16 . . . x~C16 . . . | [ x~C16 . . . ]12
+kick:  x@boom~C1C . . . x@kick~C16 . . . x~C16 . . . x~C16 . . . | [ x~C16 . . . ]8 | [ x~C0E . . . ]4
 lead:  v1E A-3@bell~C1E . . . . . G-3 . F-3 . . . E-3 . . .
        D-3 . . . . . E-3 . D-3 . . . B-2 . . .
        E-3 . . . . . D-3 . B-2 . . . G-2 . . .

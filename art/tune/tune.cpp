@@ -13,7 +13,7 @@ using namespace tune;
 
 std::vector<uint8_t> make_tune()
 {
-    constexpr int pattern_count = 12;
+    constexpr int pattern_count = 14;
     constexpr size_t sample_bytes = module_size - header_size - pattern_count * pattern_size;
     std::vector<Instrument> set = build_instruments(sample_bytes);
     std::vector<std::string> names;
@@ -26,7 +26,7 @@ std::vector<uint8_t> make_tune()
     }
     m.patterns = compile_score(score_text, names, notes);
     if (m.patterns.size() != pattern_count) throw std::logic_error("the score's pattern count is not the module's");
-    m.orders = {0, 1, 2, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 11};
+    m.orders = {0, 1, 2, 12, 3, 4, 5, 6, 13, 7, 8, 9, 10, 11};
     m.restart = 0;
     return write_module(m);
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "audio_measures.h"
+#include "mod_module.h"
 #include "render_wav.h"
 #include "tune.h"
 
@@ -170,6 +171,131 @@ void loudness_table(const Stereo& spline, const Stereo& linear, const Grid& g)
         if (o == 5) lift_rise = bar[3] - bar[0];
     }
     std::printf("the lift (order 5) rises %+.1f LU from its first bar to its last\n", lift_rise);
+}
+
+// The harmony of every bar, from the pattern data: the chord is the pad
+// sample's (slot 18 minor, 19 major) sounding at the bar's start or struck
+// first in it; on each pitched channel every row a note sounds weighs its
+// volume to its pitch class (a one-shot while it is loud). A bar whose
+// strongest pitch class on some channel is outside the chord, or a looped
+// note held two rows or more into a bar whose chord it is not in, is listed.
+void harmony_table(const std::vector<uint8_t>& mod)
+{
+    constexpr int pad_minor = 18, pad_major = 19;
+    constexpr double row_seconds = 6 * 2.5 / 133;
+    auto pitched = [](int sample) { return sample >= 8 && sample <= 19 && sample != 16 && sample != 17; };
+    auto header = [&](int sample, int at) {
+        return uint32_t{mod[20 + 30 * (sample - 1) + at]} << 8 | mod[21 + 30 * (sample - 1) + at];
+    };
+    static const char* const names[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    std::printf(
+        "\nharmony: per bar, a channel's strongest pitch class outside the chord, or a note held over a chord "
+        "it is not in\n");
+    int faults = 0;
+    for (int o = 0; o < heard_orders; ++o) {
+        struct Voice {
+            int sample = 0, pc = -1, volume = 0, rows_left = 0, started_bar = -1;
+            bool looped = false;
+        };
+        std::array<Voice, 8> v{};
+        std::string line;
+        int chord_root = -1;
+        bool chord_major = false;
+        for (int bar = 0; bar < 4; ++bar) {
+            // The bar's chord: the pad sounding at its start, else the first struck in it.
+            for (int ch = 0; ch < 8; ++ch) {
+                if (v[ch].rows_left > 0 && (v[ch].sample == pad_minor || v[ch].sample == pad_major)) {
+                    chord_root = v[ch].pc;
+                    chord_major = v[ch].sample == pad_major;
+                }
+            }
+            // A pad struck on the bar's first row replaces it; without one
+            // sounding, the first struck in the bar gives the chord.
+            bool held = chord_root >= 0;
+            for (int r = 16 * bar; r < 16 * bar + 16; ++r) {
+                int struck = -1;
+                bool major = false;
+                for (int ch = 0; ch < 8; ++ch) {
+                    CellView c = cell_of(mod, o, r, ch);
+                    int sample = c.sample ? c.sample : v[ch].sample;
+                    if (c.period == 0 || (sample != pad_minor && sample != pad_major)) continue;
+                    for (int n = 0; n < 36; ++n) {
+                        if (note_period(n) == c.period) struck = n % 12;
+                    }
+                    major = sample == pad_major;
+                }
+                if (struck >= 0 && (!held || r == 16 * bar)) {
+                    chord_root = struck;
+                    chord_major = major;
+                    break;
+                }
+                if (held) break;
+            }
+            auto in_chord = [&](int pc) {
+                int d = (pc - chord_root + 12) % 12;
+                return chord_root < 0 || d == 0 || d == 7 || d == (chord_major ? 4 : 3);
+            };
+            std::array<std::array<double, 12>, 8> weight{};
+            for (int r = 16 * bar; r < 16 * bar + 16; ++r) {
+                for (int ch = 0; ch < 8; ++ch) {
+                    CellView c = cell_of(mod, o, r, ch);
+                    Voice& x = v[ch];
+                    if (c.sample) {
+                        x.sample = c.sample;
+                        x.volume = mod[20 + 30 * (c.sample - 1) + 25];
+                    }
+                    if (c.period != 0) {
+                        for (int n = 0; n < 36; ++n) {
+                            if (note_period(n) == c.period) x.pc = n % 12;
+                        }
+                        bool looped = header(x.sample, 28) > 1;
+                        double rate = 7093789.2 / (2.0 * c.period);
+                        // A one-shot counts while it is loud: its first four rows at most.
+                        x.rows_left =
+                            looped ? 64 * 16
+                                   : std::min(4, static_cast<int>(2.0 * header(x.sample, 22) / rate / row_seconds) + 1);
+                        x.looped = looped;
+                        x.started_bar = bar;
+                    }
+                    if (c.effect == 0xC) x.volume = std::min(c.param, 64);
+                    if (c.effect == 0xC && c.param == 0) x.rows_left = 0;
+                    if (c.effect == 0xE && (c.param >> 4) == 0xC) x.rows_left = 0;
+                    if (x.rows_left <= 0 || !pitched(x.sample) || x.pc < 0) continue;
+                    --x.rows_left;
+                    weight[ch][x.pc] += x.volume;
+                    // Held over from the bar before into a chord it is not in.
+                    if (r == 16 * bar + 1 && x.looped && x.started_bar < bar && x.volume > 0 && !in_chord(x.pc) &&
+                        x.sample != pad_minor && x.sample != pad_major) {
+                        char item[64];
+                        std::snprintf(item, sizeof item, " bar %d ch %d holds %s over %s%s;", bar, ch, names[x.pc],
+                                      names[chord_root], chord_major ? "" : "m");
+                        line += item;
+                        ++faults;
+                    }
+                }
+            }
+            for (int ch = 0; ch < 8; ++ch) {
+                // Strongest: outside the chord and above every chord tone.
+                int top = -1;
+                double best_in = 0.0;
+                for (int pc = 0; pc < 12; ++pc) {
+                    if (in_chord(pc)) {
+                        best_in = std::max(best_in, weight[ch][pc]);
+                    } else if (top < 0 || weight[ch][pc] > weight[ch][top]) {
+                        top = pc;
+                    }
+                }
+                if (top < 0 || weight[ch][top] <= best_in) continue;
+                char item[64];
+                std::snprintf(item, sizeof item, " bar %d ch %d mostly %s over %s%s;", bar, ch, names[top],
+                              names[chord_root], chord_major ? "" : "m");
+                line += item;
+                ++faults;
+            }
+        }
+        std::printf("%5d %s\n", o, line.empty() ? " none" : line.c_str());
+    }
+    std::printf("bars or notes outside their chord: %d\n", faults);
 }
 
 // Each order's loudness in another player's rendering against libxmp's, once
@@ -484,6 +610,7 @@ int main(int argc, char** argv)
         image_table(mod, s, g);
         onset_table(s, g, rows_of);
         chord_table(mod, g, pad_samples);
+        harmony_table(mod);
         if (channels) channel_table(mod, g);
         if (compare_path) compare_table(s, read_wav(compare_path), g);
     } catch (const std::exception& e) {

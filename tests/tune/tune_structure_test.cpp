@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t header_size = 1084;
 constexpr size_t pattern_size = 2048;
-constexpr int pattern_count = 12;
+constexpr int pattern_count = 14;
 
 const std::vector<uint8_t>& tune_bytes()
 {
@@ -74,7 +74,7 @@ TEST(Tune, PlaysFourteenOrdersFromTheFixedTableAndRestartsAtZero)
     ASSERT_EQ(b.size(), 199516u);
     EXPECT_EQ(b[950], 14);
     EXPECT_EQ(b[951], 0);
-    const uint8_t expected[14] = {0, 1, 2, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 11};
+    const uint8_t expected[14] = {0, 1, 2, 12, 3, 4, 5, 6, 13, 7, 8, 9, 10, 11};
     for (int i = 0; i < 14; ++i) EXPECT_EQ(b[952 + i], expected[i]) << "order " << i;
     for (int i = 14; i < 128; ++i) EXPECT_EQ(b[952 + i], 0) << "order " << i;
 }
@@ -128,6 +128,58 @@ TEST(Tune, NotesUseTheThreeOctavePeriodRangeAndKnownSamples)
   });
 }
 
+// The periods trackers write at finetune 0, which every player maps back to
+// its notes: a period a step off plays out of tune in some of them.
+TEST(Tune, NotesUseTheStandardPeriods)
+{
+    const auto& b = tune_bytes();
+    ASSERT_EQ(b.size(), 199516u);
+    const std::vector<uint32_t> standard = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                                            428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+                                            214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+    for_each_cell(b, [&](int p, int row, int ch, const CellView& c) {
+        if (c.period == 0) return;
+        EXPECT_NE(std::find(standard.begin(), standard.end(), c.period), standard.end())
+            << "period " << c.period << " in pattern " << p << " row " << row << " channel " << ch;
+    });
+}
+
+// A retrigger on a row without a note plays one hit more in some players
+// than in others, so every retrigger row carries its note.
+TEST(Tune, EveryRetriggerRowHasANote)
+{
+    const auto& b = tune_bytes();
+    ASSERT_EQ(b.size(), 199516u);
+    int retriggers = 0;
+    for_each_cell(b, [&](int p, int row, int ch, const CellView& c) {
+        if (c.effect != 0xE || (c.param >> 4) != 0x9) return;
+        ++retriggers;
+        EXPECT_NE(c.period, 0u) << "pattern " << p << " row " << row << " channel " << ch;
+    });
+    EXPECT_GT(retriggers, 0);
+}
+
+// Orders that repeat a section vary it: the second time differs on at least
+// two channels.
+TEST(Tune, RepeatedSectionsDifferOnTwoChannelsOrMore)
+{
+    const auto& b = tune_bytes();
+    ASSERT_EQ(b.size(), 199516u);
+    for (auto [first, second] : {std::pair{2, 3}, std::pair{7, 8}}) {
+        int differing = 0;
+        for (int ch = 0; ch < 8; ++ch) {
+            bool same = true;
+            for (int row = 0; row < 64; ++row) {
+                CellView x = cell(b, b[952 + first], row, ch), y = cell(b, b[952 + second], row, ch);
+                same = same && x.sample == y.sample && x.period == y.period && x.effect == y.effect &&
+                       x.param == y.param;
+            }
+            differing += !same;
+        }
+        EXPECT_GE(differing, 2) << "orders " << first << " and " << second;
+    }
+}
+
 TEST(Tune, SampleDataFillsTheRestAndLoopsStayInsideTheirSamples) {
   const auto& b = tune_bytes();
   ASSERT_EQ(b.size(), 199516u);
@@ -145,7 +197,7 @@ TEST(Tune, SampleDataFillsTheRestAndLoopsStayInsideTheirSamples) {
         }
         total += length;
     }
-    EXPECT_EQ(total, 173856u);
+    EXPECT_EQ(total, 169760u);
     EXPECT_EQ(header_size + pattern_count * pattern_size + total, b.size());
 }
 
