@@ -30,11 +30,6 @@ namespace {
 constexpr int audio_block_frames = 1024;
 constexpr uint32_t audio_lead_divisor = 8;
 
-// Past this size the canvas is drawn smaller and the browser enlarges it:
-// each screen pixel is already five or more canvas pixels wide there, and
-// the CPU's work stays bounded on very large screens.
-constexpr int max_picture_width = 1600;
-
 ClockTime clock_of_ms(double ms)
 {
     return ms > 0 ? static_cast<ClockTime>(ms * (static_cast<double>(units_per_second) / 1000.0)) : 0;
@@ -52,7 +47,13 @@ public:
     // since the host's wait runs the ticks due and then sleeps again.
     void sleep_until(ClockTime t) override
     {
-        if (changed_) draw();
+        if (changed_) {
+            draw(true);
+        } else if (window_ && fit_serial() != fit_serial_) {
+            // The page was resized or turned: the same picture, fitted anew,
+            // paused or not.
+            draw(false);
+        }
         feed();
         ClockTime current = now();
         double ms = t > current ? static_cast<double>(t - current) * 1000.0 / static_cast<double>(units_per_second) : 0;
@@ -74,7 +75,8 @@ public:
     {
         window_ = SDL_CreateWindow("afterglow", 0, 0, screen_width, screen_height, 0);
         if (!window_) return fail(reason);
-        stage_width_ = -1;
+        fit_serial_ = -1;
+        pixels_.clear();
         return true;
     }
 
@@ -118,11 +120,19 @@ public:
                 Module['audioNode'] = node;
                 return 1;
             } catch (e) {
+                Module['audioError'] = e.message || String(e);
                 return -1;
             }
         }, rate);
         if (opened <= 0) {
             reason = opened == 0 ? "the page has no sound output" : "the page's sound output did not start";
+            // The page says so itself, with the browser's words, and plays on
+            // silent.
+            if (opened < 0) {
+                EM_ASM({
+                    if (Module['onNoSound']) Module['onNoSound'](UTF8ToString($0) + ' (' + Module['audioError'] + ')');
+                }, reason.c_str());
+            }
             return false;
         }
         render_ = render;
@@ -224,55 +234,38 @@ private:
         if (!fullscreen_key(event.keysym)) push_scan_code(event);
     }
 
-    // The canvas covers the 4:3 area of the page's stage, in the stage's
-    // own device pixels, so the browser shows it pixel for pixel; it is
-    // laid out again when the stage changes size.
+    // How often the page has laid the canvas out (page.js): it places the
+    // canvas over the stage's 4:3 area in whole device pixels and measures
+    // how many device pixels it covers.
+    int fit_serial() { return EM_ASM_INT({ return Module['canvasFit'].serial; }); }
+
+    // The canvas backed by exactly the device pixels it covers, so that the
+    // browser shows it pixel for pixel.
     void fit_canvas()
     {
         int size[3];
         EM_ASM({
-            var canvas = Module['canvas'];
-            var stage = canvas.parentNode || canvas;
-            var ratio = window.devicePixelRatio || 1;
-            HEAP32[$0 >> 2] = Math.round(stage.clientWidth * ratio);
-            HEAP32[($0 >> 2) + 1] = Math.round(stage.clientHeight * ratio);
-            HEAP32[($0 >> 2) + 2] = Math.round(ratio * 1000);
+            var fit = Module['canvasFit'];
+            HEAP32[$0 >> 2] = fit.serial;
+            HEAP32[($0 >> 2) + 1] = fit.width;
+            HEAP32[($0 >> 2) + 2] = fit.height;
         }, size);
-        if (size[0] == stage_width_ && size[1] == stage_height_ && size[2] == ratio_milli_) return;
-        stage_width_ = size[0];
-        stage_height_ = size[1];
-        ratio_milli_ = size[2];
-        PictureArea area = window_picture_area(stage_width_, stage_height_);
-        if (area.width <= max_picture_width) {
-            layout_ = sharp_layout(stage_width_, stage_height_);
-        } else {
-            // A smaller stage of the same shape, whose picture the browser
-            // enlarges to the area.
-            int64_t w = int64_t(stage_width_) * max_picture_width / area.width;
-            int64_t h = int64_t(stage_height_) * max_picture_width / area.width;
-            layout_ = sharp_layout(static_cast<int>(w), static_cast<int>(h));
-        }
-        // The layout's picture fills the canvas, which the page positions.
-        layout_.width = layout_.area.width;
-        layout_.height = layout_.area.height;
-        layout_.area.x = 0;
-        layout_.area.y = 0;
+        if (size[0] == fit_serial_) return;
+        fit_serial_ = size[0];
+        if (size[1] == layout_.width && size[2] == layout_.height && !pixels_.empty()) return;
+        layout_ = sharp_picture_layout(size[1], size[2]);
         pixels_.assign(size_t(layout_.width) * size_t(layout_.height), 0xFF000000u);
         EM_ASM({
             var canvas = Module['canvas'];
-            var ratio = $6 / 1000;
             canvas.width = $0;
             canvas.height = $1;
-            canvas.style.left = $2 / ratio + 'px';
-            canvas.style.top = $3 / ratio + 'px';
-            canvas.style.width = $4 / ratio + 'px';
-            canvas.style.height = $5 / ratio + 'px';
-        }, layout_.width, layout_.height, area.x, area.y, area.width, area.height, ratio_milli_);
+        }, layout_.width, layout_.height);
     }
 
-    // The screen through the palette into the canvas; then the page hears
-    // which frame that was, where the tune is, and how much of it was heard.
-    void draw()
+    // The screen through the palette into the canvas; then, for a frame
+    // just presented, the page hears which frame that was, where the tune
+    // is, and how much of it was heard.
+    void draw(bool presented)
     {
         fit_canvas();
         uint32_t colours[256];
@@ -287,9 +280,9 @@ private:
                 var pixels = new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4);
                 canvas.getContext('2d', {alpha: false}).putImageData(new ImageData(pixels, $1, $2), 0, 0);
             }
-            if (Module['onPresent']) Module['onPresent']($3, $4, $5);
+            if ($6 && Module['onPresent']) Module['onPresent']($3, $4, $5);
         }, pixels_.data(), layout_.width, layout_.height, static_cast<double>(host_frames_shown()), watched_music_pos(),
-               static_cast<double>(audio_heard_frame()));
+               static_cast<double>(audio_heard_frame()), presented);
     }
 
     double start_ms_;
@@ -297,7 +290,7 @@ private:
     bool changed_ = false;
     uint8_t screen_[screen_bytes] = {};
     uint8_t dac_[palette_bytes] = {};
-    int stage_width_ = -1, stage_height_ = -1, ratio_milli_ = 0;
+    int fit_serial_ = -1;  // the page's layout the canvas was last fitted to
     SharpLayout layout_;
     std::vector<uint32_t> pixels_;
 

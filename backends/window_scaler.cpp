@@ -132,12 +132,15 @@ std::vector<SharpTap> sharp_taps(int count, int source)
     return taps;
 }
 
-SharpLayout sharp_layout(int width, int height)
+namespace {
+
+// The layout of a width x height output whose picture covers `area` of it.
+SharpLayout layout_with_area(int width, int height, PictureArea area)
 {
     SharpLayout layout;
-    layout.width = std::max(width, 0);
-    layout.height = std::max(height, 0);
-    layout.area = window_picture_area(layout.width, layout.height);
+    layout.width = width;
+    layout.height = height;
+    layout.area = area;
     layout.columns = sharp_taps(layout.area.width, screen_width);
     layout.rows = sharp_taps(layout.area.height, screen_height);
     for (const SharpTap& tap : layout.columns) {
@@ -151,6 +154,22 @@ SharpLayout sharp_layout(int width, int height)
         layout.spans.push_back(SharpSpan{tap, 1});
     }
     return layout;
+}
+
+}  // namespace
+
+SharpLayout sharp_layout(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    return layout_with_area(width, height, window_picture_area(width, height));
+}
+
+SharpLayout sharp_picture_layout(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    return layout_with_area(width, height, PictureArea{0, 0, width, height});
 }
 
 void sharp_scale(const SharpLayout& layout, const uint8_t* screen, const uint32_t* colours, uint32_t black, bool border,

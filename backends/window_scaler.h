@@ -46,6 +46,10 @@ struct SharpLayout {
 // The tables for a width x height output; computed once per size.
 SharpLayout sharp_layout(int width, int height);
 
+// The tables for a picture that fills a width x height output exactly, for an
+// output already laid out at 4:3 (the page's canvas).
+SharpLayout sharp_picture_layout(int width, int height);
+
 // Fills the area of `out` (rows `pitch` bytes apart) with the screen's
 // pixels, each index looked up in `colours` (any 32-bit pixel format with
 // 8 bits a channel). With `border`, the rest of the output becomes `black`.

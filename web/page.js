@@ -1,10 +1,13 @@
-// The page around the show: loads the module showing its progress; a click,
-// tap or key starts a play and opens its sound (silent, said on the page,
-// when there is none); failures are said with the step that mends them; the
-// page's keys, taps, swipes and controls give the player's pause, orders,
-// volume and mute, fullscreen and an early end. Each play, and each going to
-// another order, is a fresh instance of the module; window.afterglow.status
-// is for tests.
+// The page around the show: loads everything it needs at once (the module's
+// script, the wasm with vector instructions where the browser runs them and
+// without where not, the sound output's script), showing its progress; lays
+// the canvas out in whole device pixels whenever the page changes size; a
+// click, tap or key starts a play and opens its sound (silent, said on the
+// page, when there is none); failures are said with the step that mends
+// them; the page's keys, taps, swipes and controls give the player's pause,
+// orders, volume and mute, fullscreen and an early end. Each play, and each
+// going to another order, is a fresh instance of the module;
+// window.afterglow.status is for tests.
 'use strict';
 
 (function () {
@@ -29,6 +32,7 @@
   const notice = document.getElementById('notice');
   const endButton = document.getElementById('end');
   const fullscreenButton = document.getElementById('fullscreen');
+  const escHere = document.getElementById('esc-here');
 
   const status = {
     state: 'loading',   // loading, ready, starting, playing, ended, failed
@@ -44,9 +48,69 @@
     volume: 100,        // percent, as the show last said
     muted: false,
     goingTo: null,      // the order a play is on its way to, if any
+    simd: null,         // whether the wasm loaded has vector instructions
   };
   const api = {status, onPresent: null, start};
   window.afterglow = api;
+
+  // The canvas as laid out: how many device pixels it covers, and how many
+  // times it has been laid out. Each instance reads it (the web back end)
+  // and draws the picture at exactly that size, again whenever it changes.
+  const canvasFit = {width: 0, height: 0, serial: 0};
+
+  // The largest 4:3 area of a width x height stage, centred, in whole
+  // device pixels, as the window's picture area.
+  function pictureArea(width, height) {
+    let fitWidth = Math.min(width, Math.floor(height * 4 / 3));
+    const fitHeight = Math.min(height, Math.floor(fitWidth * 3 / 4));
+    fitWidth = Math.floor(fitHeight * 4 / 3);
+    return {x: Math.floor((width - fitWidth) / 2), y: Math.floor((height - fitHeight) / 2), width: fitWidth, height: fitHeight};
+  }
+
+  // An element's size in device pixels: as the browser lays it out where it
+  // says so, otherwise its CSS size rounded to whole device pixels.
+  function devicePixels(entry) {
+    const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    if (box) return {width: box.inlineSize, height: box.blockSize};
+    const ratio = window.devicePixelRatio || 1;
+    return {width: Math.round(entry.contentRect.width * ratio), height: Math.round(entry.contentRect.height * ratio)};
+  }
+
+  // The canvas over the stage's 4:3 area, at a CSS size and place that are
+  // whole device pixels, so that the browser shows it pixel for pixel.
+  function placeCanvas(stagePixels) {
+    const ratio = window.devicePixelRatio || 1;
+    const area = pictureArea(stagePixels.width, stagePixels.height);
+    canvas.style.left = area.x / ratio + 'px';
+    canvas.style.top = area.y / ratio + 'px';
+    canvas.style.width = area.width / ratio + 'px';
+    canvas.style.height = area.height / ratio + 'px';
+  }
+
+  function measureCanvas(canvasPixels) {
+    canvasFit.width = canvasPixels.width;
+    canvasFit.height = canvasPixels.height;
+    canvasFit.serial += 1;
+  }
+
+  // Watches an element's size in device pixels, on every resize and turn
+  // of the screen and every change of its pixel ratio.
+  function watchSize(element, then) {
+    const observer = new ResizeObserver((entries) => then(devicePixels(entries[entries.length - 1])));
+    try {
+      observer.observe(element, {box: 'device-pixel-content-box'});
+    } catch (unsupported) {
+      // Without device-pixel boxes a change of pixel ratio alone is seen as
+      // a resize of the window.
+      observer.observe(element);
+      window.addEventListener('resize', () => {
+        const rect = element.getBoundingClientRect();
+        then(devicePixels({contentRect: rect}));
+      });
+    }
+  }
+  watchSize(stage, placeCanvas);
+  watchSize(canvas, measureCanvas);
 
   let current = null;         // the running instance's module object
   let currentContext = null;  // its audio context
@@ -60,35 +124,76 @@
     this.next = next;
   }
 
-  function showProgress(fraction) {
-    progress.value = fraction;
-    if (status.state === 'loading') message.textContent = 'Loading\u2026 ' + Math.floor(fraction * 100) + ' %';
+  // A function that splats a byte into a 128-bit vector and counts its
+  // bits: it validates only where the browser runs wasm's vector
+  // instructions.
+  const vectorProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0,
+                                      65, 0, 253, 15, 253, 98, 11]);
+
+  function showProgress(got, total) {
+    if (status.state !== 'loading') return;
+    if (total > 0) {
+      progress.value = Math.min(got / total, 1);
+      message.textContent = 'Loading\u2026 ' + Math.floor(progress.value * 100) + ' %';
+    } else {
+      progress.removeAttribute('value');
+      message.textContent = 'Loading\u2026 ' + (got / 1e6).toFixed(1) + ' MB';
+    }
   }
 
-  // The response's bytes, telling the progress as they come.
-  function readWithProgress(response) {
-    const total = Number(response.headers.get('Content-Length')) || 0;
-    if (!response.body || !response.body.getReader || total === 0) return response.arrayBuffer();
-    const reader = response.body.getReader();
-    const chunks = [];
-    let got = 0;
-    const next = () => reader.read().then(({done, value}) => {
-      if (!done) {
-        chunks.push(value);
-        got += value.length;
-        showProgress(Math.min(got / total, 1));
-        return next();
-      }
-      const bytes = new Uint8Array(got);
-      let at = 0;
-      for (const chunk of chunks) {
-        bytes.set(chunk, at);
-        at += chunk.length;
-      }
-      return bytes.buffer;
-    });
-    return next();
+  // The bytes the body of a response will give: a compressed one's
+  // Content-Length counts what came over the line, so a server that
+  // compresses says the size as it is (scripts/serve-web does); 0 when
+  // unknown.
+  function bodyBytes(response) {
+    const coding = response.headers.get('Content-Encoding');
+    const size = coding && coding !== 'identity' ? response.headers.get('X-Decoded-Length')
+                                                 : response.headers.get('Content-Length');
+    return Number(size) || 0;
   }
+
+  // The responses' bytes, telling the progress over all of them as they
+  // come.
+  function readAll(responses) {
+    const sizes = responses.map(bodyBytes);
+    const total = sizes.includes(0) ? 0 : sizes.reduce((sum, size) => sum + size, 0);
+    const got = responses.map(() => 0);
+    const tell = () => showProgress(got.reduce((sum, n) => sum + n, 0), total);
+    return Promise.all(responses.map((response, i) => {
+      if (!response.body || !response.body.getReader) return response.arrayBuffer();
+      const reader = response.body.getReader();
+      const chunks = [];
+      const next = () => reader.read().then(({done, value}) => {
+        if (!done) {
+          chunks.push(value);
+          got[i] += value.length;
+          tell();
+          return next();
+        }
+        const bytes = new Uint8Array(got[i]);
+        let at = 0;
+        for (const chunk of chunks) {
+          bytes.set(chunk, at);
+          at += chunk.length;
+        }
+        return bytes.buffer;
+      });
+      return next();
+    }));
+  }
+
+  // Runs the module's script, fetched with the rest; it defines
+  // createAfterglow.
+  function runScript(bytes) {
+    return new Promise((resolve) => {
+      const script = document.createElement('script');
+      script.src = URL.createObjectURL(new Blob([bytes], {type: 'text/javascript'}));
+      script.onload = script.onerror = () => resolve();
+      document.body.appendChild(script);
+    });
+  }
+
+  let outputScript = null;  // the sound output's script, for each play's audio worklet
 
   function load() {
     const rebuild = 'Build the site again with scripts/build-web and serve build-web/site/.';
@@ -98,23 +203,30 @@
     if (typeof WebAssembly !== 'object')
       return Promise.reject(new PageError('This browser cannot run WebAssembly, or it is turned off.',
                                           'Open the page in a current Firefox, Chrome, Edge or Safari with WebAssembly allowed.'));
-    if (typeof createAfterglow !== 'function')
-      return Promise.reject(new PageError('afterglow.js did not load.', rebuild));
-    return fetch('afterglow.wasm')
-      .catch((error) => {
-        throw new PageError('The show could not be fetched (' + error.message + ').',
-                            'Check that the web server is still running, then reload the page.');
+    status.simd = WebAssembly.validate(vectorProbe);
+    const names = ['afterglow.js', status.simd ? 'afterglow.wasm' : 'afterglow-scalar.wasm', 'audio-output.js'];
+    showProgress(0, 1);
+    return Promise.all(names.map((name) => fetch(name).then((response) => {
+      if (!response.ok) {
+        throw new PageError(name + ' could not be loaded: ' + response.status + ' ' + response.statusText + '.',
+                            response.status === 404 ? rebuild : 'Reload the page; if that does not help, look at the web server.');
+      }
+      return response;
+    }, (error) => {
+      throw new PageError('The show could not be fetched (' + error.message + ').',
+                          'Check that the web server is still running, then reload the page.');
+    })))
+      .then(readAll)
+      .then(([script, wasm, output]) => {
+        outputScript = URL.createObjectURL(new Blob([output], {type: 'text/javascript'}));
+        return Promise.all([runScript(script), WebAssembly.compile(wasm).catch((error) => {
+          throw new PageError(names[1] + ' cannot be run here (' + error.message + ').', rebuild);
+        })]);
       })
-      .then((response) => {
-        if (!response.ok) {
-          throw new PageError('afterglow.wasm could not be loaded: ' + response.status + ' ' + response.statusText + '.',
-                              response.status === 404 ? rebuild : 'Reload the page; if that does not help, look at the web server.');
-        }
-        return readWithProgress(response);
-      })
-      .then((bytes) => WebAssembly.compile(bytes).catch((error) => {
-        throw new PageError('afterglow.wasm cannot be run here (' + error.message + ').', rebuild);
-      }));
+      .then(([, module]) => {
+        if (typeof createAfterglow !== 'function') throw new PageError('afterglow.js did not run.', rebuild);
+        return module;
+      });
   }
 
   const compiled = load();
@@ -148,9 +260,10 @@
       }
     }
     context.resume().catch(() => {});
-    return context.audioWorklet.addModule('audio-output.js').then(() => ({context}), (error) => {
+    // The output's script came with the page, so the sound needs no server.
+    return compiled.then(() => context.audioWorklet.addModule(outputScript)).then(() => ({context}), (error) => {
       context.close().catch(() => {});
-      return {reason: 'the sound output did not load (' + error.message + ')'};
+      return {reason: 'the sound output did not load (' + (error && error.message || error) + ')'};
     });
   }
 
@@ -176,8 +289,6 @@
     status.audioSeconds = null;
     status.exitCode = null;
     status.paused = false;
-    status.volume = 100;
-    status.muted = false;
     status.goingTo = null;
     status.sound = sound.context ? 'on' : 'none';
     curtain.hidden = true;
@@ -188,9 +299,19 @@
       currentContext.onstatechange = soundChanged;
       soundChanged();
     } else {
-      notify('No sound: ' + sound.reason + '. The show plays without it.', 10000);
+      noSound(sound.reason);
     }
-    launch(module, [], '');
+    // A play again keeps the volume and muting of the one before.
+    launch(module, [], carriedLevel());
+  }
+
+  function noSound(reason) {
+    notify('No sound: ' + reason + '. The show plays without it.', 10000);
+  }
+
+  // The volume and muting, for an instance to start with (see pre.js).
+  function carriedLevel() {
+    return '0 ' + status.volume + ' ' + (status.muted ? 1 : 0) + ' -1';
   }
 
   // One instance of the module, with the play's sound, started with
@@ -199,6 +320,7 @@
     const output = [];
     const instance = {
       canvas: canvas,
+      canvasFit: canvasFit,
       // Without sound the tune runs on the show's clock, unheard, so the
       // show plays as with sound.
       arguments: (currentContext ? [] : ['--silent']).concat(args),
@@ -208,7 +330,17 @@
       print: (line) => output.push(line),
       printErr: (line) => {
         output.push(line);
-        if (status.state === 'playing' && line.trim() !== '') notify(line.replace(/^afterglow: /, ''), 10000);
+        // The page says itself when there is no sound (onNoSound).
+        if (status.state === 'playing' && line.trim() !== '' && !line.startsWith(noDeviceLine))
+          notify(line.replace(/^afterglow: /, ''), 10000);
+      },
+      // The sound output the page opened could not be started: the show
+      // plays silent on its clock.
+      onNoSound: (reason) => {
+        if (instance !== current) return;
+        status.sound = 'none';
+        closeSound();
+        noSound(reason);
       },
       instantiateWasm: (imports, receive) => {
         WebAssembly.instantiate(module, imports).then((compiledInstance) => receive(compiledInstance, module));
@@ -244,6 +376,9 @@
     current = instance;
     createAfterglow(instance).catch((error) => fail(new PageError('The show did not start: ' + error + '.', 'Reload the page.'), output));
   }
+
+  // What the show says on its standard error when it plays without sound.
+  const noDeviceLine = 'afterglow: no audio device';
 
   // Esc gives the browser no leave to play sound: the show waits at its
   // start, with the tune, until a gesture that does.
@@ -289,8 +424,10 @@
     hideNotice();
     // The show's own messages (a fault report, a memory error) say why it
     // ended early; a normal end prints nothing.
-    const said = output.filter((line) => line.trim() !== '' && !line.startsWith('afterglow: no audio device')).join('\n');
+    const said = output.filter((line) => line.trim() !== '' && !line.startsWith(noDeviceLine)).join('\n');
     message.textContent = code === 0 ? 'The show has ended.' : said || 'The show ended with code ' + code + '.';
+    // Esc on the end screen starts nothing.
+    escHere.hidden = true;
     status.state = 'ended';
     again.hidden = false;
     curtain.hidden = false;
@@ -344,7 +481,7 @@
     status.paused = false;
     stage.classList.remove('paused');
     notify('Going to order ' + order + '\u2026', 0);
-    const carried = '0 ' + status.volume + ' ' + (status.muted ? 1 : 0) + ' -1';
+    const carried = carriedLevel();
     const asked = !!going;
     going = {order, carried};
     // An instance already asked to end need not be asked again; one not
@@ -454,6 +591,11 @@
   // function keys (F11 is fullscreen).
   const idleKeys = new Set(['Tab', 'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Fn', 'CapsLock', 'NumLock',
                             'ScrollLock', 'ContextMenu', 'Dead', 'Unidentified']);
+  function onButton(event) {
+    return (event.key === 'Enter' || event.key === ' ') && !event.altKey && event.target instanceof Element &&
+      event.target.closest('button') !== null;
+  }
+
   function swallow(event) {
     event.preventDefault();
     event.stopImmediatePropagation();
@@ -477,6 +619,12 @@
       swallow(event);
       return;
     }
+    // Enter and Space on a focused button are that button's: the browser
+    // presses it, and neither the page nor the show takes the key.
+    if (onButton(event)) {
+      event.stopImmediatePropagation();
+      return;
+    }
     if (status.state === 'playing') {
       resumeSound();
       const action = event.altKey ? null : playerAction(event);
@@ -486,7 +634,6 @@
       }
       return;
     }
-    if (event.target === again && (event.key === 'Enter' || event.key === ' ')) return;
     if (event.repeat || event.altKey || idleKeys.has(event.key) || /^F\d+$/.test(event.key)) return;
     // Esc on the end screen means done, not again.
     if (event.key === 'Escape' && status.state === 'ended') return;
@@ -499,6 +646,10 @@
     if (startKey !== null && event.code === startKey) {
       startKey = null;
       swallow(event);
+      return;
+    }
+    if (onButton(event)) {
+      event.stopImmediatePropagation();
       return;
     }
     // The show sees neither the press nor the release of a player's key.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "backends/window_scaler.h"
@@ -286,6 +287,29 @@ TEST(SharpScale, WithoutTheBorderLeavesEverythingOutsideThePicture)
     EXPECT_EQ(window.at(1279, 31), untouched);
     EXPECT_EQ(window.at(0, 992), untouched);
     EXPECT_NE(window.at(0, 32), untouched);
+}
+
+// The page's canvas is already laid out, a device pixel off 4:3 where the
+// browser snaps it: the picture fills it whole, its taps those of its size.
+TEST(SharpScale, APictureLayoutFillsItsOutputExactly)
+{
+    Screen screen = random_screen(4);
+    for (auto [width, height] : {std::pair{1169, 877}, {1092, 819}, {750, 563}, {2400, 1800}, {320, 200}}) {
+        SharpLayout layout = sharp_picture_layout(width, height);
+        EXPECT_EQ(layout.area.x, 0);
+        EXPECT_EQ(layout.area.y, 0);
+        EXPECT_EQ(layout.area.width, width);
+        EXPECT_EQ(layout.area.height, height);
+        std::vector<SharpTap> columns = sharp_taps(width, screen_width), rows = sharp_taps(height, screen_height);
+        ASSERT_EQ(layout.columns.size(), columns.size());
+        ASSERT_EQ(layout.rows.size(), rows.size());
+        for (size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(layout.columns[i].weight, columns[i].weight);
+        Window window(width, height);
+        sharp_scale(layout, screen.indices.data(), screen.colours, black, true, window.bytes.data(), window.pitch);
+        EXPECT_EQ(window.at(0, 0), screen.colours[screen.indices[0]]) << width << "x" << height;
+        EXPECT_EQ(window.at(width - 1, height - 1), screen.colours[screen.indices[screen_bytes - 1]]) << width << "x" << height;
+        EXPECT_TRUE(window.padding_untouched()) << width << "x" << height;
+    }
 }
 
 // Both ways of presenting run the show in a window (SDL's dummy display:

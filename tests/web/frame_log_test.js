@@ -1,6 +1,6 @@
-// The browser build and the native one show the same frames: the module run
-// headless under node writes, line for line, the frame log of the native
-// executable over the whole show.
+// The browser build and the native one show the same frames: the module,
+// with vector instructions and without, run headless under node writes, line
+// for line, the frame log of the native executable over the whole show.
 // node frame_log_test.js SITE_DIR NATIVE_AFTERGLOW SOURCE_ROOT
 'use strict';
 const {execFileSync} = require('child_process');
@@ -15,16 +15,21 @@ const site = siteOrSkip(siteArg, root);
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'afterglow-web-'));
 const nativeLog = path.join(dir, 'native.log');
 execFileSync(native, ['--headless', '--frame-log', nativeLog]);
-const webLog = execFileSync(process.execPath, [path.join(__dirname, 'run_headless.js'), site, '--headless', '--frame-log', '/dev/stdout'],
-                            {maxBuffer: 64 << 20, encoding: 'utf8'});
 const expected = fs.readFileSync(nativeLog, 'utf8').split('\n');
-const got = webLog.split('\n');
 fs.rmSync(dir, {recursive: true});
 
-for (let i = 0; i < Math.max(expected.length, got.length); ++i) {
-  if (expected[i] !== got[i]) {
-    console.log('frame logs differ at line ' + (i + 1) + ':\n  native:  ' + expected[i] + '\n  browser: ' + got[i]);
-    process.exit(1);
+let failed = false;
+for (const wasm of ['afterglow.wasm', 'afterglow-scalar.wasm']) {
+  const webLog = execFileSync(process.execPath, [path.join(__dirname, 'run_headless.js'), path.join(site, wasm), '--headless',
+                                                 '--frame-log', '/dev/stdout'], {maxBuffer: 64 << 20, encoding: 'utf8'});
+  const got = webLog.split('\n');
+  const differs = [...Array(Math.max(expected.length, got.length)).keys()].find((i) => expected[i] !== got[i]);
+  if (differs === undefined) {
+    console.log(wasm + ': frame log identical: ' + (expected.length - 1) + ' frames');
+  } else {
+    console.log(wasm + ': frame logs differ at line ' + (differs + 1) + ':\n  native:  ' + expected[differs] +
+                '\n  browser: ' + got[differs]);
+    failed = true;
   }
 }
-console.log('frame logs identical: ' + (expected.length - 1) + ' frames');
+if (failed) process.exit(1);
