@@ -237,7 +237,10 @@ private:
     // How often the page has laid the canvas out (page.js): it places the
     // canvas over the stage's 4:3 area in whole device pixels and measures
     // how many device pixels it covers.
-    int fit_serial() { return EM_ASM_INT({ return Module['canvasFit'].serial; }); }
+    int fit_serial()
+    {
+        return EM_ASM_INT({ return Module['canvasFit'].serial; });
+    }
 
     // The canvas backed by exactly the device pixels it covers, so that the
     // browser shows it pixel for pixel.

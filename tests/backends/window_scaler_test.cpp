@@ -307,7 +307,8 @@ TEST(SharpScale, APictureLayoutFillsItsOutputExactly)
         Window window(width, height);
         sharp_scale(layout, screen.indices.data(), screen.colours, black, true, window.bytes.data(), window.pitch);
         EXPECT_EQ(window.at(0, 0), screen.colours[screen.indices[0]]) << width << "x" << height;
-        EXPECT_EQ(window.at(width - 1, height - 1), screen.colours[screen.indices[screen_bytes - 1]]) << width << "x" << height;
+        EXPECT_EQ(window.at(width - 1, height - 1), screen.colours[screen.indices[screen_bytes - 1]])
+            << width << "x" << height;
         EXPECT_TRUE(window.padding_untouched()) << width << "x" << height;
     }
 }
