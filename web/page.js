@@ -68,12 +68,15 @@
   }
 
   // An element's size in device pixels: as the browser lays it out where it
-  // says so, otherwise its CSS size rounded to whole device pixels.
+  // says so, otherwise its CSS size rounded to whole device pixels. (A
+  // browser that emulates another pixel ratio, as in a developer's device
+  // mode, may give its device box in CSS pixels; the ratio holds there.)
   function devicePixels(entry) {
-    const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    if (box) return {width: box.inlineSize, height: box.blockSize};
     const ratio = window.devicePixelRatio || 1;
-    return {width: Math.round(entry.contentRect.width * ratio), height: Math.round(entry.contentRect.height * ratio)};
+    const rounded = {width: Math.round(entry.contentRect.width * ratio), height: Math.round(entry.contentRect.height * ratio)};
+    const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    if (!box || Math.abs(box.inlineSize - rounded.width) > 1 || Math.abs(box.blockSize - rounded.height) > 1) return rounded;
+    return {width: box.inlineSize, height: box.blockSize};
   }
 
   // The canvas over the stage's 4:3 area, at a CSS size and place that are

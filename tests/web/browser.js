@@ -26,7 +26,8 @@ const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css
 
 // Serves `site`, and the files named in `extra` from their own paths.
 // `options.missing` names paths answered with 404; `options.slowSeconds`
-// spreads the module's download over that long, as on a slow line;
+// spreads the download of the module's script and wasm over that long, as on
+// a slow line;
 // `options.post(path, body)` receives POSTs. A byte range is answered with
 // that part of the file. Resolves to the server once it
 // listens.
@@ -67,7 +68,7 @@ function serve(site, extra = {}, options = {}) {
         return;
       }
       response.writeHead(200, {'Content-Type': type, 'Content-Length': data.length, 'Accept-Ranges': 'bytes'});
-      if (!options.slowSeconds || path.extname(file) !== '.wasm') {
+      if (!options.slowSeconds || !/^\/afterglow.*\.(wasm|js)$/.test(name)) {
         response.end(data);
         return;
       }

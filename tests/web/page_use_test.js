@@ -5,7 +5,11 @@
 // node page_use_test.js SITE_DIR NATIVE_AFTERGLOW SOURCE_ROOT [PATTERN]
 // (with a pattern, only the cases whose names match it)
 'use strict';
+const {spawn} = require('child_process');
+const fs = require('fs');
+const http = require('http');
 const path = require('path');
+const zlib = require('zlib');
 const {pathToFileURL} = require('url');
 const {Browser, baseUrl, serve} = require('./browser');
 const {decodePng} = require('./png');
@@ -115,6 +119,121 @@ function checkSharpPicture(shot, area, canvasPixels) {
   }
   check(worst <= 2.5, 'the picture is not the screen blown up and smoothed: off by ' + worst.toFixed(1) + ' somewhere');
   return {wide: area.width / 320, tall: area.height / 200, worst};
+}
+
+// Waits until the canvas covers the stage's 4:3 area in the screenshot's
+// device pixels and is backed by exactly as many pixels, then checks that
+// every device pixel the picture covers shows one canvas pixel (the
+// screenshot against the canvas), and that the canvas is the screen blown
+// up and smoothed. The show must stand still meanwhile (paused).
+async function sharpAt(browser, where) {
+  const layout = `(() => {
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    const ratio = devicePixelRatio;
+    return {x: Math.round(box.x * ratio), y: Math.round(box.y * ratio), width: Math.round(box.width * ratio),
+            height: Math.round(box.height * ratio), backing: [canvas.width, canvas.height], ratio};
+  })()`;
+  // What the page shows over a paused picture (its notice, the controls)
+  // is left out of the comparison.
+  await browser.evaluate("for (const id of ['notice', 'controls']) document.getElementById(id).style.visibility = 'hidden'");
+  let shot = null, drawn = null, area = null;
+  const end = Date.now() + 5000;
+  for (;;) {
+    shot = decodePng(await browser.screenshot());
+    drawn = await browser.evaluate(layout);
+    // The window's own 4:3 area for the stage's size in device pixels.
+    const areaHeight = Math.min(shot.height, Math.floor(Math.min(shot.width, Math.floor(shot.height * 4 / 3)) * 3 / 4));
+    area = {width: Math.floor(areaHeight * 4 / 3), height: areaHeight};
+    area.x = Math.floor((shot.width - area.width) / 2);
+    area.y = Math.floor((shot.height - area.height) / 2);
+    const fits = drawn.x === area.x && drawn.y === area.y && drawn.width === area.width && drawn.height === area.height &&
+      drawn.backing[0] === area.width && drawn.backing[1] === area.height;
+    if (fits) break;
+    if (Date.now() > end) {
+      throw new Error('at ' + where + ' the canvas is ' + JSON.stringify(drawn) + ', not ' + JSON.stringify(area) +
+                      ' of ' + shot.width + ' x ' + shot.height);
+    }
+    await sleep(100);
+  }
+  const png = await browser.evaluate("document.getElementById('canvas').toDataURL('image/png')");
+  const canvasPixels = decodePng(Buffer.from(png.slice(png.indexOf(',') + 1), 'base64')).rgba;
+  const sizes = checkSharpPicture(shot, area, canvasPixels);
+  return {...sizes, area: area.width + ' x ' + area.height, ratio: drawn.ratio};
+}
+
+// For each size (CSS pixels and device pixel ratio, a browser of that
+// ratio): a paused play shows its picture pixel for pixel.
+function sharpCases(what, sizes) {
+  return [['the picture is shown pixel for pixel on ' + what + ', each screen pixel blown up and smoothed to the exact size',
+           async (browser, url) => {
+    for (const [width, height, ratio] of sizes) {
+      const other = await Browser.launch(['--force-device-scale-factor=' + ratio]);
+      try {
+        await other.viewport(width, height, 0);
+        await ready(other, url);
+        await other.key('Enter', 'Enter', 13);
+        await other.until(status + '.frames > 60', 10, 'a second of frames');
+        await other.key(' ', 'Space', 32);
+        await other.until(status + '.paused', 2, 'the pause');
+        const where = width + ' x ' + height + ' at ' + ratio;
+        const shown = await sharpAt(other, where);
+        check(shown.ratio === ratio, 'the page sees a pixel ratio of ' + shown.ratio);
+        console.log('at ' + where + ': picture ' + shown.area + ' device pixels, screen pixels ' + shown.wide.toFixed(2) +
+                    ' x ' + shown.tall.toFixed(2) + ', within ' + shown.worst.toFixed(1) + ' of the sharp scaling');
+        noProblems(other, 'a play at ' + where);
+      } finally {
+        await other.close();
+      }
+    }
+  }]];
+}
+
+// Before the page loads: every text the page's message shows, in
+// window.messages.
+const recordMessages = `window.messages = [];
+  document.addEventListener('DOMContentLoaded', () => {
+    const message = document.getElementById('message');
+    messages.push(message.textContent);
+    new MutationObserver(() => {
+      if (messages[messages.length - 1] !== message.textContent) messages.push(message.textContent);
+    }).observe(message, {childList: true, characterData: true, subtree: true});
+  });`;
+
+// Esc, again in the finale's hold, until the show has ended.
+async function endByEsc(browser) {
+  for (let tries = 0; tries < 12 && (await state(browser)).state === 'playing'; ++tries) {
+    await browser.key('Escape', 'Escape', 27);
+    await browser.until(status + ".state !== 'playing'", 2, 'the end').catch(() => {});
+  }
+  const now = await state(browser);
+  check(now.state === 'ended' && now.exitCode === 0, 'Esc did not end the show: ' + JSON.stringify(now));
+}
+
+// scripts/serve-web on a free port: {url, process, exited}.
+function serveWeb() {
+  const served = spawn(path.join(root, 'scripts', 'serve-web'), ['0'], {stdio: ['ignore', 'pipe', 'inherit']});
+  const exited = new Promise((resolve) => served.once('exit', resolve));
+  return new Promise((resolve, reject) => {
+    let said = '';
+    served.stdout.on('data', (chunk) => {
+      said += chunk;
+      const match = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(said);
+      if (match) resolve({url: match[0], process: served, exited});
+    });
+    exited.then((code) => reject(new Error('serve-web ended with ' + code + ': ' + said)));
+  });
+}
+
+// A GET with the given headers: {status, headers, body}.
+function get(url, headers) {
+  return new Promise((resolve, reject) => {
+    http.get(url, {headers}, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => resolve({status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks)}));
+    }).on('error', reject);
+  });
 }
 
 // Before the page loads: the loudest sample of every block of sound the
@@ -372,36 +491,176 @@ const cases = [
     check(peaks.slice(0, marks[0].before).every((peak, k) => peak === full[k]), 'the sound before the keys changed');
     noProblems(browser, 'a play with volume keys');
   }],
-  // Last: once the tab's time has been paused it runs on virtual time.
-  ['the picture is shown pixel for pixel, each screen pixel blown up and smoothed to the exact size', async (browser, url) => {
-    for (const [width, height] of [[1024, 625], [1920, 1080], [800, 500]]) {
-      await browser.viewport(width, height);
-      await ready(browser, url);
+  ['the start screen names the keys and gestures and says what Esc does there', async (browser, url) => {
+    await ready(browser, url);
+    const hint = () => browser.evaluate("document.getElementById('hint').innerText");
+    const shown = await hint();
+    for (const [what, pattern] of [['pause', /Space or a tap: pause/], ['orders', /\u2190 \u2192.*swipe/],
+                                   ['volume', /\+ and \u2212: volume/], ['mute', /M: mute/], ['fullscreen', /F11/],
+                                   ['Esc in the show', /Esc or the \u2715 button: on to the finale/],
+                                   ['Esc here', /Esc here starts the show too, with its sound held/]])
+      check(pattern.test(shown), 'the start screen does not name ' + what + ': ' + JSON.stringify(shown));
+    await browser.key('Enter', 'Enter', 13);
+    await stillInTheShow(browser, 1);
+    await endByEsc(browser);
+    check(!/Esc here/.test(await hint()), 'the end screen says Esc starts the show: ' + JSON.stringify(await hint()));
+  }],
+  ['Enter on a focused button is that button\'s; touch targets are at least 44 CSS pixels', async (browser, url) => {
+    await ready(browser, url);
+    // Tab reaches the fullscreen button, the one control on the start screen.
+    await browser.key('Tab', 'Tab', 9);
+    check(await browser.evaluate("document.activeElement.id === 'fullscreen'"), 'Tab does not reach the fullscreen button');
+    await browser.key('Enter', 'Enter', 13);
+    await browser.until('document.fullscreenElement !== null', 2, 'fullscreen');
+    check((await state(browser)).state === 'ready', 'Enter on the fullscreen button started the show');
+    await browser.evaluate('document.exitFullscreen()');
+    await browser.until('document.fullscreenElement === null', 2, 'the end of fullscreen');
+    await browser.key('Enter', 'Enter', 13);
+    await stillInTheShow(browser, 0.5);
+    const sizes = async (ids) => browser.evaluate('(' + JSON.stringify(ids) + ').map((id) => { ' +
+      'const box = document.getElementById(id).getBoundingClientRect(); return [id, box.width, box.height]; })');
+    const small = (list) => list.filter(([, width, height]) => width < 44 || height < 44);
+    check(small(await sizes(['end', 'fullscreen'])).length === 0, 'small controls: ' + JSON.stringify(await sizes(['end', 'fullscreen'])));
+    await endByEsc(browser);
+    check(small(await sizes(['again'])).length === 0, 'a small button: ' + JSON.stringify(await sizes(['again'])));
+    noProblems(browser, 'the controls');
+  }],
+  ['"Play again" keeps the volume and muting', async (browser, url) => {
+    await ready(browser, url);
+    await browser.key('Enter', 'Enter', 13);
+    await browser.until(status + '.frames > 0', 10, 'the first frame');
+    await browser.key('-', 'Minus', 189, 0);
+    await browser.key('-', 'Minus', 189, 0);
+    await browser.key('-', 'Minus', 189, 0);
+    await browser.key('m', 'KeyM', 77);
+    await endByEsc(browser);
+    await browser.evaluate("document.getElementById('again').click()");
+    await browser.until(status + '.plays === 2 && ' + status + '.frames > 10', 10, 'the second play');
+    const now = await state(browser);
+    check(now.volume === 70 && now.muted, 'the second play is at ' + now.volume + (now.muted ? ', muted' : ', not muted'));
+    // And what it plays is silent, as muted.
+    noProblems(browser, 'a play again');
+  }],
+  ['a sound output that cannot start leaves a silent show, and the status and the notice agree', async (browser, url) => {
+    await ready(browser, url, "window.AudioWorkletNode = class extends AudioWorkletNode { constructor() { " +
+                "throw new DOMException('refused here', 'InvalidStateError'); } };");
+    await browser.key('Enter', 'Enter', 13);
+    await stillInTheShow(browser, 1);
+    await tuneMoves(browser, 16, 5);
+    const now = await state(browser);
+    check(now.sound === 'none' && /^No sound: the page's sound output did not start \(refused here\)\. The show plays without it\.$/.test(now.notice),
+          'the status and the notice: ' + JSON.stringify([now.sound, now.notice]));
+    noProblems(browser, 'a play whose sound output did not start');
+  }],
+  ['the wasm with vector instructions where the browser runs them, the plain one where it does not', async (browser, url) => {
+    const loaded = () => browser.evaluate("performance.getEntriesByType('resource').map((entry) => entry.name.replace(/^.*\\//, ''))");
+    for (const [beforeLoad, simd, wasm] of [['', true, 'afterglow.wasm'],
+                                            ['WebAssembly.validate = () => false;', false, 'afterglow-scalar.wasm']]) {
+      await ready(browser, url, beforeLoad);
+      const names = await loaded();
+      check((await state(browser)).simd === simd && names.includes(wasm) && names.filter((n) => /\.wasm$/.test(n)).length === 1,
+            'with vectors ' + (simd ? 'run' : 'not run') + ' the page loaded ' + JSON.stringify(names));
       await browser.key('Enter', 'Enter', 13);
-      await browser.until(status + '.frames > 60', 10, 'a second of frames');
-      await browser.page('Emulation.setVirtualTimePolicy', {policy: 'pause'});
-      const drawn = await browser.evaluate(`(() => {
-        const canvas = document.getElementById('canvas');
-        const box = canvas.getBoundingClientRect();
-        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-        return {x: box.x, y: box.y, width: box.width, height: box.height, backing: [canvas.width, canvas.height],
-                pixels: Array.from(pixels)};
-      })()`);
-      const shot = decodePng(await browser.screenshot());
-      // The window's own 4:3 area for this size.
-      const areaHeight = Math.min(height, Math.floor(Math.min(width, Math.floor(height * 4 / 3)) * 3 / 4));
-      const area = {width: Math.floor(areaHeight * 4 / 3), height: areaHeight};
-      area.x = Math.floor((width - area.width) / 2);
-      area.y = Math.floor((height - area.height) / 2);
-      check(drawn.x === area.x && drawn.y === area.y && drawn.width === area.width && drawn.height === area.height &&
-            drawn.backing[0] === area.width && drawn.backing[1] === area.height,
-            'at ' + width + ' x ' + height + ' the canvas is ' + JSON.stringify([drawn.x, drawn.y, drawn.width, drawn.height, drawn.backing]) +
-            ', not ' + JSON.stringify(area));
-      const sizes = checkSharpPicture(shot, area, drawn.pixels);
-      await browser.page('Emulation.setVirtualTimePolicy', {policy: 'advance'});
-      console.log('at ' + width + ' x ' + height + ': picture ' + area.width + ' x ' + area.height + ', screen pixels ' +
-                  sizes.wide.toFixed(2) + ' x ' + sizes.tall.toFixed(2) + ', within ' + sizes.worst.toFixed(1) +
-                  ' of the sharp scaling');
+      await stillInTheShow(browser, 1);
+      await tuneMoves(browser, 16, 5);
+      noProblems(browser, 'a play of ' + wasm);
+    }
+  }],
+  ['once the page says it is ready, the show plays with sound with the server gone; the server sends it gzipped, kept and checked', async (browser, url, slowUrl, missingUrl, server) => {
+    const served = await serveWeb();
+    let stopped = false;
+    try {
+      // The files as the browser asks for them.
+      for (const name of ['index.html', 'page.js', 'afterglow.wasm', 'audio-output.js']) {
+        const first = await get(served.url + name, {'Accept-Encoding': 'gzip, deflate, br'});
+        const file = fs.readFileSync(path.join(site, name));
+        check(first.status === 200 && first.headers['content-encoding'] === 'gzip' &&
+              zlib.gunzipSync(first.body).equals(file) && Number(first.headers['x-decoded-length']) === file.length,
+              name + ' is not sent gzipped as it is: ' + JSON.stringify(first.headers));
+        check(/no-cache/.test(first.headers['cache-control']) && first.headers.etag && first.headers['last-modified'],
+              name + ' has no cache headers: ' + JSON.stringify(first.headers));
+        const again = await get(served.url + name, {'Accept-Encoding': 'gzip', 'If-None-Match': first.headers.etag});
+        check(again.status === 304 && again.body.length === 0, name + ' unchanged is sent again: ' + again.status);
+        const plain = await get(served.url + name, {});
+        check(plain.status === 200 && !plain.headers['content-encoding'] && plain.body.equals(file), name + ' is not sent plain');
+      }
+      await ready(browser, served.url, recordMessages);
+      const messages = await browser.evaluate('window.messages');
+      check(messages.some((text) => /^Loading\u2026 (99|100) %$/.test(text)), 'the loading did not count to its end: ' + JSON.stringify(messages));
+      served.process.kill();
+      await served.exited;
+      stopped = true;
+      await browser.key('Enter', 'Enter', 13);
+      await stillInTheShow(browser, 1);
+      await tuneMoves(browser, 16, 5);
+      await browser.until(status + '.audioSeconds > 1', 5, 'a second of sound');
+      const now = await state(browser);
+      check(now.sound === 'on', 'with the server gone the sound is ' + now.sound + ': ' + JSON.stringify(now.notice));
+      noProblems(browser, 'a play with the server gone');
+    } finally {
+      if (!stopped) served.process.kill();
+    }
+  }],
+  ['the loading shows its percentage from the first byte, rising', async (browser, url, slowUrl) => {
+    await browser.open(slowUrl, recordMessages);
+    await browser.until(status + ".state === 'ready'", 30, 'the page to be ready');
+    const messages = await browser.evaluate('window.messages');
+    const loading = messages.slice(0, messages.findIndex((text) => !/^Loading/.test(text)));
+    const percents = loading.map((text) => /^Loading\u2026 (\d+) %$/.exec(text));
+    check(loading.length > 3 && percents.every((match) => match), 'the loading said: ' + JSON.stringify(loading));
+    const values = percents.map((match) => Number(match[1]));
+    check(values[0] === 0 && values.every((value, i) => i === 0 || value >= values[i - 1]) && new Set(values).size > 5,
+          'the percentages: ' + JSON.stringify(values));
+  }],
+  ['the finale begins on time: no frame comes more than two retraces after the one before', async (browser, url) => {
+    await ready(browser, url);
+    await browser.key('Enter', 'Enter', 13);
+    await browser.until(status + '.frames > 0', 10, 'the first frame');
+    for (let order = 0; order < 10; ++order) await browser.key('PageDown', 'PageDown', 34);
+    await arrivesAt(browser, 10);
+    // Each presented frame's time, from the page.
+    await browser.evaluate("window.presented = []; afterglow.onPresent = (s) => presented.push([performance.now(), s.musicPos]);");
+    await browser.until(status + '.musicPos >= 0x0B08', 20, 'the finale');
+    const presented = await browser.evaluate('window.presented');
+    const start = presented.findIndex(([, pos]) => pos >= 0x0B00);
+    const around = presented.slice(Math.max(start - 35, 1), start + 35);
+    const gaps = around.map(([time], i) => time - presented[Math.max(start - 35, 1) + i - 1][0]);
+    const retrace = 1000 * 800 * 449 / 25175000;
+    const worst = Math.max(...gaps);
+    console.log('around the finale\'s start the frames came at most ' + worst.toFixed(1) + ' ms apart (a retrace is ' +
+                retrace.toFixed(2) + ' ms)');
+    check(start > 35 && worst <= 2 * retrace, 'a frame came ' + worst.toFixed(1) + ' ms after the one before');
+  }],
+  ...sharpCases('phones', [[390, 844, 3], [412, 915, 2.625], [375, 667, 2]]),
+  ...sharpCases('laptops', [[1440, 900, 2], [1280, 720, 1.5], [1536, 864, 1.25]]),
+  ...sharpCases('desktops', [[800, 600, 1], [1366, 768, 1], [1920, 1080, 1], [1024, 625, 1], [800, 500, 1]]),
+  ['a resize and a turn of the screen while paused fit the picture again, sharp, and keep the pause', async (browser, url) => {
+    for (const [ratio, sizes] of [[1, [[1024, 768], [1280, 600], [700, 900]]], [3, [[390, 844], [844, 390]]]]) {
+      const other = await Browser.launch(['--force-device-scale-factor=' + ratio]);
+      try {
+        const [first, ...then] = sizes;
+        await other.viewport(first[0], first[1], 0);
+        await ready(other, url);
+        await other.key('Enter', 'Enter', 13);
+        await other.until(status + '.frames > 60', 10, 'a second of frames');
+        await other.key(' ', 'Space', 32);
+        await other.until(status + '.paused', 2, 'the pause');
+        const held = await state(other);
+        for (const [width, height] of then) {
+          // Turned: the other way round, as a phone reports it.
+          const orientation = width > height ? {type: 'landscapePrimary', angle: 90} : {type: 'portraitPrimary', angle: 0};
+          await other.page('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: 0, mobile: false,
+                                                                  screenOrientation: orientation});
+          const shown = await sharpAt(other, width + ' x ' + height + ' at ' + ratio + ', paused');
+          const now = await state(other);
+          check(now.paused && now.frames === held.frames && now.musicPos === held.musicPos,
+                'the show moved while paused: ' + JSON.stringify([held, now]));
+          console.log('paused, then at ' + width + ' x ' + height + ' at ' + ratio + ': picture ' + shown.area);
+        }
+        noProblems(other, 'a paused play resized');
+      } finally {
+        await other.close();
+      }
     }
   }],
 ];
