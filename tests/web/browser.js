@@ -271,4 +271,34 @@ class Browser {
   }
 }
 
-module.exports = {Browser, baseUrl, chromiumArgs, findChromium, serve};
+// CPU seconds used so far by a process and all its descendants.
+const clockTicks = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}));
+function treeCpuSeconds(rootPid) {
+  const children = new Map();
+  const ticks = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync('/proc/' + name + '/stat', 'utf8');
+    } catch (e) {
+      continue;
+    }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const pid = Number(name);
+    const ppid = Number(fields[1]);
+    ticks.set(pid, Number(fields[11]) + Number(fields[12]));
+    if (!children.has(ppid)) children.set(ppid, []);
+    children.get(ppid).push(pid);
+  }
+  let total = 0;
+  const stack = [rootPid];
+  while (stack.length) {
+    const pid = stack.pop();
+    total += ticks.get(pid) || 0;
+    stack.push(...(children.get(pid) || []));
+  }
+  return total / clockTicks;
+}
+
+module.exports = {Browser, baseUrl, chromiumArgs, findChromium, serve, treeCpuSeconds};

@@ -10,7 +10,7 @@ const {execFileSync, spawn} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {baseUrl, chromiumArgs, findChromium, serve} = require('./browser');
+const {baseUrl, chromiumArgs, findChromium, serve, treeCpuSeconds} = require('./browser');
 const {skip, siteOrSkip} = require('./web_build');
 
 const [siteArg, native, root] = process.argv.slice(2);
@@ -40,36 +40,6 @@ function nativeRun() {
   }
   fs.rmSync(dir, {recursive: true});
   return {frames, firstShown};
-}
-
-// CPU seconds used so far by a process and all its descendants.
-const clockTicks = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}));
-function treeCpuSeconds(rootPid) {
-  const children = new Map();
-  const ticks = new Map();
-  for (const name of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    let stat;
-    try {
-      stat = fs.readFileSync('/proc/' + name + '/stat', 'utf8');
-    } catch (e) {
-      continue;
-    }
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    const pid = Number(name);
-    const ppid = Number(fields[1]);
-    ticks.set(pid, Number(fields[11]) + Number(fields[12]));
-    if (!children.has(ppid)) children.set(ppid, []);
-    children.get(ppid).push(pid);
-  }
-  let total = 0;
-  const stack = [rootPid];
-  while (stack.length) {
-    const pid = stack.pop();
-    total += ticks.get(pid) || 0;
-    stack.push(...(children.get(pid) || []));
-  }
-  return total / clockTicks;
 }
 
 let browser = null;
