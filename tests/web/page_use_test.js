@@ -162,16 +162,24 @@ async function sharpAt(browser, where) {
   return {...sizes, area: area.width + ' x ' + area.height, ratio: drawn.ratio};
 }
 
+// A browser that cannot say how many device pixels an element covers.
+const noDevicePixelBoxes = `const observe = ResizeObserver.prototype.observe;
+  ResizeObserver.prototype.observe = function (target, options) {
+    if (options && options.box === 'device-pixel-content-box') throw new TypeError('not supported here');
+    return observe.call(this, target, options);
+  };
+  Object.defineProperty(ResizeObserverEntry.prototype, 'devicePixelContentBoxSize', {get: () => undefined});`;
+
 // For each size (CSS pixels and device pixel ratio, a browser of that
 // ratio): a paused play shows its picture pixel for pixel.
-function sharpCases(what, sizes) {
+function sharpCases(what, sizes, beforeLoad) {
   return [['the picture is shown pixel for pixel on ' + what + ', each screen pixel blown up and smoothed to the exact size',
            async (browser, url) => {
     for (const [width, height, ratio] of sizes) {
       const other = await Browser.launch(['--force-device-scale-factor=' + ratio]);
       try {
         await other.viewport(width, height, 0);
-        await ready(other, url);
+        await ready(other, url, beforeLoad);
         await other.key('Enter', 'Enter', 13);
         await other.until(status + '.frames > 60', 10, 'a second of frames');
         await other.key(' ', 'Space', 32);
@@ -634,6 +642,8 @@ const cases = [
   ...sharpCases('phones', [[390, 844, 3], [412, 915, 2.625], [375, 667, 2]]),
   ...sharpCases('laptops', [[1440, 900, 2], [1280, 720, 1.5], [1536, 864, 1.25]]),
   ...sharpCases('desktops', [[800, 600, 1], [1366, 768, 1], [1920, 1080, 1], [1024, 625, 1], [800, 500, 1]]),
+  ...sharpCases('a browser without device-pixel boxes, the CSS size rounded', [[412, 915, 2.625], [1536, 864, 1.25]],
+                noDevicePixelBoxes),
   ['a resize and a turn of the screen while paused fit the picture again, sharp, and keep the pause', async (browser, url) => {
     for (const [ratio, sizes] of [[1, [[1024, 768], [1280, 600], [700, 900]]], [3, [[390, 844], [844, 390]]]]) {
       const other = await Browser.launch(['--force-device-scale-factor=' + ratio]);
