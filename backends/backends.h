@@ -9,8 +9,27 @@
 #include "platform/host.h"
 
 std::unique_ptr<Backend> make_headless_backend(const HostOptions& options);
+
+// Where the window hands the keys and the quit request it takes: to the
+// machine in its own process, or over the channel to the show's process.
+struct WindowInput {
+    void (*scan_code)(uint8_t code) = host_push_key;
+    void (*player_key)(PlayerKey key) = host_player_key;
+    void (*quit)() = host_request_quit;
+};
 // Null with a reason when the window system cannot be reached.
-std::unique_ptr<Backend> make_window_backend(const HostOptions& options, std::string& reason);
+std::unique_ptr<Backend> make_window_backend(const HostOptions& options, std::string& reason,
+                                             const WindowInput& input = {});
+// The show's end of the window's channel (show_channel.h): what the window's
+// process shows, plays and takes for it. Null when the channel is not there.
+std::unique_ptr<Backend> make_channel_backend(const HostOptions& options);
+
+// In a window run (and not in the show's own process of one): opens the
+// window and the audio device, runs the show in a process of its own (this
+// program again, with the same command line) and shows, plays and hands on
+// input for it, across every time it starts itself again, until it ends;
+// then ends with its exit code, never returning. Otherwise returns at once.
+void host_window_apart(const HostOptions& options);
 // The browser build's: the page's canvas, keys and sound output.
 std::unique_ptr<Backend> make_web_backend(const HostOptions& options, std::string& reason);
 

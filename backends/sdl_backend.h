@@ -23,6 +23,6 @@ protected:
     static bool fullscreen_key(const SDL_Keysym& key);
     // A press or release for the keyboard port: the key's scan code (0xE0
     // first for an extended key), + 0x80 on release; a key the PC keyboard
-    // does not have is dropped.
-    static void push_scan_code(const SDL_KeyboardEvent& event);
+    // does not have is dropped. Handed to `push`.
+    static void push_scan_code(const SDL_KeyboardEvent& event, void (*push)(uint8_t) = host_push_key);
 };

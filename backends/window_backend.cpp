@@ -15,13 +15,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <pthread.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "backends/backends.h"
+#include "backends/heard_estimate.h"
 #include "backends/scripted_keys.h"
 #include "backends/sdl_backend.h"
 #include "backends/window_scaler.h"
@@ -122,8 +125,9 @@ Presentation presentation_asked()
 
 class WindowBackend final : public SdlBackend {
 public:
-    explicit WindowBackend(const HostOptions& options)
-        : size_(options.size),
+    WindowBackend(const HostOptions& options, const WindowInput& input)
+        : input_(input),
+          size_(options.size),
           start_(std::chrono::steady_clock::now() -
                  std::chrono::nanoseconds(static_cast<int64_t>(static_cast<unsigned __int128>(options.run_clock_start) *
                                                                1000000000u / units_per_second))),
@@ -150,7 +154,7 @@ public:
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
-            case SDL_QUIT: host_request_quit(); break;
+            case SDL_QUIT: input_.quit(); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: key(event.key); break;
             case SDL_MOUSEMOTION:
@@ -158,7 +162,7 @@ public:
                 show_pointer();
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) host_request_quit();
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) input_.quit();
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     event.window.event == SDL_WINDOWEVENT_EXPOSED) {
                     whole_window_stale_ = true;
@@ -209,6 +213,8 @@ public:
 
     void close_display() override
     {
+        for (std::thread& writer : screenshots_) writer.join();
+        screenshots_.clear();
         if (shadow_) SDL_FreeSurface(shadow_);
         if (scaled_) SDL_DestroyTexture(scaled_);
         if (picture_) SDL_DestroyTexture(picture_);
@@ -239,6 +245,8 @@ public:
             draw();
             return;
         }
+        std::memcpy(screen_, screen, sizeof screen_);
+        std::memcpy(dac_, dac, sizeof dac_);
         if (!picture_) return;
         uint32_t colours[256];
         dac_pixels(dac, 16, 8, 0, 0xFF000000u, colours);  // ARGB8888
@@ -306,20 +314,11 @@ public:
         device_ = 0;
     }
 
-    // The device plays a buffer while the next one is filled, so the first
-    // frame of the buffer just rendered is heard about two buffers after its
-    // callback began; between callbacks the estimate moves on with the clock.
     uint64_t audio_heard_frame() override
     {
-        uint64_t done = frames_done_.load(std::memory_order_acquire);
-        int64_t at_ns = callback_ns_.load(std::memory_order_acquire);
-        if (done == 0) return 0;
-        int64_t since = std::max<int64_t>(0, elapsed_ns() - at_ns);
-        int64_t estimate = static_cast<int64_t>(done) - 2 * static_cast<int64_t>(buffer_frames_) +
-                           since * static_cast<int64_t>(rate_) / 1000000000;
-        estimate = std::clamp<int64_t>(estimate, static_cast<int64_t>(heard_), static_cast<int64_t>(done));
-        heard_ = static_cast<uint64_t>(estimate);
-        return heard_;
+        return heard_frame_estimate(frames_done_.load(std::memory_order_acquire),
+                                    callback_ns_.load(std::memory_order_acquire), elapsed_ns(), buffer_frames_, rate_,
+                                    heard_);
     }
 
 private:
@@ -350,12 +349,14 @@ private:
             return;
         }
         if (player_key(event)) return;
-        push_scan_code(event);
+        push_scan_code(event, input_.scan_code);
     }
 
-    // The keys of the player act on their press (and its repeats, for the
-    // volume); none reaches the show's keyboard port.
-    static bool player_key(const SDL_KeyboardEvent& event)
+    // The keys of the player act on their press, and while held on its
+    // repeats: the volume at the keyboard's own rate, the order keys one
+    // order every order_repeat_ms, so that holding one steps at a steady
+    // pace. None reaches the show's keyboard port.
+    bool player_key(const SDL_KeyboardEvent& event)
     {
         std::optional<PlayerKey> key;
         switch (event.keysym.sym) {
@@ -373,8 +374,14 @@ private:
         case SDLK_PAGEDOWN: key = PlayerKey::next; break;
         default: return false;
         }
-        bool repeats = *key == PlayerKey::louder || *key == PlayerKey::quieter;
-        if (event.type == SDL_KEYDOWN && (!event.repeat || repeats)) host_player_key(*key);
+        if (event.type != SDL_KEYDOWN) return true;
+        bool order_key = *key == PlayerKey::previous || *key == PlayerKey::next;
+        if (event.repeat) {
+            if (*key == PlayerKey::pause || *key == PlayerKey::mute) return true;
+            if (order_key && event.timestamp - order_stepped_ms_ < order_repeat_ms) return true;
+        }
+        if (order_key) order_stepped_ms_ = event.timestamp;
+        input_.player_key(*key);
         return true;
     }
 
@@ -389,13 +396,18 @@ private:
         pointer_shown_ = wanted;
     }
 
-    // The screen as the show last set it, whatever the window's size.
+    // The screen the window shows, whatever the window's size, written
+    // beside the main loop so that the picture goes on meanwhile.
     void screenshot()
     {
-        std::string error;
-        std::string name = save_screenshot(host_screen(), host_dac(), error);
-        if (name.empty()) std::fprintf(stderr, "afterglow: screenshot not saved: %s\n", error.c_str());
-        else std::fprintf(stderr, "afterglow: saved %s\n", name.c_str());
+        auto picture = std::make_shared<std::vector<uint8_t>>(screen_, screen_ + screen_bytes);
+        picture->insert(picture->end(), dac_, dac_ + palette_bytes);
+        screenshots_.emplace_back([picture] {
+            std::string error;
+            std::string name = save_screenshot(picture->data(), picture->data() + screen_bytes, error);
+            if (name.empty()) std::fprintf(stderr, "afterglow: screenshot not saved: %s\n", error.c_str());
+            else std::fprintf(stderr, "afterglow: saved %s\n", name.c_str());
+        });
     }
 
     void toggle_fullscreen()
@@ -517,6 +529,10 @@ private:
         return true;
     }
 
+    // How often a held order key steps.
+    static constexpr uint32_t order_repeat_ms = 250;
+
+    WindowInput input_;
     std::optional<FrameSize> size_;
     std::chrono::steady_clock::time_point start_;
     ScriptedKeys scripted_keys_;
@@ -524,13 +540,15 @@ private:
     std::string title_ = "afterglow";
     uint32_t pointer_moved_ms_ = 0;
     int pointer_shown_ = SDL_ENABLE;
+    uint32_t order_stepped_ms_ = 0;
+    std::vector<std::thread> screenshots_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* picture_ = nullptr;
     SDL_Texture* scaled_ = nullptr;
     int scale_x_ = 0, scale_y_ = 0;
 
-    // Presenting without a renderer: the last screen and DAC shown, their
+    // The last screen and DAC shown; presenting without a renderer, their
     // colours in the target's pixel format (UNKNOWN: to be worked out).
     SharpLayout layout_;
     uint8_t screen_[screen_bytes] = {};
@@ -555,7 +573,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> make_window_backend(const HostOptions& options, std::string& reason)
+std::unique_ptr<Backend> make_window_backend(const HostOptions& options, std::string& reason, const WindowInput& input)
 {
 #if defined(__linux__)
     // Without a display server SDL would fall back to drawing nowhere; that
@@ -578,5 +596,5 @@ std::unique_ptr<Backend> make_window_backend(const HostOptions& options, std::st
         reason = SDL_GetError();
         return nullptr;
     }
-    return std::make_unique<WindowBackend>(options);
+    return std::make_unique<WindowBackend>(options, input);
 }

@@ -161,8 +161,10 @@ void host_set_carried_log(int fd);
 // Where the frame log finds the show's position and tick count.
 void host_watch_show(const uint16_t* music_pos, const uint32_t* tick_count);
 
-// The command line, for starting the show again (a seek, --loop).
+// The command line, for starting the show again (a seek, --loop) and for
+// the window's process to start the show's; empty when it was not told.
 void host_set_command_line(int argc, char** argv);
+const std::vector<std::string>& host_command_line();
 
 // Back ends report input here.
 void host_push_key(uint8_t scan_code);

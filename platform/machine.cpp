@@ -82,6 +82,7 @@ struct Machine {
     std::optional<ClockTime> seek_time;  // a start given as a show time
     ClockTime virtual_now = 0;
     bool paused = false;
+    bool pause_on_arrival = false;     // pause once the start position is reached
     std::optional<int> pending_order;  // a seek asked for, made at the next window
     uint64_t live_frames = 0;          // presented since the start position
 };
@@ -127,6 +128,16 @@ void show_play_state()
     else machine.backend->set_title("afterglow");
 }
 
+// The show's time stands still from now, or goes on from where it stood.
+void set_paused(bool paused)
+{
+    if (paused) machine.base_show = show_now();
+    machine.base_backend = machine.backend->now();
+    machine.paused = paused;
+    audio_pause(paused);
+    show_play_state();
+}
+
 // Starts the show again from the start, going to `start` when given, with
 // the window's fullscreen, the volume and the frame log carried over.
 [[noreturn]] void start_again(std::optional<uint16_t> start)
@@ -136,6 +147,7 @@ void show_play_state()
     carried.run_clock = machine.backend->now();
     carried.volume = audio_volume();
     carried.muted = audio_muted();
+    carried.paused = machine.paused || (machine.seeking && machine.pause_on_arrival);
     carried.log_fd = machine.carried_log;
     bool fullscreen = machine.backend->fullscreen();
     audio_fade_and_close();
@@ -238,6 +250,7 @@ void host_start(const HostOptions& options, BackendMaker make_backend)
         machine.options.run_clock_start = carried.run_clock;
         machine.options.volume = static_cast<uint32_t>(carried.volume);
         machine.options.muted = carried.muted;
+        machine.pause_on_arrival = carried.paused;
         machine.carried_log = carried.log_fd;
     }
     const HostOptions& run = machine.options;
@@ -363,6 +376,9 @@ bool host_seek_reached(uint16_t presented_pos)
     machine.base_backend = machine.backend->now();
     audio_seek_done();
     show_play_state();
+    // A show paused before it went to another moment stays paused there.
+    if (machine.pause_on_arrival) set_paused(true);
+    machine.pause_on_arrival = false;
     return true;
 }
 
@@ -389,18 +405,12 @@ void host_player_key(PlayerKey key)
     switch (key) {
     case PlayerKey::pause:
         // Nothing is presented while going to the start, so there is
-        // nothing yet to hold still.
-        if (machine.seeking) return;
-        if (!machine.paused) {
-            machine.base_show = show_now();
-            machine.base_backend = machine.backend->now();
-            machine.paused = true;
-        } else {
-            machine.base_backend = machine.backend->now();
-            machine.paused = false;
+        // nothing yet to hold still: the pause begins there.
+        if (machine.seeking) {
+            machine.pause_on_arrival = !machine.pause_on_arrival;
+            return;
         }
-        audio_pause(machine.paused);
-        show_play_state();
+        set_paused(!machine.paused);
         break;
     case PlayerKey::louder: audio_change_volume(+10); break;
     case PlayerKey::quieter: audio_change_volume(-10); break;
@@ -408,10 +418,22 @@ void host_player_key(PlayerKey key)
     case PlayerKey::previous:
     case PlayerKey::next: {
         // Without a sound card the tune never moves: there is nowhere to go.
-        if (machine.seeking || machine.options.no_sound) return;
-        int order = machine.pending_order.value_or(watched_music_pos() >> 8);
-        order = std::clamp(order + (key == PlayerKey::next ? 1 : -1), 0, last_start_order);
-        machine.pending_order = order;
+        if (machine.options.no_sound) return;
+        // Presses add up: each goes one order on from the one already asked
+        // for, and none past the last (nor back from it).
+        int from = watched_music_pos() >> 8;
+        if (machine.seeking) from = std::max(from, machine.seek_target >> 8);
+        int order = machine.pending_order.value_or(from) + (key == PlayerKey::next ? 1 : -1);
+        if (order > last_start_order) return;
+        order = std::max(order, 0);
+        const auto target = static_cast<uint16_t>(order << 8);
+        if (machine.seeking && !machine.pending_order && target > watched_music_pos()) {
+            // The replay has not passed it yet: it goes straight on there.
+            machine.seek_target = target;
+            machine.seek_time.reset();
+        } else {
+            machine.pending_order = order;
+        }
         char title[64];
         std::snprintf(title, sizeof title, "afterglow (going to order %d)", order);
         machine.backend->set_title(title);

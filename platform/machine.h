@@ -40,17 +40,14 @@ void host_check_end(uint16_t presented_pos);
 // True once a terminating signal has asked the run to end.
 bool host_signalled();
 
-// The command line the program was started with (empty when it was not
-// told), for starting it again.
-const std::vector<std::string>& host_command_line();
-
 // What a run that starts the show again carries over to the next image.
 struct Carried {
     bool present = false;
     ClockTime run_clock = 0;  // the back end's clock when the run started again
     int volume = 100;
     bool muted = false;
-    int log_fd = -1;  // the frame log, still open
+    bool paused = false;  // the show stays paused at the moment it goes to
+    int log_fd = -1;      // the frame log, still open
 };
 // Reads (and removes from the environment) what the previous image carried.
 Carried read_carried();

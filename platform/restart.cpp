@@ -1,8 +1,9 @@
 // The show played again from the start in a fresh image of this program: to
 // go to another order (the new run replays the show on its virtual clock up
 // to it) and for --loop. What the run carries over (its clock, so scripted
-// keys and the headless clock go on; the volume; the open frame log) passes
-// in one environment variable that the next image reads and removes.
+// keys and the headless clock go on; the volume, muting and pause; the open
+// frame log) passes in one environment variable that the next image reads
+// and removes.
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -45,15 +46,16 @@ Carried read_carried()
     const char* text = std::getenv(carried_variable);
     if (!text) return carried;
     unsigned long long clock = 0;
-    int volume = 0, muted = 0, log_fd = -1;
+    int volume = 0, muted = 0, paused = 0, log_fd = -1;
     // Taken only whole and within bounds, and the descriptor only when it is
     // open: anything else is a run of its own.
-    if (std::sscanf(text, "%llu %d %d %d", &clock, &volume, &muted, &log_fd) == 4 && volume >= 0 && volume <= 100 &&
-        (log_fd < 0 || ::fcntl(log_fd, F_GETFD) >= 0)) {
+    if (std::sscanf(text, "%llu %d %d %d %d", &clock, &volume, &muted, &paused, &log_fd) == 5 && volume >= 0 &&
+        volume <= 100 && (log_fd < 0 || ::fcntl(log_fd, F_GETFD) >= 0)) {
         carried.present = true;
         carried.run_clock = clock;
         carried.volume = volume;
         carried.muted = muted != 0;
+        carried.paused = paused != 0;
         carried.log_fd = log_fd;
         if (log_fd >= 0) ::fcntl(log_fd, F_SETFD, FD_CLOEXEC);
     }
@@ -85,8 +87,8 @@ void restart_show(std::optional<uint16_t> start, const Carried& carried, bool fu
     if (fullscreen) args.insert(args.begin() + 1, "--fullscreen");
     if (carried.log_fd >= 0) ::fcntl(carried.log_fd, F_SETFD, 0);
     char text[96];
-    std::snprintf(text, sizeof text, "%llu %d %d %d", static_cast<unsigned long long>(carried.run_clock),
-                  carried.volume, carried.muted ? 1 : 0, carried.log_fd);
+    std::snprintf(text, sizeof text, "%llu %d %d %d %d", static_cast<unsigned long long>(carried.run_clock),
+                  carried.volume, carried.muted ? 1 : 0, carried.paused ? 1 : 0, carried.log_fd);
     ::setenv(carried_variable, text, 1);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
