@@ -15,8 +15,8 @@ inline uint64_t heard_frame_estimate(uint64_t done, int64_t at_ns, int64_t now_n
 {
     if (done == 0) return 0;
     int64_t since = std::max<int64_t>(0, now_ns - at_ns);
-    int64_t estimate =
-        static_cast<int64_t>(done) - 2 * static_cast<int64_t>(buffer_frames) + since * static_cast<int64_t>(rate) / 1000000000;
+    int64_t estimate = static_cast<int64_t>(done) - 2 * static_cast<int64_t>(buffer_frames) +
+                       since * static_cast<int64_t>(rate) / 1000000000;
     estimate = std::clamp<int64_t>(estimate, static_cast<int64_t>(heard), static_cast<int64_t>(done));
     heard = static_cast<uint64_t>(estimate);
     return heard;

@@ -93,7 +93,7 @@ void install_forwarding()
 {
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM})
         if (std::signal(signal, forward_signal) == SIG_IGN) std::signal(signal, SIG_IGN);
-    struct sigaction fault{};
+    struct sigaction fault {};
     fault.sa_sigaction = forward_fault;
     fault.sa_flags = SA_SIGINFO;
     for (int signal : {SIGSEGV, SIGFPE, SIGBUS}) ::sigaction(signal, &fault, nullptr);
