@@ -1,9 +1,10 @@
 // The back end of the show's machine when the window lives in another
 // process: pictures and titles go into the channel for the window to show,
 // keys and quit requests come out of it, the audio device's requests for
-// sound are rendered on a thread of this process, and the clock is the run
-// clock the window's process started, so that it goes on across every image
-// the show starts again. Scripted keys are taken here, on that clock.
+// sound are rendered on a thread of this process, and the clock is one run
+// clock in the channel, started by the first image's machine as a window's
+// own is, so that it goes on across every image the show starts again.
+// Scripted keys are taken here, on that clock.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -32,6 +33,7 @@ public:
         // A window's process that goes away takes its show with it, through
         // the normal shutdown (the setting lasts across every image).
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        channel_start_clock(channel_);
     }
 
     ~ChannelBackend() override { stop_renderer(); }

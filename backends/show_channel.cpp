@@ -53,7 +53,6 @@ ShowChannel* make_show_channel(int& fd)
     for (pthread_cond_t* cond : {&channel->to_window, &channel->to_show, &channel->to_renderer, &channel->to_device})
         pthread_cond_init(cond, &cond_attr);
     pthread_condattr_destroy(&cond_attr);
-    channel->clock_origin_ns = steady_ns();
     return channel;
 }
 
@@ -82,6 +81,13 @@ void channel_wait(ShowChannel& channel, pthread_cond_t& cond, int ms)
     until.tv_sec += ms / 1000 + until.tv_nsec / 1000000000L;
     until.tv_nsec %= 1000000000L;
     if (pthread_cond_timedwait(&cond, &channel.lock, &until) == EOWNERDEAD) pthread_mutex_consistent(&channel.lock);
+}
+
+void channel_start_clock(ShowChannel& channel)
+{
+    channel_lock(channel);
+    if (channel.clock_origin_ns == 0) channel.clock_origin_ns = steady_ns();
+    channel_unlock(channel);
 }
 
 int64_t channel_now_ns(const ShowChannel& channel) { return steady_ns() - channel.clock_origin_ns; }

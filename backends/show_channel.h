@@ -33,8 +33,9 @@ struct ShowChannel {
     // device's thread on `to_device` for the sound it asked for.
     pthread_cond_t to_window, to_show, to_renderer, to_device;
 
-    // steady_clock's count in nanoseconds at the run clock's time 0: every
-    // image of the show keeps the one clock the window's process started.
+    // steady_clock's count in nanoseconds at the run clock's time 0, set by
+    // the show's first image as its machine starts: every image after it
+    // keeps that one clock.
     int64_t clock_origin_ns;
 
     // The show's last picture and title.
@@ -82,5 +83,7 @@ void channel_unlock(ShowChannel& channel);
 // Waits on `cond` (the lock held) at most `ms` milliseconds.
 void channel_wait(ShowChannel& channel, pthread_cond_t& cond, int ms);
 
+// Starts the run clock now, unless an image before started it.
+void channel_start_clock(ShowChannel& channel);
 // Nanoseconds on the run clock now.
 int64_t channel_now_ns(const ShowChannel& channel);
