@@ -268,6 +268,9 @@ const char* const help_footer = R"(Keys:
   Right, Page Down       go to the start of the next order
   F11, Alt+Enter         fullscreen on and off
   F12                    save the screen as a PNG in the working folder
+  q, Ctrl+Q              end the show at once
+  a double click         fullscreen on and off
+  the mouse wheel        volume up and down by 10 percent a step
   closing the window     end the show at once
 
 Examples:
@@ -302,8 +305,9 @@ CommandLine read_command_line(int argc, const char* const* argv)
     app.add_option("--shots", t.shots, "Music positions ORDER:ROW to capture, comma separated")->delimiter(',');
     app.add_option("--shot-dir", options.shot_dir, "Directory for the --shots PNGs");
     app.add_option("--esc-at", t.esc_at, "Press Esc at these show times in seconds, comma separated")->delimiter(',');
-    app.add_option("--key-at", t.key_at,
-                   "Press player keys at these run times, KEY:SECONDS comma separated (space, plus, minus, m)")
+    app.add_option(
+           "--key-at", t.key_at,
+           "Press player keys at these run times, KEY:SECONDS comma separated (space, plus, minus, m, left, right)")
         ->delimiter(',');
     app.add_option("--start", t.start, "Start at ORDER, ORDER:ROW or SECONDS followed by s (such as 42s)");
     app.add_option("--end", t.end,

@@ -16,6 +16,9 @@ struct WindowInput {
     void (*scan_code)(uint8_t code) = host_push_key;
     void (*player_key)(PlayerKey key) = host_player_key;
     void (*quit)() = host_request_quit;
+    // The connection to the display server is lost: null leaves it to the
+    // display library (which ends the process); never returns.
+    void (*display_lost)() = nullptr;
 };
 // Null with a reason when the window system cannot be reached.
 std::unique_ptr<Backend> make_window_backend(const HostOptions& options, std::string& reason,

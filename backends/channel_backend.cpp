@@ -146,7 +146,7 @@ private:
         uint64_t serial = ++channel_.request_serial;
         pthread_cond_signal(&channel_.to_window);
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer_wait_ms);
-        while (channel_.answer_serial != serial && std::chrono::steady_clock::now() < give_up)
+        while (channel_.answer_serial != serial && !channel_.window_gone && std::chrono::steady_clock::now() < give_up)
             channel_wait(channel_, channel_.to_show, 100);
         bool answered = channel_.answer_serial == serial;
         bool ok = answered && channel_.answer_ok;

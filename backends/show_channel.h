@@ -49,6 +49,9 @@ struct ShowChannel {
     uint32_t input_written, input_read;
     ChannelInput input[512];
 
+    // The window's process answers nothing more (its display went away).
+    bool window_gone;
+
     // A request of the show for the device and its answer.
     DeviceRequest request;
     uint32_t request_rate;

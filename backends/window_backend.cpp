@@ -6,6 +6,7 @@
 // F12 saves a screenshot; the pointer hides when it rests. Wall-clock time.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
+#include <X11/Xlib.h>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -52,6 +53,16 @@ auto with_stderr_quiet(Action action)
         ::close(saved);
     }
     return result;
+}
+
+// What the window does when the X server goes away (the display library
+// ends the process when its handler returns).
+void (*x_connection_lost)() = nullptr;
+
+int on_x_connection_lost(Display*)
+{
+    if (x_connection_lost) x_connection_lost();
+    return 0;
 }
 
 // How long the pointer may rest over a window before it hides.
@@ -161,6 +172,17 @@ public:
                 pointer_moved_ms_ = SDL_GetTicks();
                 show_pointer();
                 break;
+            // As in common players: a double click toggles fullscreen, the
+            // wheel steps the volume.
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) toggle_fullscreen();
+                break;
+            case SDL_MOUSEWHEEL: {
+                int steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+                for (; steps > 0; --steps) input_.player_key(PlayerKey::louder);
+                for (; steps < 0; ++steps) input_.player_key(PlayerKey::quieter);
+                break;
+            }
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) input_.quit();
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -190,6 +212,11 @@ public:
         window_ =
             SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window_) return fail(reason);
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (input_.display_lost && driver && std::strcmp(driver, "x11") == 0) {
+            x_connection_lost = input_.display_lost;
+            XSetIOErrorHandler(on_x_connection_lost);
+        }
         pointer_moved_ms_ = SDL_GetTicks();
         whole_window_stale_ = true;
         Presentation asked = presentation_asked();
@@ -346,6 +373,11 @@ private:
         }
         if (event.keysym.scancode == SDL_SCANCODE_F12) {
             if (event.type == SDL_KEYDOWN && !event.repeat) screenshot();
+            return;
+        }
+        // q and Ctrl+Q quit at once; Esc stays the show's own key.
+        if (event.keysym.sym == SDLK_q) {
+            if (event.type == SDL_KEYDOWN) input_.quit();
             return;
         }
         if (player_key(event)) return;

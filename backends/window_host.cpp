@@ -174,6 +174,22 @@ void answer(Backend& window, DeviceRequest request, uint32_t rate, uint32_t& ope
     channel_unlock(*channel);
 }
 
+// The display server went away: the show ends through its normal shutdown
+// (its outputs complete), told not to wait for this process, and the run
+// ends with the code of a missing device and one line.
+[[noreturn]] void display_lost()
+{
+    channel->window_gone = true;
+    pthread_cond_broadcast(&channel->to_show);
+    std::fputs("afterglow: the display went away\n", stderr);
+    if (show_pid > 0) {
+        ::kill(show_pid, SIGTERM);
+        int status = 0;
+        ::waitpid(show_pid, &status, 0);
+    }
+    std::_Exit(exit_no_device);
+}
+
 [[noreturn]] void end_with(Backend& window, int status)
 {
     channel_lock(*channel);
@@ -208,6 +224,7 @@ void answer(Backend& window, DeviceRequest request, uint32_t rate, uint32_t& ope
     input.scan_code = send_scan_code;
     input.player_key = send_player_key;
     input.quit = send_quit;
+    input.display_lost = display_lost;
     std::string reason;
     std::unique_ptr<Backend> window = make_window_backend(window_options, reason, input);
     if (!window) {

@@ -39,9 +39,12 @@ XServer::XServer(const std::string& screen)
     else missing_ = "no X server can be started: Xvfb did not come up";
 }
 
-XServer::~XServer()
+XServer::~XServer() { stop(); }
+
+void XServer::stop()
 {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
 }

@@ -15,6 +15,8 @@ public:
     XServer& operator=(const XServer&) = delete;
     // ":N" once the server accepts clients; empty when it could not start.
     const std::string& display() const { return display_; }
+    // Stops the server now, as a display that goes away.
+    void stop();
     // Why there is no server (for a test that skips), empty when there is.
     const std::string& missing() const { return missing_; }
 

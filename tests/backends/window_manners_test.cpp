@@ -1,0 +1,132 @@
+// The window's own manners on a real X server (Xvfb; skipped, saying so,
+// where none can be started): q and Ctrl+Q end the show at once, through
+// its normal shutdown, and a display that goes away ends the run with the
+// code of a missing device and one line, its frame log complete.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/support/media_support.h"
+#include "tests/support/x_server.h"
+
+namespace {
+
+// Sets the environment for a window on `display` with the sound going
+// nowhere at a card's pace.
+void use_display(const std::string& display)
+{
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::unsetenv("SDL_VIDEODRIVER");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+}
+
+void forget_display()
+{
+    for (const char* name : {"DISPLAY", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) ::unsetenv(name);
+}
+
+// Waits until the show's window is there and shows frames; 0 if it never does.
+Window wait_for_window(Display* display, const std::string& log)
+{
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < give_up) {
+        Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, found = 0;
+        unsigned count = 0;
+        if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !found; ++i) {
+                char* name = nullptr;
+                if (XFetchName(display, children[i], &name) && name) {
+                    if (std::string(name).rfind("afterglow", 0) == 0) found = children[i];
+                    XFree(name);
+                }
+            }
+            if (children) XFree(children);
+        }
+        if (found && !read_frame_log(log).empty()) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
+void send_key(Display* display, Window window, KeySym key, unsigned state)
+{
+    for (int type : {KeyPress, KeyRelease}) {
+        XKeyEvent event{};
+        event.type = type;
+        event.display = display;
+        event.window = window;
+        event.root = DefaultRootWindow(display);
+        event.time = CurrentTime;
+        event.same_screen = True;
+        event.state = state;
+        event.keycode = XKeysymToKeycode(display, key);
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                   reinterpret_cast<XEvent*>(&event));
+        XFlush(display);
+    }
+}
+
+}  // namespace
+
+TEST(WindowManners, QAndCtrlQEndTheShowAtOnce)
+{
+    struct Case {
+        const char* name;
+        unsigned state;
+    } cases[] = {{"q", 0}, {"Ctrl+Q", ControlMask}};
+    for (const Case& c : cases) {
+        XServer server;
+        if (server.display().empty()) GTEST_SKIP() << server.missing();
+        ScratchFolder folder("window-quit");
+        const std::string log = folder.path + "/frames.log";
+        Display* display = XOpenDisplay(server.display().c_str());
+        ASSERT_NE(display, nullptr);
+        use_display(server.display());
+        ChildResult run = run_program(AFTERGLOW_EXE, {"--max-seconds", "60", "--frame-log", log}, [&](int) {
+            Window window = wait_for_window(display, log);
+            if (window) send_key(display, window, XK_q, c.state);
+        });
+        forget_display();
+        XCloseDisplay(display);
+        EXPECT_EQ(run.exit_code, 0) << c.name;
+        const std::vector<LoggedFrame> frames = read_frame_log(log);
+        ASSERT_FALSE(frames.empty()) << c.name;
+        EXPECT_LT(frames.back().ms, 30000.0) << c.name << " did not end the show";
+    }
+}
+
+TEST(WindowManners, ADisplayThatGoesAwayEndsTheRunWithOneLine)
+{
+    XServer server;
+    if (server.display().empty()) GTEST_SKIP() << server.missing();
+    ScratchFolder folder("window-lost");
+    const std::string log = folder.path + "/frames.log";
+    Display* display = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(display, nullptr);
+    bool showed = false;
+    use_display(server.display());
+    const std::string errors = folder.path + "/errors.txt";
+    ChildResult run = run_program("/bin/sh", {"-c", "exec \"$0\" --frame-log \"$1\" 2>\"$2\"", AFTERGLOW_EXE, log, errors},
+                                  [&](int) {
+                                      showed = wait_for_window(display, log) != 0;
+                                      XCloseDisplay(display);
+                                      server.stop();
+                                  });
+    forget_display();
+    ASSERT_TRUE(showed);
+    EXPECT_EQ(run.exit_code, 69);
+    const std::vector<uint8_t> said = file_bytes(errors);
+    EXPECT_EQ(std::string(said.begin(), said.end()), "afterglow: the display went away\n");
+    const std::vector<uint8_t> bytes = file_bytes(log);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), '\n') << "the frame log ends on a whole line";
+}
