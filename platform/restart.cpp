@@ -48,9 +48,10 @@ Carried read_carried()
     unsigned long long clock = 0;
     int volume = 0, muted = 0, paused = 0, log_fd = -1;
     // Taken only whole and within bounds, and the descriptor only when it is
-    // open: anything else is a run of its own.
-    if (std::sscanf(text, "%llu %d %d %d %d", &clock, &volume, &muted, &paused, &log_fd) == 5 && volume >= 0 &&
-        volume <= 100 && (log_fd < 0 || ::fcntl(log_fd, F_GETFD) >= 0)) {
+    // open: anything else is a run of its own. The pause comes last and may
+    // be left out (the page carries none).
+    int fields = std::sscanf(text, "%llu %d %d %d %d", &clock, &volume, &muted, &log_fd, &paused);
+    if (fields >= 4 && volume >= 0 && volume <= 100 && (log_fd < 0 || ::fcntl(log_fd, F_GETFD) >= 0)) {
         carried.present = true;
         carried.run_clock = clock;
         carried.volume = volume;
@@ -88,7 +89,7 @@ void restart_show(std::optional<uint16_t> start, const Carried& carried, bool fu
     if (carried.log_fd >= 0) ::fcntl(carried.log_fd, F_SETFD, 0);
     char text[96];
     std::snprintf(text, sizeof text, "%llu %d %d %d %d", static_cast<unsigned long long>(carried.run_clock),
-                  carried.volume, carried.muted ? 1 : 0, carried.paused ? 1 : 0, carried.log_fd);
+                  carried.volume, carried.muted ? 1 : 0, carried.log_fd, carried.paused ? 1 : 0);
     ::setenv(carried_variable, text, 1);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());

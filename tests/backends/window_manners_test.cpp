@@ -115,12 +115,12 @@ TEST(WindowManners, ADisplayThatGoesAwayEndsTheRunWithOneLine)
     bool showed = false;
     use_display(server.display());
     const std::string errors = folder.path + "/errors.txt";
-    ChildResult run = run_program("/bin/sh", {"-c", "exec \"$0\" --frame-log \"$1\" 2>\"$2\"", AFTERGLOW_EXE, log, errors},
-                                  [&](int) {
-                                      showed = wait_for_window(display, log) != 0;
-                                      XCloseDisplay(display);
-                                      server.stop();
-                                  });
+    ChildResult run =
+        run_program("/bin/sh", {"-c", "exec \"$0\" --frame-log \"$1\" 2>\"$2\"", AFTERGLOW_EXE, log, errors}, [&](int) {
+            showed = wait_for_window(display, log) != 0;
+            XCloseDisplay(display);
+            server.stop();
+        });
     forget_display();
     ASSERT_TRUE(showed);
     EXPECT_EQ(run.exit_code, 69);
