@@ -218,16 +218,20 @@ async function endByEsc(browser) {
   check(now.state === 'ended' && now.exitCode === 0, 'Esc did not end the show: ' + JSON.stringify(now));
 }
 
-// scripts/serve-web on a free port: {url, process, exited}.
+// scripts/serve-web on a free port: {url, process, exited}. It serves the
+// site of its own tree.
 function serveWeb() {
-  const served = spawn(path.join(root, 'scripts', 'serve-web'), ['0'], {stdio: ['ignore', 'pipe', 'inherit']});
-  const exited = new Promise((resolve) => served.once('exit', resolve));
+  const served = path.join(root, 'build-web', 'site');
+  if (path.resolve(site) !== path.resolve(served))
+    throw new Error('scripts/serve-web serves ' + served + ', not the site checked here, ' + site);
+  const server = spawn(path.join(root, 'scripts', 'serve-web'), ['0'], {stdio: ['ignore', 'pipe', 'inherit']});
+  const exited = new Promise((resolve) => server.once('exit', resolve));
   return new Promise((resolve, reject) => {
     let said = '';
-    served.stdout.on('data', (chunk) => {
+    server.stdout.on('data', (chunk) => {
       said += chunk;
       const match = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(said);
-      if (match) resolve({url: match[0], process: served, exited});
+      if (match) resolve({url: match[0], process: server, exited});
     });
     exited.then((code) => reject(new Error('serve-web ended with ' + code + ': ' + said)));
   });
@@ -574,7 +578,7 @@ const cases = [
       noProblems(browser, 'a play of ' + wasm);
     }
   }],
-  ['once the page says it is ready, the show plays with sound with the server gone; the server sends it gzipped, kept and checked', async (browser, url, slowUrl, missingUrl, server) => {
+  ['once the page says it is ready, the show plays with sound with the server gone; the server sends it gzipped, kept and checked', async (browser) => {
     const served = await serveWeb();
     let stopped = false;
     try {
