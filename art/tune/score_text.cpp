@@ -56,6 +56,9 @@ channels: kick=kick snare=clap bass=bass lead=lead pad=pad arp=pluck fx=crash ha
 phrase four:      x . . . x . . . x . . . x . . .
 phrase fourpush:  x . . . x . . . x . . x~C18 x . . .
 phrase fourlift:  x . . . x . . . x . . . x . x~C1C .
+# A soft kick on the beats for the bars the full kick leaves, so the beats
+# still strike.
+phrase fourlight: x~C0C . . . x~C0C . . . x~C0C . . . x~C0C . . .
 # The clap on the right, with an open hat on the downbeats that it chokes and
 # a closed one on row 7; the snare on row 7 is on the hats lane, on the left.
 phrase back:      x@openhat~C14 . . . x@clap . . x@hat~C22 x@openhat~C20 . . . x@clap . . .
@@ -64,6 +67,7 @@ phrase fill:      x@openhat~C14 . . . x@clap . . x@hat~C22 x@openhat~C20 . . . x
 phrase fillroll:  x@openhat~C14 . . . x@clap . . x@hat~C22 x@openhat~C20 . x~C14 x~C18 x@clap x@snare~C1C x~C20 x~C24
 phrase hats:      x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . . . x~C20 . x@openhat~C26 .
 phrase hatspush:  x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . . . x~C20 . x@openhat~C26 x@hat~C08
+phrase hatslight: x@hat~C0C . . . x~C10 . x@openhat~C0C x@snare~C18 x@hat~C0C . . . x~C10 . x@openhat~C10 .
 phrase hatsopen:  x@hat~C1A . . . x~C1E . x@openhat~C1E x@snare~EC4 x@hat~C1A . . . x~C1E . x@openhat~C1E x@hat~C0C
 phrase pick:      A-2~C2A . E-3~C16 . C-3~C25 . E-3~C1E A-2~C18 A-2~C2A . E-3~C16 . C-3~C25 . E-3~C1E .
 # The same figure over G major, with its B.
@@ -75,22 +79,27 @@ phrase hook:      A-2 . . C-3 . . E-3 . A-3 . . G-3 . . E-3 .
                   G-3 . . E-3 . . C-3 . G-2 . . C-3 . . E-3 .
                   D-3 . . B-2 . . G-2 . D-3 . . . . E-3 ~442 ~442
 # Stabs answering the hook on rows 6, 8 and 14 of every bar.
-phrase hookstabs3: x~C20 . . . . . A-2@stab~C1C . A-2~C22 . . . . . A-2~C22 . | . . . . . . F-2@stabmaj~C1C . F-2~C22 . . . . . F-2~C22 .
-                   . . . . . . C-3@stabmaj~C1C . C-3~C22 . . . . . C-3~C22 .
-phrase hookstabs:  $hookstabs3 | . . . . . . G-2@stabmaj~C1C . G-2~C22 . . . . . G-2~C22 .
+phrase hookstabs3: x~C20 . . . . . A-2@stab~C18 . A-2~C1E . . . . . A-2~C1E . | . . . . . . F-2@stabmaj~C18 . F-2~C1E . . . . . F-2~C1E .
+                   . . . . . . C-3@stabmaj~C18 . C-3~C1E . . . . . C-3~C1E .
+phrase hookstabs:  $hookstabs3 | . . . . . . G-2@stabmaj~C18 . G-2~C1E . . . . . G-2~C1E .
 # A counter-line on the pluck, on rows 4, 7 and 12 between the hook's notes:
 # the chord's fifth, third and root above it.
 phrase counter:   = . . . E-3~C22 . . C-3~C1A . . . . A-3~C22 . . . | . . . . C-3~C22 . . A-2~C1A . . . . F-3~C22 . . .
                   . . . . G-3~C22 . . E-3~C1A . . . . C-3~C22 . . . | . . . . D-3~C22 . . B-2~C1A . . . . G-3~C22 . . .
 phrase roll:      = . A-2~C18 . = . A-1~EC5 A-2~EC5 . . A-2~C18 . = . A-1~EC5 .
 phrase rolls:     $roll | $roll-4 | $roll+3 | $roll-2
+# The roll under a boom on its downbeat.
+phrase boomroll:  x@boom~C24 . A-2@bass~C18 . = . A-1~EC5 A-2~EC5 . . A-2~C18 . = . A-1~EC5 .
 # Driving octaves, for the last peak.
 phrase drive:     A-1~EC4 . A-2~C14 . A-1~EC4 . A-2~EC3 A-1~EC4 . . A-2~C14 . A-1~EC4 . A-2~EC3 .
 phrase chords:    A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
                   C-2@padmaj . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
-# The climax's stabs and crashes.
-phrase climaxstabs: x~C24 . . . . . A-2@stab~C24 . A-2~C26 . . . . . A-2~C26 . | x@crash~C18 . . . . . F-2@stabmaj~C24 . F-2~C26 . . . . . F-2~C26 .
-                    x@crash~C18 . . . . . C-3@stabmaj~C24 . C-3~C26 . . . . . C-3~C26 . | x@crash~C18 . . . . . G-2@stabmaj~C24 . G-2~C26 . . . . . G-2~C26 .
+# The climax's stabs and crashes, a bar to each chord.
+phrase stabsam:    x~C24 . . . . . A-2@stab~C24 . A-2~C26 . . . . . A-2~C26 .
+phrase stabsf:     x@crash~C18 . . . . . F-2@stabmaj~C24 . F-2~C26 . . . . . F-2~C26 .
+phrase stabsc:     x@crash~C18 . . . . . C-3@stabmaj~C24 . C-3~C26 . . . . . C-3~C26 .
+phrase stabsg:     x@crash~C18 . . . . . G-2@stabmaj~C24 . G-2~C26 . . . . . G-2~C26 .
+phrase crashonly:  x@crash~C18 . . . . . . . . . . . . . . .
 # A riser: noise swept up with portamento while its volume climbs from nothing,
 # silent on the last row so the downbeat after it lands in the clear.
 phrase rise:      x@riser~C00 [ ~112 ~A10 ~112 ]4 ~112 ~A10 =
@@ -142,13 +151,13 @@ fx:    $bar | $bar | $bar | $rise
 # ---------------------------------------------------------------------------
 # Order 1: the main groove. Four on the floor, clap on two and four with a
 # snare on row 7, the rolling offbeat bass, plucked eighths and a slow lead
-# line E - F - E - D over Am - Dm - Am - G; the kick, bass and hats drop
-# out of the last bar but for the kick's downbeat and pickup, under the fill.
+# line E - F - E - D over Am - Dm - Am - G; in the last bar the bass drops
+# out and the kick and hats fall to a tick under the fill.
 pattern 1:
-kick:  v24 $four | $four | $four | x . . . . . . . . . . . x~C18 . x~C1C .
+kick:  v20 $four | $four | $four | x . . . x~C0C . . . x~C0C . . . x~C0C . x~C14 .
 snare: $back | $back | $backghost | $fill
 bass:  $roll | $roll+5 | $roll | = . . . . . . . . . . . . . . .
-hats:  $hats | $hats | $hats | $bar
+hats:  $hats | $hats | $hats | $hatslight
 lead:  E-3~C18 . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
        F-3~C18 . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
        E-3~C18 . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
@@ -159,14 +168,14 @@ arp:   $pick | $pick+5 | $pick | $pickmaj
 fx:    x~C14 . . . . . . . . . . . . . . . | $bar | $bar | $bar
 
 # ---------------------------------------------------------------------------
-# Order 2: the hook. The lead plays it over bass, hats and stabs, the kick
-# coming in on the third bar, echoed a dotted eighth later on the right, well under
+# Order 2: the hook. The lead plays it over bass and stabs, soft hats and a
+# soft kick, the full beat coming in on the third bar, echoed a dotted eighth later on the right, well under
 # the line; stabs answer on rows 6, 8 and 14 of every bar.
 pattern 2:
-kick:  $bar | $bar | v24 $four | $fourlift
+kick:  $fourlight | $fourlight | v20 $four | $fourlift
 snare: $back | $backghost | $back | $fillroll
 bass:  $rolls
-hats:  $hats | $hats | $hats | $hatspush
+hats:  $hatslight | $hatslight | $hats | $hatspush
 lead:  v1E $hook
 pad:   v10 $chords
 arp:   echo lead 3 0E
@@ -175,17 +184,17 @@ fx:    $hookstabs
 # ---------------------------------------------------------------------------
 # Order 3: the hook again, now over the full kick with a pushed bar, ghost
 # snares and open hats, and the pluck's counter-line on the right in place
-# of the echo; the kick, bass, hats and stabs stop after the last bar's
-# downbeat.
+# of the echo; after the last bar's downbeat the bass and stabs stop and
+# the kick and hats fall to a tick.
 pattern 12:
-kick:  v24 $four | $fourpush | $four | x . . . . . . . . . . . . . . .
-snare: $backghost | $back | $backghost | $fillroll
+kick:  v20 $four | $fourpush | $four | x . . . x~C0C . . . x~C0C . . . x~C0C . . .
+snare: $backghost | $back | $backghost | $back
 bass:  $roll | $roll-4 | $roll+3 | G-1~C14 . . . . . . . = . . . . . . .
-hats:  $hatsopen | $hats | $hatsopen | $bar
+hats:  $hatsopen | $hats | $hatsopen | $hatslight
 lead:  v1E $hook
 pad:   v10 $chords
 arp:   @pluck $counter
-fx:    $hookstabs3 | G-2@stabmaj~C1C . . . . . . . . . . . . . . .
+fx:    $hookstabs3 | G-2@stabmaj~C18 . . . . . . . . . . . . . . .
 
 # ---------------------------------------------------------------------------
 # Order 4: breakdown under the reveal. No kick: F - G - Em - Am breathing on
@@ -216,16 +225,16 @@ fx:    $bar | $bar | $bar | x@hat~C0A x~C05 x~C0C x~C05 x~C12 x~C06 x~C0C x~C12 
 # ---------------------------------------------------------------------------
 # Order 5: the lift. Dm - Em - F - G rising; the emblem is stamped on every
 # beat, so a chord stab lands on every beat and on rows 6 and 14, louder bar
-# by bar, and the kick comes in on the second bar and grows; driving octave
+# by bar, and the kick and hats grow from a tick in the first bar; driving octave
 # bass, eighth hats; the lead climbs through each chord in 3-3-2.
 pattern 4:
-kick:  $bar | v20 $four | v2C $four | v34 $fourlift
+kick:  $fourlight | v20 $four | v2C $four | v34 $fourlift
 snare: $back | $backghost | $back | $fillroll
 bass:  [ D-2~EC5 . D-3~C14 . D-2~EC5 . D-3~EC5 D-2~EC5 . . D-3~C14 . D-2~EC5 . D-3~EC5 . ]1
        [ E-2~EC5 . E-3~C14 . E-2~EC5 . E-3~EC5 E-2~EC5 . . E-3~C14 . E-2~EC5 . E-3~EC5 . ]1
        [ F-1~EC5 . F-2~C14 . F-1~EC5 . F-2~EC5 F-1~EC5 . . F-2~C14 . F-1~EC5 . F-2~EC5 . ]1
        [ G-1~EC5 . G-2~C14 . G-1~EC5 . G-2~EC5 G-1~EC5 . . G-2~C14 . G-1~EC5 . G-2~EC5 . ]1
-hats:  . . . . . . . x@snare~EC4 . . . . . . . . | $hatsopen | $hatsopen | $hatsopen
+hats:  $hatslight | $hatsopen | $hatsopen | $hatsopen
 lead:  v12 D-3 . . F-3 . . A-3 . ~442 ~442 ~442 ~442 G-3 . E-3 .
        v1C E-3 . . G-3 . . B-3 . ~442 ~442 ~442 ~442 A-3 . G-3 .
        A-2 . . C-3 . . F-3 . ~442 ~442 ~442 ~442 A-3 . F-3 .
@@ -243,14 +252,15 @@ fx:    x~C1A . . . D-3@stab~C10 . D-3~C12 . D-3~C10 . . . D-3~C10 . D-3~C12 .
 # clap on 8 on both sides after a snare, toms falling on rows 4, 7 and 12 with
 # an open hat over those on 4 and 12; the lead sings over it on the same rows,
 # its echo stopping at each bar line; kick and bass soft for two bars, then
-# full; the last bar drops the kick, rolls and rises into the climax.
+# full; in the last bar the kick falls back, rolls and rises into the
+# climax.
 pattern 5:
 kick:  v20 [ x@kick . . . . . x . x@clap~C20 . . . . . x@kick~C1C . ]2 | v30 x@kick . . . . . x . x@clap~C2C . . . . . x@kick~C28 .
-       . . . . . . . . x@clap~C20 . . . . . . .
+       . . . . . . x~C10 . x@clap~C20 . . . . . x@kick~C10 .
 snare: [ . . . . x@openhat~C1C . . x@snare~EC4 x@clap~C14 . . . x@openhat~C1C . . . ]3 | $sroll
 bass:  v10 A-1 . . . . . A-2 A-1 . . . . . . A-2 . | G-1 . . . . . G-2 G-1 . . . . . . G-2 .
        v1C F-1 . . . . . F-2 F-1 . . . . . . F-2 . | E-2 . . . . . E-1 E-2 . . . . . . E-1 .
-hats:  [ . . . . G-2@tom~C34 . . E-2~C34 . . . . C-2~C34 . . . ]3
+hats:  [ . . . . G-2@tom~C24 . . E-2~C24 . . . . C-2~C24 . . . ]2 . . . . G-2@tom~C34 . . E-2~C34 . . . . C-2~C34 . . .
        . . . . G-2~C1C . . E-2~C1C . . C-2~C10 . C-2~C14 . C-2~C12 C-2~C18
 lead:  v1C C-3 . ~442 ~442 ~442 ~442 B-2 C-3 ~442 ~442 ~442 ~442 E-3 . ~442 ~442
        D-3 . ~442 ~442 ~442 ~442 C-3 B-2 ~442 ~442 ~442 ~442 D-3 . ~442 ~442
@@ -265,31 +275,32 @@ fx:    x~C10 . . . . . . . . . . . . . . . | $bar | $bar | $rise
 # Order 7: the climax. Everything: a boom, the pads at once, the long lead
 # melody E D E A / A G F E / E D C D E / D C B with vibrato, the hook
 # underneath on the pluck an octave down, stabs on rows 6, 8 and 14, a crash
-# on every bar; the kick, bass and hats stop for the last bar under a snare
-# roll.
+# on every bar, the boom on the bass; for the last bar the bass and stabs
+# stop and the kick and hats fall to a tick under a snare roll.
 pattern 6:
-kick:  v30 x@boom~C24 . . . x@kick . . . x . . . x . . . | $four | $four | x . . . . . . . . . . . . . . .
+kick:  v2A $four | $four | $four | $fourlight
 snare: $back | $back | $backghost | $sroll
-bass:  $roll | $roll-4 | $roll+3 | = . . . . . . . . . . . . . . .
-hats:  $hatspush | $hatspush | $hatspush | $bar
+bass:  $boomroll | $roll-4 | $roll+3 | = . . . . . . . . . . . . . . .
+hats:  $hatspush | $hatspush | $hatspush | $hatslight
 lead:  v34 $theme
-pad:   v1C $chords
+pad:   v24 $chords
 arp:   v2B $hook-12
-fx:    $climaxstabs
+fx:    $stabsam | $stabsf | $stabsc | $crashonly
 
 # ---------------------------------------------------------------------------
 # Order 8: the climax again, the pluck's counter-line over the melody in
-# place of the hook, ghost snares and open hats; the kick and bass leave the
-# third bar and come back for the push into the next section.
+# place of the hook, ghost snares and open hats; the bass and stabs leave
+# the third bar and the kick falls to a tick there, all back for the push
+# into the next section.
 pattern 13:
-kick:  v30 x@boom~C24 . . . x@kick . . . x . . . x . . . | $four | $bar | $fourlift
+kick:  v2A $four | $four | $fourlight | $fourlift
 snare: $back | $backghost | $back | $fillroll
-bass:  $roll | $roll-4 | = . . . . . . . . . . . . . . . | $roll-2
+bass:  $boomroll | $roll-4 | = . . . . . . . . . . . . . . . | $roll-2
 hats:  $hatsopen
 lead:  v34 $theme
-pad:   v1C $chords
+pad:   v24 $chords
 arp:   @pluck $counter
-fx:    $climaxstabs
+fx:    $stabsam | $stabsf | $crashonly | $stabsg
 
 # ---------------------------------------------------------------------------
 # Order 9: new energy for the second tunnel. Dm - F - Am - G over a
@@ -318,13 +329,13 @@ fx:    x~C20 . . . . . D-3@stab~C1C . . . . . . . D-3~C18 . | . . . . . . F-2@st
 # Order 10: the last peak under the greetings. The climax melody a third time,
 # now over Am - F - C - E with driving octaves in the bass, a second lead a
 # third below on the right and a new ending that turns to E; crash and
-# stabs on every bar; the kick, bass and hats rest in the third bar, then
-# push into the finale.
+# stabs on every bar; in the third bar the bass rests and the kick and hats
+# fall to a tick, then all push into the finale.
 pattern 8:
-kick:  v30 $four | $fourlift | $bar | $fourlift
+kick:  v30 $four | $fourlift | $fourlight | $fourlift
 snare: $backghost | $back | $backghost | x@clap . x@snare~C14 . x@clap . x@snare~C18 x~C2C x@clap . x@snare~C14 x~C18 x@clap x@snare~C1C x~C20 x~C24
 bass:  $drive | $drive-4 | = . . . . . . . . . . . . . . . | $drive-5
-hats:  $hatspush | $hatspush | $bar | $hatspush
+hats:  $hatspush | $hatspush | $hatslight | $hatspush
 lead:  v26 $theme3 | D-3 . ~441 ~441 ~441 ~441 C-3 . B-2 . ~441 ~441 G#2 . B-2 .
 pad:   v14 A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
        C-2@padmaj . . . . . . . . . . . . . . . | E-2@padmaj . . . . . . . . . . . . . . .

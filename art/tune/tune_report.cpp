@@ -50,6 +50,34 @@ std::vector<uint8_t> read_file(const char* path)
 
 double db(double v) { return v > 0.0 ? 20.0 * std::log10(v) : -999.0; }
 
+// The figures the tune is held to, gathered by the tables as they measure
+// and printed together at the end: what, the worst value, the limit, met.
+struct Target {
+    std::string what;
+    double value;
+    double limit;
+    bool at_most;  // the value may not exceed the limit (else: may not fall below it)
+};
+std::vector<Target> targets;
+
+void hold(const std::string& what, double value, double limit, bool at_most)
+{
+    targets.push_back(Target{what, value, limit, at_most});
+}
+
+void targets_table()
+{
+    std::printf("\ntargets (worst value against its limit)\n");
+    int missed = 0;
+    for (const Target& t : targets) {
+        bool met = t.at_most ? t.value <= t.limit : t.value >= t.limit;
+        missed += !met;
+        std::printf("  %-66s %8.2f %s %6.2f  %s\n", t.what.c_str(), t.value, t.at_most ? "<=" : ">=", t.limit,
+                    met ? "met" : "MISSED");
+    }
+    std::printf("%d of %zu targets met\n", static_cast<int>(targets.size()) - missed, targets.size());
+}
+
 // The frames of a 16-bit stereo PCM WAV file, as another player renders the
 // module; its rate must be the show's.
 Stereo read_wav(const char* path)
@@ -144,6 +172,9 @@ void loudness_table(const Stereo& spline, const Stereo& linear, const Grid& g)
         return integrated_loudness(k, g.order_start(from), g.order_start(to + 1) - g.order_start(from));
     };
     double climax = span(7, 8);
+    hold("whole show: loudness range, LU", loudness_range(k, 0, all), 6.0, false);
+    hold("whole show: true peak, dBTP", db(std::max(true_peak(spline, 0, all), true_peak(linear, 0, all))), -1.0, true);
+    hold("climax (orders 7-8) over orders 1-3, LU", climax - span(1, 3), 2.5, false);
     std::printf("orders 0-12: %.1f LUFS, loudness range %.1f LU, true peak %.2f dBTP spline, %.2f linear\n",
                 integrated_loudness(k, 0, all), loudness_range(k, 0, all), db(true_peak(spline, 0, all)),
                 db(true_peak(linear, 0, all)));
@@ -171,6 +202,7 @@ void loudness_table(const Stereo& spline, const Stereo& linear, const Grid& g)
         if (o == 5) lift_rise = bar[3] - bar[0];
     }
     std::printf("the lift (order 5) rises %+.1f LU from its first bar to its last\n", lift_rise);
+    hold("the lift (order 5): last bar over first, LU", lift_rise, 2.0, false);
 }
 
 // The harmony of every bar, from the pattern data: the chord is the pad
@@ -296,6 +328,42 @@ void harmony_table(const std::vector<uint8_t>& mod)
         std::printf("%5d %s\n", o, line.empty() ? " none" : line.c_str());
     }
     std::printf("bars or notes outside their chord: %d\n", faults);
+    hold("bars or held notes outside their chord", faults, 0, true);
+}
+
+// What the module's own data must hold: the repeated sections varied on two
+// channels or more, standard periods only, a note on every retrigger row.
+void module_checks(const std::vector<uint8_t>& mod)
+{
+    int fewest = 8;
+    for (auto [first, second] : {std::pair{2, 3}, std::pair{7, 8}}) {
+        int differing = 0;
+        for (int ch = 0; ch < 8; ++ch) {
+            bool same = true;
+            for (int r = 0; r < 64; ++r) {
+                CellView a = cell_of(mod, first, r, ch), b = cell_of(mod, second, r, ch);
+                same =
+                    same && a.sample == b.sample && a.period == b.period && a.effect == b.effect && a.param == b.param;
+            }
+            differing += !same;
+        }
+        fewest = std::min(fewest, differing);
+    }
+    int off_table = 0, bare_retriggers = 0;
+    for (int o = 0; o < 14; ++o) {
+        for (int r = 0; r < 64; ++r) {
+            for (int ch = 0; ch < 8; ++ch) {
+                CellView c = cell_of(mod, o, r, ch);
+                bool standard = c.period == 0;
+                for (int n = 0; n < 36 && !standard; ++n) standard = note_period(n) == c.period;
+                off_table += !standard;
+                bare_retriggers += c.effect == 0xE && (c.param >> 4) == 0x9 && c.period == 0;
+            }
+        }
+    }
+    hold("channels on which orders 3 and 8 differ from 2 and 7 (fewest)", fewest, 2, false);
+    hold("notes off the standard period table", off_table, 0, true);
+    hold("retrigger rows without a note", bare_retriggers, 0, true);
 }
 
 // Each order's loudness in another player's rendering against libxmp's, once
@@ -314,6 +382,7 @@ void compare_table(const Stereo& ours, const Stereo& other, const Grid& g)
         std::printf("%5d  %6.1f %6.1f %+5.1f\n", o, here, there, there - here);
     }
     std::printf("widest difference %.1f LU\n", widest);
+    hold("another player: widest order loudness difference, LU", widest, 1.0, true);
 }
 
 // Rows of an order on which some channel strikes the kick (sample 1).
@@ -340,6 +409,7 @@ void image_table(const std::vector<uint8_t>& mod, const Stereo& s, const Grid& g
 {
     Stereo k = k_weighted(s);
     Stereo low = low_passed(s, 120.0);
+    double worst_side = -1e9, worst_low = 0.0, least_move = 1e9;
     std::printf(
         "\nimage and movement\norder  side-mid dB  kick rows: L-R dB below 120 Hz, widest (rows)  short-term LUFS "
         "min    max   moves\n");
@@ -361,9 +431,16 @@ void image_table(const std::vector<uint8_t>& mod, const Stereo& s, const Grid& g
             lo = std::min(lo, l);
             hi = std::max(hi, l);
         }
-        std::printf("%5d  %11.1f  %+8.1f (%2zu)                                  %6.1f %6.1f %6.1f\n", o,
-                    side_to_mid(s, first, end - first), widest, rows.size(), lo, hi, hi - lo);
+        double side = side_to_mid(s, first, end - first);
+        std::printf("%5d  %11.1f  %+8.1f (%2zu)                                  %6.1f %6.1f %6.2f\n", o, side, widest,
+                    rows.size(), lo, hi, hi - lo);
+        worst_side = o >= 1 && o <= 10 ? std::max(worst_side, side) : worst_side;
+        worst_low = std::max(worst_low, std::fabs(widest));
+        least_move = std::min(least_move, hi - lo);
     }
+    hold("side against mid, orders 1-10, dB", worst_side, -6.0, true);
+    hold("kick rows: |left - right| below 120 Hz, dB", worst_low, 3.0, true);
+    hold("short-term loudness movement inside each order, LU", least_move, 1.5, false);
 }
 
 // `rows_of`: an order whose every row strength is printed, or -1.
@@ -413,6 +490,7 @@ void onset_table(const Stereo& s, const Grid& g, int rows_of)
         }
         std::printf("%5d  %6.3f  %6d/%-2d         %d/%d          %s\n", o, median, strong, hit, s7, hit7, weak.c_str());
     }
+    hold("picture rows that are weak onsets", total_hit - total_strong, 0, true);
     std::printf("all: %d of %d picture rows strong (%.0f%%), row 7: %d of %d\n", total_strong, total_hit,
                 100.0 * total_strong / total_hit, strong7, total7);
 }
@@ -522,10 +600,13 @@ void channel_table(const std::vector<uint8_t>& mod, const Grid& g)
                                    g.order_start(to + 1) - g.order_start(from));
     };
     double kick = loudness_of(0, 7, 8), lead = loudness_of(3, 7, 8), clap = loudness_of(1, 7, 8);
+    double echo = loudness_of(3, 2, 2) - loudness_of(5, 2, 2);
     std::printf("climax (orders 7-8): kick %+.1f LU over the lead, clap %+.1f LU against the kick\n", kick - lead,
                 clap - kick);
-    std::printf("hook (orders 2-3): the echo (channel 5) %.1f LU under the dry lead (channel 3)\n",
-                loudness_of(3, 2, 3) - loudness_of(5, 2, 3));
+    std::printf("hook (order 2): the echo (channel 5) %.1f LU under the dry lead (channel 3)\n", echo);
+    hold("climax: kick over the lead, LU", kick - lead, 3.0, true);
+    hold("climax: |clap - kick|, LU", std::fabs(clap - kick), 4.0, true);
+    hold("hook: the echo under the dry lead, LU", echo, 6.0, false);
     // A sound held over a section change: a channel that strikes nothing on
     // the first row of an order (no note, no volume 0, no cut) yet is heard in
     // its first two rows.
@@ -606,6 +687,13 @@ int main(int argc, char** argv)
             write_wav(wav_path, heard, show_rate);
         }
         Stereo s = to_stereo(spline.frames, show_rate);
+        // Order 13 begins as the show stops the music; a player that goes on
+        // plays it through: nothing may sound there.
+        double after = 0.0;
+        for (size_t i = 2 * g.end; i < spline.frames.size(); ++i)
+            after = std::max(after, std::fabs(spline.frames[i] / 32768.0));
+        hold("after the last chord (order 13 played through): peak, dBFS", db(after), -90.0, true);
+        module_checks(mod);
         loudness_table(s, to_stereo(linear.frames, show_rate), g);
         image_table(mod, s, g);
         onset_table(s, g, rows_of);
@@ -613,6 +701,7 @@ int main(int argc, char** argv)
         harmony_table(mod);
         if (channels) channel_table(mod, g);
         if (compare_path) compare_table(s, read_wav(compare_path), g);
+        targets_table();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tune_report: %s\n", e.what());
         return 1;
