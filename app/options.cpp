@@ -209,6 +209,13 @@ void check_combinations(const CLI::App& app, const HostOptions& options)
     if (record && options.codec != VideoCodec::ffv1 && options.size &&
         (options.size->width % 2 || options.size->height % 2))
         throw Refusal{"--size: h264 and vp9 need an even width and height"};
+    // The share file keeps each pixel a square block of even side, so that
+    // each pair of chroma samples lies inside one pixel.
+    if (record && options.codec == VideoCodec::h264 && options.size &&
+        (options.size->width % 640 || options.size->width * 5 != options.size->height * 8))
+        throw Refusal{"--size: h264 records the screen at an even whole scale: 640x400, 1280x800, 1920x1200, ..."};
+    if (record && options.codec == VideoCodec::h264 && app.count("--scale"))
+        throw Refusal{"--scale does nothing with h264: its picture is the whole screen at an even whole scale"};
     if (options.silent && options.no_sound) throw Refusal{"--silent and --no-sound ask for different shows: give one"};
     bool device = !options.headless && !record && !wav && !options.no_sound && !options.silent;
     if (app.count("--volume") && !device)
@@ -240,8 +247,8 @@ void check_combinations(const CLI::App& app, const HostOptions& options)
         throw Refusal{"--end must come after " +
                       std::string(options.start || options.start_seconds ? "--start" : "the show's start") +
                       ": the part would hold no frame"};
-    if (app.count("--jobs") && (!record || options.codec != VideoCodec::ffv1))
-        throw Refusal{"--jobs needs --record with the lossless ffv1: only that record is encoded in parts"};
+    if (app.count("--jobs") && (!record || options.codec == VideoCodec::vp9))
+        throw Refusal{"--jobs needs --record with ffv1 or h264: only those records are encoded in parts"};
     if (options.silent && (options.headless || record || wav))
         throw Refusal{"--silent does nothing with --headless, --record or --wav: they never open an audio device"};
 }
@@ -323,14 +330,15 @@ CommandLine read_command_line(int argc, const char* const* argv)
                    "Run headless and write a video of every retrace with the tune to FILE (through ffmpeg)");
     app.add_option("--codec", t.codec, "Video codec of --record: ffv1 (lossless, default), h264 (.mp4) or vp9 (.webm)");
     app.add_option("--size", t.size,
-                   "WIDTHxHEIGHT of the video (default 1600x1200), of the shots (default 320x200) and of the window");
+                   "WIDTHxHEIGHT of the video (default 1600x1200, h264 1280x800), of the shots (default 320x200) and "
+                   "of the window");
     app.add_option(
         "--scale", t.scale,
         "integer (default): 320 x 240 times the largest whole number that fits; fit: the largest 4:3 picture");
     app.add_option("--fps", t.fps,
                    "Video frames a second, each the screen shown at its instant (default: every retrace)");
     app.add_option("--jobs", t.jobs,
-                   "Processes that encode the lossless record in parts at once (default: one per core)");
+                   "Processes that encode the ffv1 or h264 record in parts at once (default: one per core)");
     app.add_option("--wav", options.wav, "Run headless and write the tune as heard, 16-bit stereo, to FILE");
 
     app.footer(help_footer);

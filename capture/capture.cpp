@@ -1,9 +1,9 @@
 // The record and the WAV capture. Reads the VGA state as the clock passes
 // each retrace and the frames the audio output renders on the clock; writes
 // raw frames into an ffmpeg encoder and the sound into a WAV file, then muxes
-// the two into the record. The lossless record is encoded in parts by
-// workers once the run is over (record_parts.h); a worker encodes only its
-// segment's frames. Temporary files lie next to the output and are removed
+// the two into the record. The lossless record and the share file are
+// encoded in parts by workers once the run is over (record_parts.h); a
+// worker encodes only its segment's frames. Temporary files lie next to the output and are removed
 // on every way out.
 #include "capture/capture.h"
 
@@ -25,6 +25,7 @@
 #include "capture/record_parts.h"
 #include "capture/record_progress.h"
 #include "capture/wav_writer.h"
+#include "capture/yuv420_frame.h"
 #include "platform/machine.h"
 
 namespace {
@@ -81,6 +82,11 @@ struct Capture {
     bool encoding = true;
     uint32_t jobs = 1;
     uint64_t keep_from = 0, keep_to = UINT64_MAX;
+    // The share file comes in segments of this many frames from the first
+    // on, each begun by a fresh encoder, whether workers encode them or, in
+    // one process, this run (then `segments` are the ones begun).
+    uint64_t segment_frames = 0;
+    std::vector<EncodedPart> segments;
     std::string parts_folder, parts_list, exit_part;
     std::string worker_file;
 };
@@ -139,6 +145,10 @@ std::string frame_rate_text()
     return std::to_string(units_per_second / divisor) + "/" + std::to_string(retrace_period / divisor);
 }
 
+// What the encoder is sent: the share file's picture converted here, any
+// other as 32-bit RGB.
+std::string input_pixel_format() { return capture.codec == VideoCodec::h264 ? "yuv420p" : "bgr0"; }
+
 std::string size_text()
 {
     return std::to_string(capture.layout.size.width) + "x" + std::to_string(capture.layout.size.height);
@@ -168,23 +178,41 @@ std::string to_bt709_420()
            "[y_moved][u_sub][v_sub]mergeplanes=0x001020:yuv420p";
 }
 
+// The share file's key frames: one every 4 s, each the first of a segment.
+uint64_t share_segment_frames()
+{
+    if (capture.fps) return 4 * uint64_t(capture.fps);
+    return (8 * units_per_second + retrace_period) / (2 * retrace_period);
+}
+
+// Encoder threads of each share file segment: fixed, so that its coding is
+// the same however many workers run, and few, so that they use the cores
+// well side by side.
+constexpr const char* share_encoder_threads = "2";
+
+// The share file: the frames come converted (yuv420_frame.h) at a whole
+// scale, marked with the sample aspect ratio that shows them at 4:3. High
+// profile at level 4.2 with a bounded rate, which hardware decoders want:
+// the peak rate within the level's bound; the preset and the rate factor
+// are the cheapest found at the quality wanted. Psy-rd and AQ as for
+// animation keep the flat areas and the hard edges.
+std::vector<std::string> share_video_args()
+{
+    // clang-format off
+    return {"-c:v", "libx264", "-preset", "medium", "-tune", "animation", "-crf", "19", "-profile:v", "high",
+            "-level:v", "4.2", "-maxrate", "50M", "-bufsize", "62500k", "-g", std::to_string(capture.segment_frames),
+            "-threads", share_encoder_threads, "-vf", "setsar=5/6", "-pix_fmt", "yuv420p", "-colorspace", "bt709",
+            "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
+    // clang-format on
+}
+
 std::vector<std::string> video_codec_args()
 {
     const std::vector<std::string> to_420 = {"-vf",         to_bt709_420(), "-pix_fmt",         "yuv420p",
                                              "-colorspace", "bt709",        "-color_primaries", "bt709",
                                              "-color_trc",  "bt709",        "-color_range",     "tv"};
     std::vector<std::string> args;
-    if (capture.codec == VideoCodec::h264) {
-        // High profile at level 4.2 with a bounded rate, which hardware
-        // decoders want: at most 4 reference frames at this size, the peak
-        // rate within the level's bound. The slowest preset and a key frame
-        // every 10 s keep the file small; psy-rd and AQ as for animation
-        // keep the flat areas and the hard edges.
-        // clang-format off
-        args = {"-c:v", "libx264", "-preset", "veryslow", "-tune", "animation", "-crf", "19", "-profile:v", "high",
-                "-level:v", "4.2", "-maxrate", "50M", "-bufsize", "62500k", "-g", "700"};
-        // clang-format on
-    }
+    if (capture.codec == VideoCodec::h264) return share_video_args();
     if (capture.codec == VideoCodec::vp9) {
         // clang-format off
         args = {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good", "-cpu-used", "4", "-row-mt", "1",
@@ -223,6 +251,7 @@ void remove_temporaries()
         remove_file(*path);
     if (!capture.parts_folder.empty()) {
         remove_part_files();
+        for (const EncodedPart& segment : capture.segments) remove_file(segment.file);
         remove_file(capture.exit_part);
         remove_file(capture.parts_list);
         ::rmdir(capture.parts_folder.c_str());
@@ -333,24 +362,47 @@ bool frame_changed()
            std::memcmp(capture.pixels_of.data() + screen_bytes, host_dac(), palette_bytes) != 0;
 }
 
+void start_encoder(const std::string& file);
+
+// The next segment of the share file encoded in this run: a fresh encoder.
+bool start_segment(std::string& error)
+{
+    if (!capture.segments.empty() && !capture.encoder.finish(error)) return false;
+    char name[32];
+    std::snprintf(name, sizeof name, "/segment-%04zu.nut", capture.segments.size());
+    capture.segments.push_back({capture.parts_folder + name, 0});
+    start_encoder(capture.segments.back().file);
+    return true;
+}
+
+[[noreturn]] void encoder_stopped(const std::string& why)
+{
+    report("ffmpeg stopped while recording " + capture.record + ": " + in_users_terms(why));
+    host_exit(exit_no_device);
+}
+
 void send_frame()
 {
     if (!capture.encoding || capture.video_frames < capture.keep_from) {
         ++capture.video_frames;
         return;
     }
+    std::string error;
+    if (!capture.segments.empty() && capture.segments.back().frames == capture.segment_frames && !start_segment(error))
+        encoder_stopped(error);
     if (frame_changed()) {
-        scale_frame(capture.layout, host_screen(), host_dac(), PixelFormat::bgrx, capture.pixels.data());
+        if (capture.codec == VideoCodec::h264)
+            scale_frame_yuv420(capture.layout, host_screen(), host_dac(), capture.pixels.data());
+        else scale_frame(capture.layout, host_screen(), host_dac(), PixelFormat::bgrx, capture.pixels.data());
         std::memcpy(capture.pixels_of.data(), host_screen(), screen_bytes);
         std::memcpy(capture.pixels_of.data() + screen_bytes, host_dac(), palette_bytes);
         capture.pixels_valid = true;
     }
     if (!capture.encoder.write(capture.pixels.data(), capture.pixels.size())) {
-        std::string why;
-        if (capture.encoder.finish(why)) why = "it ended before the last frame";
-        report("ffmpeg stopped while recording " + capture.record + ": " + in_users_terms(why));
-        host_exit(exit_no_device);
+        if (capture.encoder.finish(error)) error = "it ended before the last frame";
+        encoder_stopped(error);
     }
+    if (!capture.segments.empty()) ++capture.segments.back().frames;
     // A worker's segment is done: nothing after it is its own.
     if (++capture.video_frames == capture.keep_to) host_exit(0);
 }
@@ -391,7 +443,7 @@ void probe_output(const std::string& extension)
     std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y",
                                      "-f", "lavfi", "-i", "color=c=black:s=" + size_text() + ":r=" + frame_rate_text(),
                                      "-f", "lavfi", "-i", "anullsrc=r=" + std::to_string(silent_rate) + ":cl=stereo",
-                                     "-frames:v", "1", "-t", "0.1"};
+                                     "-frames:v", "1", "-t", "0.1", "-pix_fmt", input_pixel_format()};
     // clang-format on
     for (const std::string& a : video_codec_args()) args.push_back(a);
     for (const std::string& a : audio_codec_args(extension)) args.push_back(a);
@@ -405,9 +457,11 @@ void probe_output(const std::string& extension)
 
 void start_encoder(const std::string& file)
 {
-    std::vector<std::string> args = {"-hide_banner", "-nostdin",   "-loglevel",       "error", "-y",
-                                     "-f",           "rawvideo",   "-pix_fmt",        "bgr0",  "-video_size",
-                                     size_text(),    "-framerate", frame_rate_text(), "-i",    "pipe:3"};
+    // clang-format off
+    std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo",
+                                     "-pix_fmt", input_pixel_format(), "-video_size", size_text(),
+                                     "-framerate", frame_rate_text(), "-i", "pipe:3"};
+    // clang-format on
     for (const std::string& a : video_codec_args()) args.push_back(a);
     // NUT keeps the exact frame duration for the mux.
     args.insert(args.end(), {"-f", "nut", file});
@@ -419,7 +473,8 @@ bool mux(std::string& error)
 {
     std::string extension = extension_of(capture.record);
     std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
-    if (capture.in_parts) args.insert(args.end(), {"-f", "concat", "-safe", "0", "-i", capture.parts_list});
+    if (capture.in_parts || !capture.segments.empty())
+        args.insert(args.end(), {"-f", "concat", "-safe", "0", "-i", capture.parts_list});
     else args.insert(args.end(), {"-i", capture.video_temp});
     args.insert(args.end(), {"-i", capture.audio_temp, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"});
     for (const std::string& a : audio_codec_args(extension)) args.push_back(a);
@@ -510,6 +565,7 @@ bool encode_parts(uint64_t& video_end)
         request.first = capture.first_video;
         request.end = run_end;
         request.jobs = capture.jobs;
+        request.segment_frames = capture.segment_frames;
         request.stop = host_signalled;
         request.progress = show_parts_progress;
         if (!encode_in_parts(request, parts, error)) {
@@ -526,6 +582,28 @@ bool encode_parts(uint64_t& video_end)
     // What the summary says: the video as kept.
     capture.video_frames = video_end;
     if (capture.fps == 0) capture.native_frames = video_end;
+    if (!write_parts_list(parts)) {
+        report("cannot write " + capture.record + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// The share file in one process: its last segment, then the screen at exit
+// in a segment of its own, as a record in parts has it.
+bool encode_segments_here(uint64_t& video_end)
+{
+    std::string error;
+    bool encoded = capture.ends_here || capture.segments.back().frames == 0 || start_segment(error);
+    if (encoded && !capture.ends_here) add_native_frame();
+    if (!encoded || !capture.encoder.finish(error)) {
+        report("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
+        return false;
+    }
+    std::vector<EncodedPart> parts;
+    for (const EncodedPart& segment : capture.segments)
+        if (segment.frames) parts.push_back(segment);
+    video_end = capture.video_frames;
     if (!write_parts_list(parts)) {
         report("cannot write " + capture.record + ": " + std::strerror(errno));
         return false;
@@ -554,6 +632,8 @@ bool complete()
     uint64_t video_end = 0;
     if (capture.in_parts) {
         if (!encode_parts(video_end)) return false;
+    } else if (!capture.segments.empty()) {
+        if (!encode_segments_here(video_end)) return false;
     } else {
         if (!capture.ends_here) add_native_frame();  // the screen at exit: the last fade-out frame
         video_end = video_frames_for(capture.native_frames);
@@ -571,7 +651,7 @@ bool complete()
     }
     if (!capture.record.empty()) {
         capture.progress.note("muxing");
-        if ((!capture.in_parts && !capture.encoder.finish(error)) || !mux(error)) {
+        if ((!capture.in_parts && capture.segments.empty() && !capture.encoder.finish(error)) || !mux(error)) {
             report("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
             return false;
         }
@@ -589,9 +669,15 @@ bool complete()
 // The video's layout and the frame it keeps.
 void lay_out(const HostOptions& options)
 {
-    capture.layout = frame_layout(options.size.value_or(capture_default_size), options.scale);
-    capture.pixels.resize(size_t(capture.layout.size.width) * size_t(capture.layout.size.height) *
-                          size_t(bytes_per_pixel(PixelFormat::bgrx)));
+    if (capture.codec == VideoCodec::h264) {
+        capture.layout = block_layout(options.size.value_or(share_default_size));
+        capture.pixels.resize(yuv420_bytes(capture.layout.size));
+        capture.segment_frames = share_segment_frames();
+    } else {
+        capture.layout = frame_layout(options.size.value_or(capture_default_size), options.scale);
+        capture.pixels.resize(size_t(capture.layout.size.width) * size_t(capture.layout.size.height) *
+                              size_t(bytes_per_pixel(PixelFormat::bgrx)));
+    }
     capture.pixels_of.resize(screen_bytes + palette_bytes);
 }
 
@@ -652,8 +738,8 @@ void capture_start(const HostOptions& options)
         return;
     }
     // A run that cannot start itself again records in one process.
-    capture.in_parts = !options.record.empty() && options.codec == VideoCodec::ffv1 && capture.jobs > 1 &&
-                       !host_command_line().empty();
+    capture.in_parts =
+        !options.record.empty() && options.codec != VideoCodec::vp9 && capture.jobs > 1 && !host_command_line().empty();
     if (!capture.in_parts) capture.jobs = 1;
     capture.encoding = !capture.in_parts;
     capture.active = true;
@@ -682,7 +768,7 @@ void capture_start(const HostOptions& options)
         FILE* log = std::fopen(capture.log_temp.c_str(), "w");
         if (!log) fail_at_start("cannot write " + capture.record + ": " + std::strerror(errno));
         std::fclose(log);
-        if (capture.in_parts) {
+        if (capture.in_parts || capture.segment_frames) {
             std::string folder = temp_next_to(capture.record_target, "parts");
             if (::mkdir(folder.c_str(), 0700) != 0)
                 fail_at_start("cannot write " + capture.record + ": " + std::strerror(errno));
@@ -699,7 +785,8 @@ void capture_start(const HostOptions& options)
         fail_at_start("cannot write " + sound + ": " + std::strerror(errno));
     if (!capture.record.empty()) {
         probe_output(extension_of(capture.record));
-        if (!capture.in_parts) start_encoder(capture.video_temp);
+        if (capture.segment_frames && !capture.in_parts && !start_segment(error)) fail_at_start(error);
+        if (!capture.in_parts && !capture.segment_frames) start_encoder(capture.video_temp);
     }
     capture.progress.start(capture.record.empty() ? capture.wav : capture.record);
 }

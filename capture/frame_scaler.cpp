@@ -51,6 +51,22 @@ FrameLayout frame_layout(FrameSize size, ScaleMode mode)
     return layout;
 }
 
+FrameLayout block_layout(FrameSize size)
+{
+    FrameLayout layout;
+    layout.size = size;
+    layout.source_column = source_map(size.width, 0, size.width, screen_width);
+    layout.source_row = source_map(size.height, 0, size.height, screen_height);
+    return layout;
+}
+
+int block_scale(FrameSize size)
+{
+    int scale = size.width / screen_width;
+    bool whole = scale > 0 && size.width == scale * screen_width && size.height == scale * screen_height;
+    return whole ? scale : 0;
+}
+
 bool is_native(const FrameLayout& layout)
 {
     return layout.size.width == screen_width && layout.size.height == screen_height;

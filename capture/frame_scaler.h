@@ -9,6 +9,8 @@
 #include "platform/host.h"
 
 constexpr FrameSize capture_default_size{1600, 1200};
+// The share file's: each screen pixel a 4 x 4 block.
+constexpr FrameSize share_default_size{1280, 800};
 
 // Where each output column and row takes its screen column and row from; -1
 // in the black border.
@@ -21,6 +23,14 @@ struct FrameLayout {
 // 320 x 200 is the screen itself; any other size is laid out as `mode` says,
 // falling back to fit when not even one whole step fits.
 FrameLayout frame_layout(FrameSize size, ScaleMode mode);
+
+// The whole screen at a whole scale, each pixel a square block and no
+// border: `size` is 320 x 200 times that scale. Shown at 4:3 by players that
+// honour the sample aspect ratio of 5:6 the video is marked with.
+FrameLayout block_layout(FrameSize size);
+
+// The scale of such a size, or 0 when it is not a whole scale of the screen.
+int block_scale(FrameSize size);
 
 // True when the layout is the screen pixel for pixel.
 bool is_native(const FrameLayout& layout);

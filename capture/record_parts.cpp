@@ -60,13 +60,16 @@ bool start_worker(const PartsRequest& request, Part& part, std::string& error)
 void plan(const PartsRequest& request)
 {
     uint64_t frames = request.end - request.first;
-    uint64_t count = std::clamp<uint64_t>(frames / least_part_frames, 1, uint64_t(request.jobs) * parts_per_job);
+    uint64_t length = request.segment_frames;
+    uint64_t count = length
+                         ? (frames + length - 1) / length
+                         : std::clamp<uint64_t>(frames / least_part_frames, 1, uint64_t(request.jobs) * parts_per_job);
     parts = std::vector<Part>(count);
     used_names.clear();
     for (uint64_t i = 0; i < count; ++i) {
         Part& part = parts[i];
-        part.first = request.first + frames * i / count;
-        part.end = request.first + frames * (i + 1) / count;
+        part.first = request.first + (length ? length * i : frames * i / count);
+        part.end = length ? std::min(request.end, part.first + length) : request.first + frames * (i + 1) / count;
         char name[32];
         std::snprintf(name, sizeof name, "/part-%04llu", static_cast<unsigned long long>(i));
         part.file = request.folder + name + ".nut";

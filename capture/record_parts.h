@@ -1,8 +1,9 @@
-// The lossless record in parts: the run's video frames are cut into
-// segments, and workers (this program started again with the run's own
-// command line) encode several at once, each replaying the show unseen up
-// to its segment's first frame. Every frame is a key frame, so the
-// segments join without being coded again.
+// A record in parts: the run's video frames are cut into segments, and
+// workers (this program started again with the run's own command line)
+// encode several at once, each replaying the show unseen up to its
+// segment's first frame. Each segment begins with a key frame and refers
+// to nothing outside itself (the lossless record's frames are all key
+// frames), so the segments join without being coded again.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,10 @@ struct PartsRequest {
     std::string folder;                     // where the segments are written
     uint64_t first = 0, end = 0;            // video frames of the run
     uint32_t jobs = 1;                      // workers at a time
-    bool (*stop)() = nullptr;               // true once the run is asked to end
+    // Segments of this many frames from `first` on (the last one shorter),
+    // the same whatever `jobs`; 0: about two a worker, at least 70 frames.
+    uint64_t segment_frames = 0;
+    bool (*stop)() = nullptr;  // true once the run is asked to end
     void (*progress)(double fraction) = nullptr;
 };
 

@@ -75,7 +75,12 @@ TEST(CommandLine, RefusesWhatItDoesNotAcceptWithOneLineThatSaysWhy)
         {{"--wav", "a.wav", "--start", "3s", "--end", "3s"}, "--end must come after --start"},
         {{"--record", "a.mkv", "--jobs", "0"}, "--jobs: '0' is not a whole number of processes from 1 to 1024"},
         {{"--record", "a.mkv", "--jobs", "1025"}, "--jobs: '1025' is not"},
-        {{"--record", "a.webm", "--codec", "vp9", "--jobs", "2"}, "--jobs needs --record with the lossless ffv1"},
+        {{"--record", "a.webm", "--codec", "vp9", "--jobs", "2"}, "--jobs needs --record with ffv1 or h264"},
+        {{"--record", "a.mp4", "--codec", "h264", "--size", "640x480"},
+         "--size: h264 records the screen at an even whole scale: 640x400, 1280x800"},
+        {{"--record", "a.mp4", "--codec", "h264", "--size", "960x600"}, "--size: h264 records the screen at an even"},
+        {{"--record", "a.mp4", "--codec", "h264", "--size", "1280x801"}, "--size: h264 records the screen at an even"},
+        {{"--record", "a.mp4", "--codec", "h264", "--scale", "fit"}, "--scale does nothing with h264"},
         {{"--volume", "101"}, "--volume: '101' is not a whole number of percent from 0 to 100"},
         {{"--volume", "4294967346"}, "from 0 to 100"},
         {{"--volume", "50", "--headless"}, "--volume needs the window with its audio device"},
@@ -109,7 +114,7 @@ TEST(CommandLine, TakesGoodValuesExactly)
 {
     CommandLine line =
         read({"--record", "a.mkv", "--wav", "a.wav", "--max-seconds", "1e-3", "--esc-at", "0,604800", "--size",
-              "16384x2", "--scale", "fit", "--codec", "h264", "--fps", "1000", "--extended-memory", "4194240"});
+              "16384x2", "--scale", "fit", "--codec", "vp9", "--fps", "1000", "--extended-memory", "4194240"});
     ASSERT_TRUE(line.run) << line.error;
     const HostOptions& o = line.options;
     EXPECT_TRUE(o.headless);
@@ -118,7 +123,7 @@ TEST(CommandLine, TakesGoodValuesExactly)
     EXPECT_EQ(o.size->width, 16384);
     EXPECT_EQ(o.size->height, 2);
     EXPECT_EQ(o.scale, ScaleMode::fit);
-    EXPECT_EQ(o.codec, VideoCodec::h264);
+    EXPECT_EQ(o.codec, VideoCodec::vp9);
     EXPECT_EQ(o.fps, 1000u);
     EXPECT_EQ(o.extended_memory_kb, 4194240u);
 

@@ -147,9 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
     // clang-format off
     ::testing::Values(RecordCase{"LosslessByDefault", {}, "show.mkv", 1600, 1200, 0, "ffv1", "flac", music_rate},
                       RecordCase{"LosslessInMov", {"--size", "640x480"}, "show.mov", 640, 480, 0, "ffv1", "alac", music_rate},
-                      RecordCase{"H264At60InMp4", {"--codec", "h264", "--fps", "60", "--size", "640x480"}, "show.mp4",
-                                 640, 480, 60, "h264", "aac", 48000},
-                      RecordCase{"H264AtEveryRetrace", {"--codec", "h264"}, "show.mp4", 1600, 1200, 0, "h264", "aac", 48000},
+                      RecordCase{"H264At60InMp4", {"--codec", "h264", "--fps", "60", "--size", "640x400"}, "show.mp4",
+                                 640, 400, 60, "h264", "aac", 48000},
+                      RecordCase{"H264AtEveryRetrace", {"--codec", "h264"}, "show.mp4", 1280, 800, 0, "h264", "aac", 48000},
                       RecordCase{"Vp9InWebm", {"--codec", "vp9", "--size", "640x480"}, "show.webm", 640, 480, 0, "vp9",
                                  "opus", 48000}),
     // clang-format on

@@ -113,8 +113,8 @@ TEST(PartEnd, AnEndNotAfterTheStartIsRefusedWithOneLineAndLeavesNothing)
         // A position against a time is known only once the run gets there.
         {{"--record", "r.mkv", "--wav", "r.wav", "--start", "8s", "--end", "1"}, "--end must come after --start"},
         {{"--headless", "--end", "3", "--no-sound"}, "--end does nothing with --no-sound"},
-        {{"--headless", "--end", "3", "--jobs", "2"}, "--jobs needs --record with the lossless ffv1"},
-        {{"--record", "r.mp4", "--codec", "h264", "--jobs", "2"}, "--jobs needs --record with the lossless ffv1"},
+        {{"--headless", "--end", "3", "--jobs", "2"}, "--jobs needs --record with ffv1 or h264"},
+        {{"--record", "r.webm", "--codec", "vp9", "--jobs", "2"}, "--jobs needs --record with ffv1 or h264"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
