@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Times the whole show's lossless record and prints it as a ratio to the show's length.
+"""Times the whole show's lossless record (or its share file) and prints it as a ratio to the show's length.
 
-Usage: bench/lossless_master.py [BUILD_DIR] [--jobs N,...] [--size WxH] [--folder DIR] [--keep]
+Usage: bench/lossless_master.py [BUILD_DIR] [--jobs N,...] [--size WxH] [--codec h264] [--folder DIR] [--keep]
 
 Each run is `afterglow --record FOLDER/master-jobsN.mkv --jobs N` (1600 x 1200
-FFV1 with FLAC unless --size says otherwise), one after the other; "default"
+FFV1 with FLAC unless --size says otherwise; with --codec h264 the share
+file, FOLDER/share-jobsN.mp4 at 1280 x 800), one after the other; "default"
 runs it without --jobs (one worker per core). The show's length is the
 record's frame count times the retrace period, so the ratio is show seconds
 per wall-clock second: 3.0 means three times faster than real time. The CPU
@@ -48,6 +49,7 @@ def main():
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--jobs", default="1,default", help="comma-separated worker counts, 'default' for none given")
     parser.add_argument("--size", default=None)
+    parser.add_argument("--codec", default="ffv1", choices=["ffv1", "h264"])
     parser.add_argument("--folder", default=None, help="where the records go (default: a temporary folder)")
     parser.add_argument("--keep", action="store_true")
     args = parser.parse_args()
@@ -55,11 +57,12 @@ def main():
     program = os.path.join(args.build, "app", "afterglow")
     folder = args.folder or tempfile.mkdtemp(prefix="afterglow-master-")
     os.makedirs(folder, exist_ok=True)
-    print(f"{'jobs':>8} {'wall s':>8} {'cpu s':>8} {'show s':>8} {'x real time':>12}")
+    print(f"{'jobs':>8} {'wall s':>8} {'cpu s':>8} {'show s':>8} {'x real time':>12} {'MB':>8}")
     records = []
     for jobs in args.jobs.split(","):
-        record = os.path.join(folder, f"master-jobs{jobs}.mkv")
-        command = [program, "--record", record]
+        share = args.codec == "h264"
+        record = os.path.join(folder, f"share-jobs{jobs}.mp4" if share else f"master-jobs{jobs}.mkv")
+        command = [program, "--record", record] + (["--codec", "h264"] if share else [])
         if jobs != "default":
             command += ["--jobs", jobs]
         if args.size:
@@ -70,7 +73,8 @@ def main():
         wall = time.monotonic() - start
         cpu = cpu_of_children() - cpu_before
         show = frame_count(record) * RETRACE_SECONDS
-        print(f"{jobs:>8} {wall:8.1f} {cpu:8.1f} {show:8.1f} {show / wall:12.2f}", flush=True)
+        megabytes = os.path.getsize(record) / 1e6
+        print(f"{jobs:>8} {wall:8.1f} {cpu:8.1f} {show:8.1f} {show / wall:12.2f} {megabytes:8.1f}", flush=True)
         records.append(record)
     if len(records) > 1:
         first = frame_digests(records[0])

@@ -199,7 +199,7 @@ constexpr const char* share_encoder_threads = "2";
 std::vector<std::string> share_video_args()
 {
     // clang-format off
-    return {"-c:v", "libx264", "-preset", "medium", "-tune", "animation", "-crf", "19", "-profile:v", "high",
+    return {"-c:v", "libx264", "-preset", "medium", "-tune", "animation", "-crf", "18", "-profile:v", "high",
             "-level:v", "4.2", "-maxrate", "50M", "-bufsize", "62500k", "-g", std::to_string(capture.segment_frames),
             "-threads", share_encoder_threads, "-vf", "setsar=5/6", "-pix_fmt", "yuv420p", "-colorspace", "bt709",
             "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};

@@ -206,3 +206,107 @@ TEST(RecordWorkers, AWorkerThatFailsEndsTheRunWithOneLineAndLeavesNothing)
         EXPECT_TRUE(files_in(scratch.path).empty()) << fake.name << ": " << files_in(scratch.path).front();
     }
 }
+
+namespace {
+
+// The mean squared error of each frame of `video` (from frame `skip` on)
+// against frame `ref_skip` on of `reference`, both on `reference` at twice
+// its size, which is the share file's grid at 640 x 400. Where one input
+// ends first, its last frame stands for the rest.
+std::vector<double> frame_errors(const std::string& video, int skip, const std::string& reference, int ref_skip)
+{
+    auto input = [](int from) {
+        return "trim=start_frame=" + std::to_string(from) + ",settb=AVTB,setpts=N*10000,format=gbrp";
+    };
+    std::string text =
+        shell_output("ffmpeg -v error -nostdin -i '" + video + "' -i '" + reference + "' -filter_complex '[0:v]" +
+                     input(skip) + "[a];[1:v]scale=640:400:flags=neighbor," + input(ref_skip) +
+                     "[b];[a][b]psnr=stats_file=-' -f null - 2>/dev/null");
+    std::vector<double> errors;
+    for (size_t at = 0; (at = text.find("mse_avg:", at)) != std::string::npos; at += 8)
+        errors.push_back(std::stod(text.substr(at + 8)));
+    return errors;
+}
+
+// The video packets that are key frames, by their index in decoding order.
+std::vector<size_t> key_frames(const std::string& file)
+{
+    std::string text =
+        shell_output("ffprobe -v error -select_streams v -show_entries packet=flags -of csv=p=0 '" + file + "'");
+    std::vector<size_t> keys;
+    size_t index = 0;
+    for (size_t at = 0; at < text.size(); ++index) {
+        size_t end = text.find('\n', at);
+        if (text[at] == 'K') keys.push_back(index);
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return keys;
+}
+
+}  // namespace
+
+struct ShareCase {
+    const char* name;
+    std::vector<std::string> args;
+    size_t segment_frames;  // a key frame every 4 s
+};
+
+class ShareFileInParts : public ::testing::TestWithParam<ShareCase> {};
+
+// Nine seconds make two whole segments, a shorter one and the frame at exit
+// in one of its own; the part from 0:10 to 0:50, one and a shorter one.
+TEST_P(ShareFileInParts, JoinsWithNoFrameRepeatedOrLostAndIsTheFileOfOneProcess)
+{
+    const ShareCase& c = GetParam();
+    ScratchFolder scratch(std::string("share-in-parts-") + c.name);
+    const std::string& folder = scratch.path;
+    auto record = [&](std::vector<std::string> args) {
+        append(args, {"--max-seconds", "9"});
+        append(args, c.args);
+        RunResult run = run_afterglow(folder, args);
+        ASSERT_EQ(run.exit_code, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+    };
+    record({"--record", "lossless.mkv", "--size", "320x200"});
+    for (const char* jobs : {"1", "3"})
+        record({"--record", std::string(jobs) == "1" ? "one.mp4" : "parts.mp4", "--codec", "h264", "--size", "640x400",
+                "--jobs", jobs});
+    EXPECT_EQ(files_in(folder), (std::vector<std::string>{"lossless.mkv", "one.mp4", "parts.mp4"}))
+        << "temporary files left behind";
+    const std::string one = folder + "/one.mp4", parts = folder + "/parts.mp4";
+
+    std::vector<std::string> digests = frame_digests(one);
+    ASSERT_EQ(digests.size(), frame_digests(folder + "/lossless.mkv").size());
+    ASSERT_GT(digests.size(), c.segment_frames + 1);
+    EXPECT_TRUE(frame_digests(parts) == digests) << "the parts' frames are not those of one process";
+    EXPECT_EQ(packet_times(parts), packet_times(one));
+    std::vector<size_t> keys = key_frames(parts);
+    for (size_t first = 0; first < digests.size(); first += c.segment_frames)
+        EXPECT_NE(std::find(keys.begin(), keys.end(), first), keys.end()) << "no key frame at " << first;
+    EXPECT_NE(std::find(keys.begin(), keys.end(), digests.size() - 1), keys.end()) << "the frame at exit";
+
+    // Each frame is nearer the lossless frame of its index than the ones
+    // before and after it (where those differ): none repeated or lost.
+    const std::string lossless = folder + "/lossless.mkv";
+    std::vector<double> same = frame_errors(parts, 0, lossless, 0);
+    std::vector<double> next = frame_errors(parts, 0, lossless, 1);    // frame i against lossless i + 1
+    std::vector<double> before = frame_errors(parts, 1, lossless, 0);  // frame i + 1 against lossless i
+    ASSERT_EQ(same.size(), digests.size());
+    ASSERT_GE(next.size(), digests.size() - 1);
+    ASSERT_GE(before.size(), digests.size() - 1);
+    for (size_t i = 0; i + 1 < digests.size(); ++i) {
+        EXPECT_LE(same[i], next[i]) << "frame " << i << " is nearer the next lossless frame";
+        EXPECT_LE(same[i + 1], before[i]) << "frame " << i + 1 << " is nearer the lossless frame before";
+    }
+
+    std::vector<int16_t> sound = decoded_audio(one);
+    EXPECT_TRUE(decoded_audio(parts) == sound) << "the sound changed";
+    auto video = probe_streams(parts)["video"];
+    double seconds = std::stod(video["nb_read_frames"]) / rational(video["avg_frame_rate"]);
+    EXPECT_NEAR(double(sound.size() / 2), seconds * 48000, 1024) << "the sound runs on over every join";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ShareFileInParts,
+                         ::testing::Values(ShareCase{"EveryRetrace", {}, 280}, ShareCase{"At25", {"--fps", "25"}, 100},
+                                           ShareCase{"APart", {"--start", "0:10", "--end", "0:50"}, 280}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -77,14 +77,15 @@ TEST(Yuv420Frame, FlatColoursHaveTheirBt709StudioValues)
         Colour8 colour;
         int y, cb, cr;
     } cases[] = {
-        {{0, 0, 0}, 16, 128, 128},   {{255, 255, 255}, 235, 128, 128}, {{255, 0, 0}, 63, 102, 240},
+        {{0, 0, 0}, 16, 128, 128},  {{255, 255, 255}, 235, 128, 128}, {{255, 0, 0}, 63, 102, 240},
         {{0, 255, 0}, 173, 42, 26}, {{0, 0, 255}, 32, 240, 118},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> screen(screen_bytes, 0);
         Planes p = convert({640, 400}, screen, palette({c.colour}));
         for (auto [x, y] : {std::pair{0, 0}, {639, 399}, {321, 17}}) {
-            EXPECT_EQ(p.luma(x, y), c.y) << int(c.colour.red) << "," << int(c.colour.green) << "," << int(c.colour.blue);
+            EXPECT_EQ(p.luma(x, y), c.y) << int(c.colour.red) << "," << int(c.colour.green) << ","
+                                         << int(c.colour.blue);
         }
         EXPECT_EQ(p.chroma(0, 5, 7), c.cb);
         EXPECT_EQ(p.chroma(1, 319, 199), c.cr);

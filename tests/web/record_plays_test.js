@@ -1,10 +1,12 @@
 // The small records play in a browser: a short `--codec h264` record (.mp4,
-// at the full 1600 x 1200) and a `--codec vp9` one (.webm) decode in ffmpeg
-// without a message, carry codecs headless Chromium says it plays (H.264 High
-// at a level common decoders take, AAC-LC or Opus at 48 kHz), and play in a
-// <video> element there: play() resolves, the time advances, the sound
-// reaches a Web Audio analyser, and a frame the element shows after a seek is
-// the record's own frame as ffmpeg decodes it.
+// at its full 1280 x 800, marked 5:6) and a `--codec vp9` one (.webm) decode
+// in ffmpeg without a message, carry codecs headless Chromium says it plays
+// (H.264 High at a level common decoders take, AAC-LC or Opus at 48 kHz),
+// and play in a <video> element there: play() resolves, the time advances,
+// the sound reaches a Web Audio analyser, the element shows the picture at
+// 4:3, and a frame the element shows after a seek is the record's own frame
+// as ffmpeg decodes it. Whether Chromium also plays the same picture in
+// H.264 4:4:4 is reported, not required.
 // node record_plays_test.js NATIVE_AFTERGLOW
 'use strict';
 const {execFileSync} = require('child_process');
@@ -28,13 +30,15 @@ const highestLevel = 42;
 const samePictureDb = 40;
 
 const records = [
-  {file: 'show.mp4', args: ['--codec', 'h264'], width: 1600, height: 1200},
-  {file: 'show.webm', args: ['--codec', 'vp9', '--size', '640x480'], width: 640, height: 480},
+  {file: 'show.mp4', args: ['--codec', 'h264'], width: 1280, height: 800, aspect: '5:6'},
+  {file: 'show.webm', args: ['--codec', 'vp9', '--size', '640x480'], width: 640, height: 480, aspect: '1:1'},
 ];
+// The picture as shown, width over height, to within a pixel of 1280.
+const shownAspect = 4 / 3;
 
 function probe(file) {
   const out = execFileSync('ffprobe', ['-v', 'error', '-show_entries',
-                                       'stream=codec_type,codec_name,profile,level,pix_fmt,width,height,sample_rate,channels,start_time',
+                                       'stream=codec_type,codec_name,profile,level,pix_fmt,width,height,sample_aspect_ratio,sample_rate,channels,start_time',
                                        '-of', 'json', file], {encoding: 'utf8'});
   const streams = {};
   for (const stream of JSON.parse(out).streams) streams[stream.codec_type] = stream;
@@ -50,6 +54,7 @@ function mimeType(record, streams, problems) {
   };
   expect('the video size', video.width + 'x' + video.height, record.width + 'x' + record.height);
   expect('the pixel format', video.pix_fmt, 'yuv420p');
+  expect('the sample aspect ratio', video.sample_aspect_ratio || '1:1', record.aspect);
   expect('the audio rate', audio.sample_rate, '48000');
   expect('the audio channels', audio.channels, 2);
   let type;
@@ -85,7 +90,7 @@ function psnr(rgb, rgba) {
 
 // In the page: plays the record through an analyser, waits until `seconds`
 // have played, then seeks to `frameTime` and draws the frame shown there.
-function playInPage(url, seconds, frameTime) {
+function playInPage(url, seconds, frameTime, width, height) {
   return `new Promise((resolve, reject) => {
     const video = document.createElement('video');
     document.body.appendChild(video);
@@ -110,9 +115,10 @@ function playInPage(url, seconds, frameTime) {
         const played = video.currentTime;
         video.onseeked = () => {
           const canvas = document.createElement('canvas');
-          canvas.width = video.videoWidth;
-          canvas.height = video.videoHeight;
-          canvas.getContext('2d').drawImage(video, 0, 0);
+          // The frame as coded, pixel for pixel.
+          canvas.width = ${width};
+          canvas.height = ${height};
+          canvas.getContext('2d').drawImage(video, 0, 0, ${width}, ${height});
           resolve({played, peak, width: video.videoWidth, height: video.videoHeight,
                    audioBytes: video.webkitAudioDecodedByteCount, videoBytes: video.webkitVideoDecodedByteCount,
                    frames: video.getVideoPlaybackQuality().totalVideoFrames, picture: canvas.toDataURL('image/png')});
@@ -123,6 +129,27 @@ function playInPage(url, seconds, frameTime) {
       }, 20);
     }, (error) => reject(new Error('play() was refused: ' + error)));
   })`;
+}
+
+// Whether Chromium plays the share file's picture coded 4:4:4 (High 4:4:4
+// Predictive): what it says of the type, and what playing it gives.
+async function fourFourFour(browser, folder) {
+  const file = path.join(folder, 'show444.mp4');
+  execFileSync('ffmpeg', ['-v', 'error', '-i', path.join(folder, 'show.mp4'), '-c:v', 'libx264', '-profile:v', 'high444',
+                          '-pix_fmt', 'yuv444p', '-crf', '16', '-c:a', 'copy', file]);
+  const level = probe(file).video.level.toString(16).toUpperCase().padStart(2, '0');
+  const type = 'video/mp4; codecs="avc1.F400' + level + ', mp4a.40.2"';
+  const support = await browser.evaluate(`[MediaSource.isTypeSupported(${JSON.stringify(type)}),
+                                           document.createElement('video').canPlayType(${JSON.stringify(type)})]`);
+  let played;
+  try {
+    const result = await browser.evaluate(playInPage('/show444.mp4', 1.5, 1, 1280, 800));
+    played = 'played to ' + result.played.toFixed(3) + ' s, ' + result.frames + ' frames decoded';
+  } catch (error) {
+    played = 'not played (' + String(error.message || error).split('\n')[0] + ')';
+  }
+  browser.problems.length = 0;
+  return type + ': MediaSource ' + support[0] + ', canPlayType "' + support[1] + '", ' + played;
 }
 
 async function main() {
@@ -155,22 +182,24 @@ async function main() {
       // The middle of the frame's time on screen (WebM's video may begin a
       // few milliseconds in).
       const frameTime = Number(streams.video.start_time) + (frame + 0.5) / retraceHz;
-      const result = await browser.evaluate(playInPage('/' + record.file, 1.5, frameTime));
+      const result = await browser.evaluate(playInPage('/' + record.file, 1.5, frameTime, record.width, record.height));
       const picture = decodePng(Buffer.from(result.picture.split(',')[1], 'base64'));
       const db = psnr(ffmpegFrame(file, frame), picture.rgba);
-      console.log(record.file + ' (' + type + '): played to ' + result.played.toFixed(3) + ' s, ' + result.frames +
+      console.log(record.file + ' (' + type + '): shown at ' + result.width + 'x' + result.height + ', played to ' +
+                  result.played.toFixed(3) + ' s, ' + result.frames +
                   ' frames, ' + result.videoBytes + ' video and ' + result.audioBytes + ' audio bytes decoded, sound peak ' +
                   result.peak.toFixed(3) + ', frame ' + frame + ' after a seek ' + db.toFixed(1) + ' dB from ffmpeg\'s');
       const check = (ok, what) => {
         if (!ok) failures.push(record.file + ': ' + what);
       };
-      check(result.width === record.width && result.height === record.height,
-            'the element shows ' + result.width + 'x' + result.height);
+      check(Math.abs(result.width / result.height - shownAspect) < 1 / 1280,
+            'the element shows ' + result.width + 'x' + result.height + ', not 4:3');
       check(result.frames > 0 && result.videoBytes > 0, 'no picture decoded');
       check(result.audioBytes > 0, 'no sound decoded');
       check(result.peak > 0.01, 'the analyser heard nothing (peak ' + result.peak + ')');
       check(db >= samePictureDb, 'the frame shown after the seek is not frame ' + frame + ' (' + db.toFixed(1) + ' dB)');
     }
+    console.log('H.264 4:4:4: ' + await fourFourFour(browser, folder));
     failures.push(...browser.problems.map((problem) => 'the page: ' + problem));
   } finally {
     if (browser) await browser.close();
