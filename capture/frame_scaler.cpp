@@ -60,13 +60,6 @@ FrameLayout block_layout(FrameSize size)
     return layout;
 }
 
-int block_scale(FrameSize size)
-{
-    int scale = size.width / screen_width;
-    bool whole = scale > 0 && size.width == scale * screen_width && size.height == scale * screen_height;
-    return whole ? scale : 0;
-}
-
 bool is_native(const FrameLayout& layout)
 {
     return layout.size.width == screen_width && layout.size.height == screen_height;

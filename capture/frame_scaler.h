@@ -29,9 +29,6 @@ FrameLayout frame_layout(FrameSize size, ScaleMode mode);
 // honour the sample aspect ratio of 5:6 the video is marked with.
 FrameLayout block_layout(FrameSize size);
 
-// The scale of such a size, or 0 when it is not a whole scale of the screen.
-int block_scale(FrameSize size);
-
 // True when the layout is the screen pixel for pixel.
 bool is_native(const FrameLayout& layout);
 

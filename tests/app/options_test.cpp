@@ -79,7 +79,7 @@ TEST(CommandLine, RefusesWhatItDoesNotAcceptWithOneLineThatSaysWhy)
         {{"--record", "a.mp4", "--codec", "h264", "--size", "640x480"},
          "--size: h264 records the screen at an even whole scale: 640x400, 1280x800"},
         {{"--record", "a.mp4", "--codec", "h264", "--size", "960x600"}, "--size: h264 records the screen at an even"},
-        {{"--record", "a.mp4", "--codec", "h264", "--size", "1280x801"}, "--size: h264 records the screen at an even"},
+        {{"--record", "a.mp4", "--codec", "h264", "--size", "1280x802"}, "--size: h264 records the screen at an even"},
         {{"--record", "a.mp4", "--codec", "h264", "--scale", "fit"}, "--scale does nothing with h264"},
         {{"--volume", "101"}, "--volume: '101' is not a whole number of percent from 0 to 100"},
         {{"--volume", "4294967346"}, "from 0 to 100"},

@@ -249,6 +249,7 @@ struct ShareCase {
     const char* name;
     std::vector<std::string> args;
     size_t segment_frames;  // a key frame every 4 s
+    bool exit_frame;        // a run that reaches --end has none
 };
 
 class ShareFileInParts : public ::testing::TestWithParam<ShareCase> {};
@@ -283,7 +284,8 @@ TEST_P(ShareFileInParts, JoinsWithNoFrameRepeatedOrLostAndIsTheFileOfOneProcess)
     std::vector<size_t> keys = key_frames(parts);
     for (size_t first = 0; first < digests.size(); first += c.segment_frames)
         EXPECT_NE(std::find(keys.begin(), keys.end(), first), keys.end()) << "no key frame at " << first;
-    EXPECT_NE(std::find(keys.begin(), keys.end(), digests.size() - 1), keys.end()) << "the frame at exit";
+    if (c.exit_frame)
+        EXPECT_NE(std::find(keys.begin(), keys.end(), digests.size() - 1), keys.end()) << "the frame at exit";
 
     // Each frame is nearer the lossless frame of its index than the ones
     // before and after it (where those differ): none repeated or lost.
@@ -307,6 +309,7 @@ TEST_P(ShareFileInParts, JoinsWithNoFrameRepeatedOrLostAndIsTheFileOfOneProcess)
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ShareFileInParts,
-                         ::testing::Values(ShareCase{"EveryRetrace", {}, 280}, ShareCase{"At25", {"--fps", "25"}, 100},
-                                           ShareCase{"APart", {"--start", "0:10", "--end", "0:50"}, 280}),
+                         ::testing::Values(ShareCase{"EveryRetrace", {}, 280, true},
+                                           ShareCase{"At25", {"--fps", "25"}, 100, true},
+                                           ShareCase{"APart", {"--start", "0:10", "--end", "0:50"}, 280, false}),
                          [](const auto& info) { return std::string(info.param.name); });
