@@ -56,8 +56,8 @@ channels: kick=kick snare=clap bass=bass lead=lead pad=pad arp=pluck fx=crash ha
 phrase four:      x . . . x . . . x . . . x . . .
 phrase fourpush:  x . . . x . . . x . . x~C18 x . . .
 phrase fourlift:  x . . . x . . . x . . . x . x~C1C .
-# A soft kick on the beats for the bars the full kick leaves, so the beats
-# still strike.
+# A soft kick on the beats and soft hats with claps on rows 6 and 14 for the
+# bars the full beat leaves, so the rows the pictures hit still strike.
 phrase fourlight: x~C0C . . . x~C0C . . . x~C0C . . . x~C0C . . .
 # The clap on the right, with an open hat on the downbeats that it chokes and
 # a closed one on row 7; the snare on row 7 is on the hats lane, on the left.
@@ -67,7 +67,7 @@ phrase fill:      x@openhat~C14 . . . x@clap . . x@hat~C22 x@openhat~C20 . . . x
 phrase fillroll:  x@openhat~C14 . . . x@clap . . x@hat~C22 x@openhat~C20 . x~C14 x~C18 x@clap x@snare~C1C x~C20 x~C24
 phrase hats:      x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . . . x~C20 . x@openhat~C26 .
 phrase hatspush:  x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . . . x~C20 . x@openhat~C26 x@hat~C08
-phrase hatslight: x@hat~C0C . . . x~C10 . x@openhat~C0C x@snare~C18 x@hat~C0C . . . x~C10 . x@openhat~C10 .
+phrase hatslight: x@hat~C0C . . . x~C10 . x@clap~C20 x@snare~C18 x@hat~C0C . . . x~C10 . x@clap~C20 .
 phrase hatsopen:  x@hat~C1A . . . x~C1E . x@openhat~C1E x@snare~EC4 x@hat~C1A . . . x~C1E . x@openhat~C1E x@hat~C0C
 phrase pick:      A-2~C2A . E-3~C16 . C-3~C25 . E-3~C1E A-2~C18 A-2~C2A . E-3~C16 . C-3~C25 . E-3~C1E .
 # The same figure over G major, with its B.
@@ -168,14 +168,14 @@ arp:   $pick | $pick+5 | $pick | $pickmaj
 fx:    x~C14 . . . . . . . . . . . . . . . | $bar | $bar | $bar
 
 # ---------------------------------------------------------------------------
-# Order 2: the hook. The lead plays it over bass and stabs, soft hats and a
-# soft kick, the full beat coming in on the third bar, echoed a dotted eighth later on the right, well under
+# Order 2: the hook. The lead plays it over the hats, the stabs and a soft
+# kick, the full kick and the bass coming in on the third bar, echoed a dotted eighth later on the right, well under
 # the line; stabs answer on rows 6, 8 and 14 of every bar.
 pattern 2:
 kick:  $fourlight | $fourlight | v20 $four | $fourlift
 snare: $back | $backghost | $back | $fillroll
-bass:  $rolls
-hats:  $hatslight | $hatslight | $hats | $hatspush
+bass:  $bar | $bar | $roll+3 | $roll-2
+hats:  $hats | $hats | $hats | $hatspush
 lead:  v1E $hook
 pad:   v10 $chords
 arp:   echo lead 3 0E
@@ -230,10 +230,10 @@ fx:    $bar | $bar | $bar | x@hat~C0A x~C05 x~C0C x~C05 x~C12 x~C06 x~C0C x~C12 
 pattern 4:
 kick:  $fourlight | v20 $four | v2C $four | v34 $fourlift
 snare: $back | $backghost | $back | $fillroll
-bass:  [ D-2~EC5 . D-3~C14 . D-2~EC5 . D-3~EC5 D-2~EC5 . . D-3~C14 . D-2~EC5 . D-3~EC5 . ]1
-       [ E-2~EC5 . E-3~C14 . E-2~EC5 . E-3~EC5 E-2~EC5 . . E-3~C14 . E-2~EC5 . E-3~EC5 . ]1
-       [ F-1~EC5 . F-2~C14 . F-1~EC5 . F-2~EC5 F-1~EC5 . . F-2~C14 . F-1~EC5 . F-2~EC5 . ]1
-       [ G-1~EC5 . G-2~C14 . G-1~EC5 . G-2~EC5 G-1~EC5 . . G-2~C14 . G-1~EC5 . G-2~EC5 . ]1
+bass:  [ D-2~EC5 . D-3~C0C . D-2~EC5 . D-3~EC5 D-2~EC5 . . D-3~C0C . D-2~EC5 . D-3~EC5 . ]1
+       [ E-2~EC5 . E-3~C0C . E-2~EC5 . E-3~EC5 E-2~EC5 . . E-3~C0C . E-2~EC5 . E-3~EC5 . ]1
+       [ F-1~EC5 . F-2~C0C . F-1~EC5 . F-2~EC5 F-1~EC5 . . F-2~C0C . F-1~EC5 . F-2~EC5 . ]1
+       [ G-1~EC5 . G-2~C0C . G-1~EC5 . G-2~EC5 G-1~EC5 . . G-2~C0C . G-1~EC5 . G-2~EC5 . ]1
 hats:  $hatslight | $hatsopen | $hatsopen | $hatsopen
 lead:  v12 D-3 . . F-3 . . A-3 . ~442 ~442 ~442 ~442 G-3 . E-3 .
        v1C E-3 . . G-3 . . B-3 . ~442 ~442 ~442 ~442 A-3 . G-3 .
@@ -256,7 +256,7 @@ fx:    x~C1A . . . D-3@stab~C10 . D-3~C12 . D-3~C10 . . . D-3~C10 . D-3~C12 .
 # climax.
 pattern 5:
 kick:  v20 [ x@kick . . . . . x . x@clap~C20 . . . . . x@kick~C1C . ]2 | v30 x@kick . . . . . x . x@clap~C2C . . . . . x@kick~C28 .
-       . . . . . . x~C10 . x@clap~C20 . . . . . x@kick~C10 .
+       . . . . . . x~C10 . x@clap~C20 . . . . . x@kick~C20 .
 snare: [ . . . . x@openhat~C1C . . x@snare~EC4 x@clap~C14 . . . x@openhat~C1C . . . ]3 | $sroll
 bass:  v10 A-1 . . . . . A-2 A-1 . . . . . . A-2 . | G-1 . . . . . G-2 G-1 . . . . . . G-2 .
        v1C F-1 . . . . . F-2 F-1 . . . . . . F-2 . | E-2 . . . . . E-1 E-2 . . . . . . E-1 .
@@ -296,7 +296,7 @@ pattern 13:
 kick:  v2A $four | $four | $fourlight | $fourlift
 snare: $back | $backghost | $back | $fillroll
 bass:  $boomroll | $roll-4 | = . . . . . . . . . . . . . . . | $roll-2
-hats:  $hatsopen
+hats:  $hatsopen | $hatsopen | $hatslight | $hatsopen
 lead:  v34 $theme
 pad:   v24 $chords
 arp:   @pluck $counter
@@ -305,10 +305,11 @@ fx:    $stabsam | $stabsf | $crashonly | $stabsg
 # ---------------------------------------------------------------------------
 # Order 9: new energy for the second tunnel. Dm - F - Am - G over a
 # sixteenth acid bass (root, fifth and octave only, accented with the drums),
-# the kick coming in on the second bar and pushed onto row 7 in the third, a syncopated lead riff, a fast arpeggio of each
+# the full kick coming in on the second bar and pushed onto row 7 in the
+# third, a syncopated lead riff, a fast arpeggio of each
 # chord on the right, stabs on 6 and 14, riser at the end.
 pattern 7:
-kick:  $bar | v30 $four | x . . . x . . x~C14 x . . . x . . . | $fourlift
+kick:  x~C0C . . . . . . . . . . . . . . . | v30 $four | x . . . x . . x~C14 x . . . x . . . | $fourlift
 snare: $back | $back | $backghost | $fill
 bass:  @acid v30 D-2 D-2~C10 D-3~C1C D-2~C10 D-2 D-2~C10 D-3 A-2 D-2 D-2~C10 D-3~C1C D-2~C10 A-2 D-2~C10 D-3 A-2~C1C
        F-2 F-2~C10 F-3~C1C F-2~C10 F-2 F-2~C10 F-3 C-3 F-2 F-2~C10 F-3~C1C F-2~C10 C-3 F-2~C10 F-3 C-3~C1C
