@@ -572,6 +572,8 @@ const cases = [
       const names = await loaded();
       check((await state(browser)).simd === simd && names.includes(wasm) && names.filter((n) => /\.wasm$/.test(n)).length === 1,
             'with vectors ' + (simd ? 'run' : 'not run') + ' the page loaded ' + JSON.stringify(names));
+      // Each file once.
+      check(new Set(names).size === names.length, 'the page loaded a file twice: ' + JSON.stringify(names));
       await browser.key('Enter', 'Enter', 13);
       await stillInTheShow(browser, 1);
       await tuneMoves(browser, 16, 5);
