@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "assets/asset_list.h"
+
 using Bytes = std::vector<uint8_t>;
 
 // ---- Record writers -----------------------------------------------------------
@@ -156,28 +158,11 @@ Bytes for_inverted_overlay(Bytes picture);
 
 // ---- Assets, in blob order -------------------------------------------------------
 
-Bytes make_cloud_a();
-Bytes make_backdrop_picture();
-Bytes make_glow_image();
-Bytes make_show_palette();
-Bytes make_shape_spare_1();
-Bytes make_shape_spare_2();
-Bytes make_shape_a();
-Bytes make_shape_b();
-Bytes make_cloud_b();
-Bytes make_slogan_picture_1();
-Bytes make_credit_picture_1();
-Bytes make_credit_picture_2();
-Bytes make_logo_picture();
-Bytes make_finale_palette();
-Bytes make_slogan_picture_2();
-Bytes make_slogan_picture_3();
-Bytes make_greetings_picture();
-Bytes make_slogan_picture_4();
-Bytes make_cloud_c();
-Bytes make_cloud_d();
-Bytes make_poly_object();
-Bytes make_overlay_image();
+// One maker per asset of the list, make_<name>: the tune's lives in
+// art/tune/, every other one in art/<name>.cpp.
+#define AFTERGLOW_ASSET_MAKER(name, offset, size) Bytes make_##name();
+AFTERGLOW_ASSETS(AFTERGLOW_ASSET_MAKER)
+#undef AFTERGLOW_ASSET_MAKER
 
 // The whole 1,066,558-byte blob, every asset at its catalogue offset.
 // Throws std::logic_error if a maker returns the wrong size.

@@ -5,35 +5,14 @@
 #include <string>
 
 #include "art/art.h"
-#include "art/tune/tune.h"
 #include "assets/assets.h"
 
 Bytes make_asset_blob()
 {
     const std::function<Bytes()> makers[asset_count] = {
-        make_tune,
-        make_cloud_a,
-        make_backdrop_picture,
-        make_glow_image,
-        make_show_palette,
-        make_shape_spare_1,
-        make_shape_spare_2,
-        make_shape_a,
-        make_shape_b,
-        make_cloud_b,
-        make_slogan_picture_1,
-        make_credit_picture_1,
-        make_credit_picture_2,
-        make_logo_picture,
-        make_finale_palette,
-        make_slogan_picture_2,
-        make_slogan_picture_3,
-        make_greetings_picture,
-        make_slogan_picture_4,
-        make_cloud_c,
-        make_cloud_d,
-        make_poly_object,
-        make_overlay_image,
+#define AFTERGLOW_ASSET_MAKER(name, offset, size) make_##name,
+        AFTERGLOW_ASSETS(AFTERGLOW_ASSET_MAKER)
+#undef AFTERGLOW_ASSET_MAKER
     };
     Bytes blob;
     blob.reserve(asset_blob_size);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "assets/asset_list.h"
+
 // ---- The packed container ----------------------------------------------------
 
 // The packed asset container, embedded by the build; copied into a heap block
@@ -62,33 +64,13 @@ uint8_t* unpack_asset(uint8_t* source);
 
 // ---- The asset catalogue ------------------------------------------------------
 
-// Offsets and sizes of the assets inside asset_blob; they follow each other
-// without gaps.
-// clang-format off
-constexpr uint32_t tune_offset = 0x00000;              constexpr uint32_t tune_size = 199516;
-constexpr uint32_t cloud_a_offset = 0x30B5C;           constexpr uint32_t cloud_a_size = 42042;
-constexpr uint32_t backdrop_picture_offset = 0x3AF96;  constexpr uint32_t backdrop_picture_size = 64000;
-constexpr uint32_t glow_image_offset = 0x4A996;        constexpr uint32_t glow_image_size = 65536;
-constexpr uint32_t show_palette_offset = 0x5A996;      constexpr uint32_t show_palette_size = 768;
-constexpr uint32_t shape_spare_1_offset = 0x5AC96;     constexpr uint32_t shape_spare_1_size = 692;
-constexpr uint32_t shape_spare_2_offset = 0x5AF4A;     constexpr uint32_t shape_spare_2_size = 740;
-constexpr uint32_t shape_a_offset = 0x5B22E;           constexpr uint32_t shape_a_size = 1092;
-constexpr uint32_t shape_b_offset = 0x5B672;           constexpr uint32_t shape_b_size = 3108;
-constexpr uint32_t cloud_b_offset = 0x5C296;           constexpr uint32_t cloud_b_size = 8346;
-constexpr uint32_t slogan_picture_1_offset = 0x5E330;  constexpr uint32_t slogan_picture_1_size = 64000;
-constexpr uint32_t credit_picture_1_offset = 0x6DD30;  constexpr uint32_t credit_picture_1_size = 64000;
-constexpr uint32_t credit_picture_2_offset = 0x7D730;  constexpr uint32_t credit_picture_2_size = 64000;
-constexpr uint32_t logo_picture_offset = 0x8D130;      constexpr uint32_t logo_picture_size = 64000;
-constexpr uint32_t finale_palette_offset = 0x9CB30;    constexpr uint32_t finale_palette_size = 768;
-constexpr uint32_t slogan_picture_2_offset = 0x9CE30;  constexpr uint32_t slogan_picture_2_size = 64000;
-constexpr uint32_t slogan_picture_3_offset = 0xAC830;  constexpr uint32_t slogan_picture_3_size = 64000;
-constexpr uint32_t greetings_picture_offset = 0xBC230; constexpr uint32_t greetings_picture_size = 64000;
-constexpr uint32_t slogan_picture_4_offset = 0xCBC30;  constexpr uint32_t slogan_picture_4_size = 64000;
-constexpr uint32_t cloud_c_offset = 0xDB630;           constexpr uint32_t cloud_c_size = 13690;
-constexpr uint32_t cloud_d_offset = 0xDEBAA;           constexpr uint32_t cloud_d_size = 31162;
-constexpr uint32_t poly_object_offset = 0xE6564;       constexpr uint32_t poly_object_size = 57562;
-constexpr uint32_t overlay_image_offset = 0xF463E;     constexpr uint32_t overlay_image_size = 65536;
-// clang-format on
+// Offsets and sizes of the assets inside asset_blob (name_offset,
+// name_size); they follow each other without gaps.
+#define AFTERGLOW_ASSET_PLACE(name, offset, size) \
+    constexpr uint32_t name##_offset = offset;    \
+    constexpr uint32_t name##_size = size;
+AFTERGLOW_ASSETS(AFTERGLOW_ASSET_PLACE)
+#undef AFTERGLOW_ASSET_PLACE
 
 constexpr uint32_t asset_blob_size = 1066558;
 
@@ -100,61 +82,33 @@ struct AssetEntry {
 
 // Every asset in blob order, for the generator, the tools and the checks.
 constexpr AssetEntry asset_catalogue[] = {
-    {"tune", tune_offset, tune_size},
-    {"cloud_a", cloud_a_offset, cloud_a_size},
-    {"backdrop_picture", backdrop_picture_offset, backdrop_picture_size},
-    {"glow_image", glow_image_offset, glow_image_size},
-    {"show_palette", show_palette_offset, show_palette_size},
-    {"shape_spare_1", shape_spare_1_offset, shape_spare_1_size},
-    {"shape_spare_2", shape_spare_2_offset, shape_spare_2_size},
-    {"shape_a", shape_a_offset, shape_a_size},
-    {"shape_b", shape_b_offset, shape_b_size},
-    {"cloud_b", cloud_b_offset, cloud_b_size},
-    {"slogan_picture_1", slogan_picture_1_offset, slogan_picture_1_size},
-    {"credit_picture_1", credit_picture_1_offset, credit_picture_1_size},
-    {"credit_picture_2", credit_picture_2_offset, credit_picture_2_size},
-    {"logo_picture", logo_picture_offset, logo_picture_size},
-    {"finale_palette", finale_palette_offset, finale_palette_size},
-    {"slogan_picture_2", slogan_picture_2_offset, slogan_picture_2_size},
-    {"slogan_picture_3", slogan_picture_3_offset, slogan_picture_3_size},
-    {"greetings_picture", greetings_picture_offset, greetings_picture_size},
-    {"slogan_picture_4", slogan_picture_4_offset, slogan_picture_4_size},
-    {"cloud_c", cloud_c_offset, cloud_c_size},
-    {"cloud_d", cloud_d_offset, cloud_d_size},
-    {"poly_object", poly_object_offset, poly_object_size},
-    {"overlay_image", overlay_image_offset, overlay_image_size},
+#define AFTERGLOW_ASSET_ENTRY(name, offset, size) {#name, name##_offset, name##_size},
+    AFTERGLOW_ASSETS(AFTERGLOW_ASSET_ENTRY)
+#undef AFTERGLOW_ASSET_ENTRY
 };
 constexpr int asset_count = sizeof(asset_catalogue) / sizeof(asset_catalogue[0]);
+
+constexpr bool assets_fill_the_blob()
+{
+    uint32_t next = 0;
+    for (const AssetEntry& entry : asset_catalogue) {
+        if (entry.offset != next) return false;
+        next = entry.offset + entry.size;
+    }
+    return next == asset_blob_size;
+}
+static_assert(assets_fill_the_blob(), "the assets follow each other without gaps and fill the blob");
 
 // The unpacked blob, a heap block of asset_blob_size bytes; written by
 // unpack_show_assets, lives until the show ends. Writable: the Object3D
 // records in it are animated in place.
 extern uint8_t* asset_blob;
 
-// Addresses inside asset_blob, written once by record_asset_addresses.
-extern uint8_t* tune;               // MOD module, 8 channels, 14 orders
-extern uint8_t* cloud_a;            // Object3D, 1,313 vertices
-extern uint8_t* backdrop_picture;   // Picture of bank values 0, 32, ..., 224
-extern uint8_t* glow_image;         // Texture256, radial blob 0..31
-extern uint8_t* show_palette;       // Palette, 8 banks of 32 entries
-extern uint8_t* shape_spare_1;      // LineShape, 43 lines, never drawn
-extern uint8_t* shape_spare_2;      // LineShape, 46 lines, never drawn
-extern uint8_t* shape_a;            // LineShape, 68 lines
-extern uint8_t* shape_b;            // LineShape, 194 lines
-extern uint8_t* cloud_b;            // Object3D, 16 x 16 grid and 32 Edge3D records
-extern uint8_t* slogan_picture_1;   // Picture, values 0..31
-extern uint8_t* credit_picture_1;   // Picture, values 0..31
-extern uint8_t* credit_picture_2;   // Picture, values 0..31
-extern uint8_t* logo_picture;       // Picture, values 0..110 of finale_palette
-extern uint8_t* finale_palette;     // Palette: logo colours, fire band 128..159, white
-extern uint8_t* slogan_picture_2;   // Picture, values 0..31
-extern uint8_t* slogan_picture_3;   // Picture, values 0..31
-extern uint8_t* greetings_picture;  // Picture, values 0..31
-extern uint8_t* slogan_picture_4;   // Picture, values 0..31
-extern uint8_t* cloud_c;            // Object3D, 427 vertices
-extern uint8_t* cloud_d;            // Object3D, 973 vertices
-extern uint8_t* poly_object;        // Object3D, 921 vertices, 1,754 Face3D records
-extern uint8_t* overlay_image;      // Texture256, drawing in the corner u < 92, v < 92
+// Addresses inside asset_blob, one per asset of the list (what each holds
+// is said there), written once by record_asset_addresses.
+#define AFTERGLOW_ASSET_ADDRESS(name, offset, size) extern uint8_t* name;
+AFTERGLOW_ASSETS(AFTERGLOW_ASSET_ADDRESS)
+#undef AFTERGLOW_ASSET_ADDRESS
 
 // Copies the embedded container into a top-of-heap block and unpacks it into
 // asset_blob (the copy is freed by the decoder).

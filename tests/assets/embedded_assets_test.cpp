@@ -47,13 +47,11 @@ TEST(EmbeddedAssets, StartUpUnpacksThemAndRecordsEveryAddress)
     ASSERT_GE(mem_size(asset_blob), asset_blob_size);
     EXPECT_TRUE(Bytes(asset_blob, asset_blob + asset_blob_size) == generated_blob());
     record_asset_addresses();
-    // clang-format off
-    uint8_t* const recorded[] = {tune, cloud_a, backdrop_picture, glow_image, show_palette, shape_spare_1,
-                                 shape_spare_2, shape_a, shape_b, cloud_b, slogan_picture_1,
-                                 credit_picture_1, credit_picture_2, logo_picture, finale_palette,
-                                 slogan_picture_2, slogan_picture_3, greetings_picture, slogan_picture_4,
-                                 cloud_c, cloud_d, poly_object, overlay_image};
-    // clang-format on
+    uint8_t* const recorded[] = {
+#define AFTERGLOW_ASSET_ADDRESS(name, offset, size) name,
+        AFTERGLOW_ASSETS(AFTERGLOW_ASSET_ADDRESS)
+#undef AFTERGLOW_ASSET_ADDRESS
+    };
     static_assert(sizeof(recorded) / sizeof(recorded[0]) == asset_count);
     for (int k = 0; k < asset_count; ++k) {
         EXPECT_EQ(recorded[k], asset_blob + asset_catalogue[k].offset) << asset_catalogue[k].name;
