@@ -25,7 +25,7 @@ Rendering render_module(const std::vector<uint8_t>& mod, const RenderSettings& s
         throw std::runtime_error("libxmp cannot play at this rate");
     }
     xmp_set_player(ctx, XMP_PLAYER_INTERP, settings.interpolation);
-    xmp_set_player(ctx, XMP_PLAYER_MIX, music_stereo_mix);
+    xmp_set_player(ctx, XMP_PLAYER_MIX, settings.mix < 0 ? music_stereo_mix : settings.mix);
     for (int ch = 0; ch < 32; ++ch) {
         if (settings.muted >> ch & 1u) xmp_channel_mute(ctx, ch, 1);
     }

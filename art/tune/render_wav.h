@@ -13,12 +13,14 @@ struct OrderLevel {
     double peak;     // largest absolute sample, full scale = 1
 };
 
-// How libxmp is asked to play: output rate, interpolation (XMP_INTERP_*)
-// and a mask of the channels to silence (bit n mutes channel n).
+// How libxmp is asked to play: output rate, interpolation (XMP_INTERP_*),
+// a mask of the channels to silence (bit n mutes channel n) and the stereo
+// separation in percent (the show's unless told).
 struct RenderSettings {
     int rate = 44100;
     int interpolation = 1;
     unsigned muted = 0;
+    int mix = -1;
 };
 
 struct Rendering {

@@ -6,11 +6,13 @@
 // pictures hit, how fast the pad's chords reach full level, and with
 // --channels each channel's loudness and the climax's balance.
 // `tune_report [module.mod] [--wav out.wav] [--channels] [--pad-samples A,B]
-// [--rows ORDER] [--mute HEXMASK] [--compare other.wav]`; without a module it
-// builds the show's own. --pad-samples names the chord samples (the show's
-// pads are slots 18 and 19); --mute silences channels (bit n: channel n);
-// --compare reads the same module as another player rendered it (16-bit
-// stereo WAV at 47,880 Hz) and compares the orders' loudness.
+// [--rows ORDER] [--mute HEXMASK] [--compare other.wav] [--mix PERCENT]`;
+// without a module it builds the show's own. --pad-samples names the chord
+// samples (the show's pads are slots 18 and 19); --mute silences channels
+// (bit n: channel n); --compare reads the same module as another player
+// rendered it (16-bit stereo WAV at 47,880 Hz) and compares the orders'
+// loudness; --mix measures at another stereo separation (100: libxmp's own).
+// It ends with every target the tune is held to, met or missed.
 #include <xmp.h>
 
 #include <algorithm>
@@ -35,6 +37,7 @@ namespace {
 constexpr int show_rate = 47880;
 constexpr int heard_orders = 13;       // order 13 begins as the music stops
 constexpr double strong_factor = 1.5;  // a strong onset: at least this times the order's median
+int stereo_mix = -1;                   // --mix: the stereo separation measured at; -1 the show's
 
 std::vector<uint8_t> read_file(const char* path)
 {
@@ -420,7 +423,7 @@ void image_table(const std::vector<uint8_t>& mod, const Stereo& s, const Grid& g
         for (int r : rows) {
             SidePowers p = side_powers(low, g.row_start(o, r), g.row_start(o, r + 1) - g.row_start(o, r));
             if (p.left <= 0.0 || p.right <= 0.0) continue;
-            double b = 10.0 * std::log10(p.left / p.right);
+            double b = std::clamp(10.0 * std::log10(p.left / p.right), -99.0, 99.0);  // one side silent: 99
             if (std::fabs(b) > std::fabs(widest)) widest = b;
         }
         double lo = 1e9, hi = -1e9;
@@ -525,7 +528,7 @@ void chord_table(const std::vector<uint8_t>& mod, const Grid& g, const std::vect
             }
         }
         if (!plays_pads) continue;
-        RenderSettings only{show_rate, XMP_INTERP_SPLINE, 0xFFu & ~(1u << channel)};
+        RenderSettings only{show_rate, XMP_INTERP_SPLINE, 0xFFu & ~(1u << channel), stereo_mix};
         Stereo pad = to_stereo(render_module(mod, only).frames, show_rate);
         const size_t win = static_cast<size_t>(0.02 * pad.rate), hop = static_cast<size_t>(0.005 * pad.rate);
         for (int o = 0; o < heard_orders; ++o) {
@@ -576,7 +579,7 @@ void channel_table(const std::vector<uint8_t>& mod, const Grid& g)
 {
     std::vector<Stereo> alone;
     for (int ch = 0; ch < 8; ++ch) {
-        RenderSettings only{show_rate, XMP_INTERP_SPLINE, 0xFFu & ~(1u << ch)};
+        RenderSettings only{show_rate, XMP_INTERP_SPLINE, 0xFFu & ~(1u << ch), stereo_mix};
         alone.push_back(to_stereo(render_module(mod, only).frames, show_rate));
     }
     std::printf("\nper channel: LUFS by order (each channel rendered alone)\nch    ");
@@ -652,6 +655,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--wav") == 0 && i + 1 < argc) {
             wav_path = argv[++i];
+        } else if (std::strcmp(argv[i], "--mix") == 0 && i + 1 < argc) {
+            stereo_mix = std::clamp(std::atoi(argv[++i]), 0, 100);
         } else if (std::strcmp(argv[i], "--compare") == 0 && i + 1 < argc) {
             compare_path = argv[++i];
         } else if (std::strcmp(argv[i], "--channels") == 0) {
@@ -673,14 +678,14 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: tune_report [module.mod] [--wav out.wav] [--channels] [--pad-samples A,B] [--rows "
-                         "ORDER] [--mute HEXMASK] [--compare other.wav]\n");
+                         "ORDER] [--mute HEXMASK] [--compare other.wav] [--mix PERCENT]\n");
             return 2;
         }
     }
     try {
         std::vector<uint8_t> mod = mod_path ? read_file(mod_path) : make_tune();
-        Rendering spline = render_module(mod, RenderSettings{show_rate, XMP_INTERP_SPLINE, muted});
-        Rendering linear = render_module(mod, RenderSettings{show_rate, XMP_INTERP_LINEAR, muted});
+        Rendering spline = render_module(mod, RenderSettings{show_rate, XMP_INTERP_SPLINE, muted, stereo_mix});
+        Rendering linear = render_module(mod, RenderSettings{show_rate, XMP_INTERP_LINEAR, muted, stereo_mix});
         Grid g = grid_of(spline);
         if (wav_path) {
             std::vector<int16_t> heard(spline.frames.begin(), spline.frames.begin() + 2 * g.end);
