@@ -91,7 +91,7 @@ phrase rolls:     $roll | $roll-4 | $roll+3 | $roll-2
 # The roll under a boom on its downbeat.
 phrase boomroll:  x@boom~C24 . A-2@bass~C18 . = . A-1~EC5 A-2~EC5 . . A-2~C18 . = . A-1~EC5 .
 # Driving octaves, for the last peak.
-phrase drive:     A-1~EC4 . A-2~C14 . A-1~EC4 . A-2~EC3 A-1~EC4 . . A-2~C14 . A-1~EC4 . A-2~EC3 .
+phrase drive:     A-1~EC4 . A-2~C0A . A-1~EC4 . A-2~EC3 A-1~EC4 . . A-2~C0A . A-1~EC4 . A-2~EC3 .
 phrase chords:    A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
                   C-2@padmaj . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
 # The climax's stabs and crashes, a bar to each chord.
@@ -268,7 +268,7 @@ lead:  v1C C-3 . ~442 ~442 ~442 ~442 B-2 C-3 ~442 ~442 ~442 ~442 E-3 . ~442 ~442
        E-3 . ~442 ~442 ~442 ~442 D-3 E-3 ~442 ~442 ~442 ~442 B-2 . G#2 .
 pad:   v10 A-1@pad . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
        F-1@padmaj . . . . . . . . . . . . . . . | E-2@padmaj . . . . . . . . . . . . . . .
-arp:   echo lead 3 14 bars
+arp:   echo lead 3 0C bars
 fx:    x~C10 . . . . . . . . . . . . . . . | $bar | $bar | $rise
 
 # ---------------------------------------------------------------------------
