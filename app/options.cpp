@@ -324,6 +324,9 @@ CommandLine read_command_line(int argc, const char* const* argv)
     app.add_flag("--loop", options.loop, "Play the show again from the start each time it ends by itself");
     app.add_flag("--no-sound", options.no_sound, "Open no audio device: the show runs as without a sound card");
     app.add_flag("--silent", options.silent, "Play the whole show without sound: the tune runs on the clock, unheard");
+    app.add_flag("--reduce-flashing", options.reduce_flashing,
+                 "Ease the show's flashing (for viewers sensitive to it): pictures stay up between beats, no cuts "
+                 "to black, shapes and fades ease");
     app.add_option("--extended-memory", t.extended_memory,
                    "Kilobytes of extended memory the machine offers (default 16384)");
     app.add_option("--record", options.record,

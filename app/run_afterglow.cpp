@@ -41,6 +41,7 @@ void run_afterglow(const HostOptions& given, void (*host_up)())
     host_observe(recorder);
     host_watch_show(&music_pos, &tick_count);
     host_expect_show_end(show_end_pos);
+    reduce_flashing = options.reduce_flashing ? 1 : 0;
     if (host_up) host_up();
     runtime_start(host_program_base(), show_hooks);
 }

@@ -178,8 +178,8 @@ void FlashAnalysis::State::follow_areas(int m, double ms, uint16_t position)
             OrderFlashes& o = orders[flash_order_label(first.position)];
             FlashPeak& peak = m == 0 ? o.general : o.red;
             if (static_cast<int>(r.size()) > peak.transitions)
-                peak = {static_cast<int>(r.size()), first.frame, first.ms, first.position, ax * area_step,
-                        ay * area_step};
+                peak = {
+                    static_cast<int>(r.size()), first.frame, first.ms, first.position, ax * area_step, ay * area_step};
         }
 }
 

@@ -5,7 +5,10 @@
 // one second, general and red, where that second began, and whether the
 // order passes. Exits 0 when every order passes, 1 when one fails, 64 on a
 // bad command line.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "app/options.h"
 #include "app/run_afterglow.h"
@@ -45,8 +48,13 @@ void observe()
 
 int main(int argc, char** argv)
 {
-    HostOptions options = parse_options(argc, argv);
-    options.headless = true;
+    // Always headless: the options are checked as for a headless run.
+    std::vector<char*> args(argv, argv + argc);
+    char headless[] = "--headless";
+    if (std::find_if(args.begin(), args.end(), [](const char* a) { return std::strcmp(a, "--headless") == 0; }) ==
+        args.end())
+        args.insert(args.begin() + 1, headless);
+    const HostOptions options = parse_options(static_cast<int>(args.size()), args.data());
     analysis = new FlashAnalysis;
     run_afterglow(options, observe);
 }

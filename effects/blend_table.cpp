@@ -1,6 +1,7 @@
 // The motion-blur mix: for every pair of palette indices, the index whose
 // colour is nearest to their channel-wise average, from a private copy of
-// the palette. Reads the palette once; writes `blend_table`.
+// the palette; in the eased show also the quarter mix. Reads the palette
+// once and `reduce_flashing`; writes `blend_table` and `ease_table`.
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +10,8 @@
 #include "platform/platform.h"
 #include "runtime/bytes16.h"
 #include "runtime/runtime.h"
+
+uint8_t ease_table[65536];
 
 namespace {
 
@@ -118,20 +121,33 @@ void build_blend_table(const uint8_t* palette)
         std::memset(nearest_known, 0, sizeof nearest_known);
     }
 #endif
+    // Three parts of a and one of b (ease), or one of each (blend).
+    auto nearest_mix = [&](int a, int b, int a_parts) {
+        const uint8_t* ca = blend_palette + 3 * a;
+        const uint8_t* cb = blend_palette + 3 * b;
+        const int shift = a_parts == 3 ? 2 : 1;
+        const uint8_t red = static_cast<uint8_t>((a_parts * ca[0] + cb[0]) >> shift);
+        const uint8_t green = static_cast<uint8_t>((a_parts * ca[1] + cb[1]) >> shift);
+        const uint8_t blue = static_cast<uint8_t>((a_parts * ca[2] + cb[2]) >> shift);
+#if AFTERGLOW_VECTORS
+        return fast ? nearest_remembered(red, green, blue) : nearest_colour(red, green, blue, blend_palette);
+#else
+        return nearest_colour(red, green, blue, blend_palette);
+#endif
+    };
     for (int a = 0; a < 256; ++a) {
         for (int b = a; b < 256; ++b) {
-            const uint8_t* ca = blend_palette + 3 * a;
-            const uint8_t* cb = blend_palette + 3 * b;
-            const uint8_t red = static_cast<uint8_t>((ca[0] + cb[0]) >> 1);
-            const uint8_t green = static_cast<uint8_t>((ca[1] + cb[1]) >> 1);
-            const uint8_t blue = static_cast<uint8_t>((ca[2] + cb[2]) >> 1);
-#if AFTERGLOW_VECTORS
-            uint8_t i = fast ? nearest_remembered(red, green, blue) : nearest_colour(red, green, blue, blend_palette);
-#else
-            uint8_t i = nearest_colour(red, green, blue, blend_palette);
-#endif
+            const uint8_t i = nearest_mix(a, b, 1);
             blend_table[a << 8 | b] = i;
             blend_table[b << 8 | a] = i;
         }
     }
+    if (!reduce_flashing) return;
+    // Where a quarter of the way rounds back to h itself, the half mix is
+    // taken, so that history never stops short of a steady frame.
+    for (int h = 0; h < 256; ++h)
+        for (int f = 0; f < 256; ++f) {
+            const uint8_t quarter = nearest_mix(h, f, 3);
+            ease_table[h << 8 | f] = quarter == h ? blend_table[h << 8 | f] : quarter;
+        }
 }

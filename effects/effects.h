@@ -25,6 +25,9 @@ constexpr uint32_t history_frame_size = 65536;
 void alloc_history();
 // Every pixel: history = blend(history, frame), frame = 0; then the screen
 // shows history (present_motion_blur) or is left alone (blend_into_history).
+// With reduce_flashing, history = ease_table's mix instead.
+// With reduce_flashing the frame is first blended with history, so history
+// takes a quarter of it.
 void present_motion_blur();
 void blend_into_history();
 
@@ -33,8 +36,13 @@ void blend_into_history();
 extern uint8_t motion_blur_on;
 
 // Fills blend_table from a private copy of `palette`: entry a * 256 + b is
-// the index nearest to the average of colours a and b.
+// the index nearest to the average of colours a and b. With reduce_flashing
+// it fills ease_table too.
 void build_blend_table(const uint8_t* palette);
+// The eased show's mix: entry h * 256 + f is the index nearest to three
+// parts of colour h and one of f. Written by build_blend_table in the eased
+// show only; read by the presenters.
+extern uint8_t ease_table[65536];
 // The lowest index with the least sum of channel distances to the target.
 uint8_t nearest_colour(uint8_t red, uint8_t green, uint8_t blue, const uint8_t* palette);
 

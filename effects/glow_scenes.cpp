@@ -1,7 +1,8 @@
 // The glow-object scenes: the grid cloud embossed, over the colour backdrop
 // and tripled under flashing pictures, the ring cloud over the backdrop, and
 // the finale's twin clouds under the logo. Reads `tick_count`, `music_pos`,
-// the clouds and the pictures; writes the clouds' sprite sizes and angles
+// `reduce_flashing` (the pictures then stay up between the beats), the
+// clouds and the pictures; writes the clouds' sprite sizes and angles
 // (restored), `emboss_buffer` and `frame`.
 #include <bit>
 #include <cstddef>
@@ -99,8 +100,17 @@ void scroll_frame_up()
                  static_cast<size_t>((screen_height - twin_scroll_rows) * screen_width));
 }
 
+// The eased show keeps each picture up over its whole stretch of rows.
+const uint8_t* triple_cloud_eased_picture(uint8_t row)
+{
+    if (row >= 44) return slogan_picture_4;
+    if (row >= 17) return greetings_picture;
+    return row >= 4 ? slogan_picture_3 : nullptr;
+}
+
 const uint8_t* triple_cloud_flash(uint8_t row)
 {
+    if (reduce_flashing) return triple_cloud_eased_picture(row);
     if (row % 4 != 0) return row >= 17 && row <= 43 ? greetings_picture : nullptr;
     if (row >= 4 && row <= 16) return slogan_picture_3;
     if (row >= 44) return slogan_picture_4;
@@ -143,7 +153,10 @@ void draw_cloud_over_backdrop(uint8_t* cloud, const Pulse& pulse, const uint8_t*
     wobble(cloud, pulse, phase);
     draw_glow_object(cloud);
     add_backdrop();
-    if (row_of(music_pos) % 4 == 0) overlay_picture_inverted(slogan);
+    // The eased show lays the slogan's letters over the scene on every row
+    // instead of flashing the inverted panel on the beat.
+    if (reduce_flashing) overlay_picture(slogan);
+    else if (row_of(music_pos) % 4 == 0) overlay_picture_inverted(slogan);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Full-screen pictures over the frame: the three overlays, the credit
 // flashes of the first order and the piecewise reveal of a slogan in order
 // 4. Both effects draw on rows divisible by 4 only; motion blur fades each
-// flash out over the rows between. Reads `music_pos` and the pictures;
+// flash out over the rows between. The eased show (reduce_flashing) draws
+// them on every row instead. Reads `music_pos` and the pictures;
 // writes `frame`, `reveal_buffer`, `reveal_counter`, `motion_blur_on`.
+// Reads `reduce_flashing`.
 #include <cstring>
 
 #include "assets/assets.h"
@@ -106,7 +108,7 @@ void overlay_picture_inverted(const uint8_t* picture)
 void flash_credits()
 {
     uint16_t position = music_pos;
-    if ((position >> 8) != 0 || !on_the_beat(position)) return;
+    if ((position >> 8) != 0 || !(on_the_beat(position) || reduce_flashing)) return;
     motion_blur_on = 1;
     overlay_picture((position & 0xFF) >= 32 ? credit_picture_2 : credit_picture_1);
 }
@@ -114,7 +116,13 @@ void flash_credits()
 void reveal_step()
 {
     uint16_t position = music_pos;
-    if ((position >> 8) != 4 || !on_the_beat(position)) return;
+    if ((position >> 8) != 4) return;
+    // The eased show keeps the slogan as far as it is revealed between the
+    // beats; the reveal still moves on the beat only.
+    if (!on_the_beat(position)) {
+        if (reduce_flashing) overlay_picture(reveal_counter >= reveal_complete ? slogan_picture_2 : reveal_buffer);
+        return;
+    }
     if (reveal_counter >= reveal_complete) {
         overlay_picture(slogan_picture_2);
         return;

@@ -1,7 +1,8 @@
 // Bringing `frame` to the screen: the plain presenter, and the motion-blur
 // presenter that mixes each new frame with the picture shown before it
 // through `blend_table`. Every presenter leaves `frame` all zero.
-// Reads `frame`, `history_frame`, `blend_table`; writes them and the screen.
+// Reads `frame`, `history_frame`, `blend_table` (`ease_table` in the eased
+// show, `reduce_flashing`); writes them and the screen.
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -18,6 +19,7 @@
 uint8_t* frame = nullptr;
 uint8_t* history_frame = nullptr;
 uint8_t motion_blur_on = 0;
+uint8_t reduce_flashing = 0;
 
 namespace {
 
@@ -85,6 +87,19 @@ __attribute__((target("avx2"))) void blend_into_history_gather()
 #endif
 #endif
 
+// The eased show's mix: history moves a quarter of the way to the frame, so
+// every change on screen is spread over twice as many frames.
+void ease_into_history()
+{
+    const uint8_t* ease = ease_table;
+    uint8_t* history = history_frame;
+    uint8_t* picture = frame;
+    for (int k = 0; k < screen_bytes; ++k) {
+        history[k] = ease[history[k] << 8 | picture[k]];
+        picture[k] = 0;
+    }
+}
+
 }  // namespace
 
 void present_frame()
@@ -101,6 +116,10 @@ void alloc_history()
 
 void blend_into_history()
 {
+    if (reduce_flashing) {
+        ease_into_history();
+        return;
+    }
 #if AFTERGLOW_VECTORS
     if (fast_paths_on) {
 #if AFTERGLOW_AVX2_GATHER

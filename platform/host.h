@@ -73,6 +73,7 @@ struct HostOptions {
     uint32_t extended_memory_kb = 16384;  // what the host offers for the heap
     bool no_sound = false;                // no audio device: as without a sound card
     bool silent = false;                  // the tune runs on the clock, unheard
+    bool reduce_flashing = false;         // the show with its flashing eased
     // Capture; --record and --wav run headless.
     std::string record;  // video of every retrace with the tune, through ffmpeg
     VideoCodec codec = VideoCodec::ffv1;

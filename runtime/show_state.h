@@ -22,6 +22,19 @@ extern uint8_t* frame;
 constexpr uint32_t frame_block_size = 68536;
 constexpr uint32_t frame_offset_in_block = 1500;
 
+// 1 when the show eases its flashing (--reduce-flashing), 0 for the show as
+// it was made. Eased, the pictures and scenes flashed on the beat stay up
+// over their rows (the slogans over the backdrop as letters, not inverted
+// panels), the downbeats' cuts to black are left out, the line shapes grow
+// back over a row instead of snapping, the full-screen object is amber
+// rather than fire, and the motion blur moves a quarter of the way to each
+// new frame instead of half. Set by the host before the show starts
+// (run_afterglow, app/) and never changed; read by the timeline, the pulse
+// schedules, the picture effects, the glow and polygon scenes, the blend
+// table and the presenters. Defined with the presenters
+// (effects/presentation.cpp).
+extern uint8_t reduce_flashing;
+
 // The projection viewport in pixels, read by the transform and the
 // rasterizer (render3d/): 160 x 100 at load, 320 x 200 after the first
 // presentation (run_show); the polygon scenes (effects/), where it is

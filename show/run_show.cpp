@@ -1,6 +1,6 @@
 // The show: set-up of every buffer, table and device, the main loop that
 // picks each frame's scenes from the music position, and the finale. Reads
-// `music_pos`; writes everything it sets up.
+// `music_pos` and `reduce_flashing`; writes everything it sets up.
 #include <cstring>
 
 #include "assets/assets.h"
@@ -100,7 +100,8 @@ void present_stamp_frame()
 
 void present()
 {
-    if (current_order() == 5 && current_row() % 4 == 0) {
+    // Order 5 stamps the emblem on the beat; the eased show keeps it up.
+    if (current_order() == 5 && (current_row() % 4 == 0 || reduce_flashing)) {
         present_stamp_frame();
         return;
     }
@@ -121,7 +122,9 @@ void draw_pass()
     if (current_order() == 6) draw_static_shape_pair();
     motion_blur_on = 1;
     draw_shape_b();
-    if (current_order() == 1 && current_row() % 4 == 0) draw_cloud_over_backdrop_a();
+    // Order 1's cloud over the backdrop comes on the beat; the eased show
+    // keeps it up on every row.
+    if (current_order() == 1 && (current_row() % 4 == 0 || reduce_flashing)) draw_cloud_over_backdrop_a();
     if (current_order() == 5) {
         draw_shape_a_pair();
         // The grid cloud pulsing as in the triple scene, over the embossed one.
@@ -129,14 +132,16 @@ void draw_pass()
         wobble_sprite_sizes(cloud_b, phase, 50.0f, 70.0f, 1);
         draw_glow_object(cloud_b);
     }
-    if ((current_order() == 2 || current_order() == 3) && current_row() % 8 != 0) {
+    // The downbeats of orders 2, 3 and 7 cut to black; the eased show
+    // leaves the cuts out.
+    if ((current_order() == 2 || current_order() == 3) && (current_row() % 8 != 0 || reduce_flashing)) {
         draw_shape_a_pair();
         draw_cloud_over_backdrop_a();
     }
     reveal_step();
     flash_credits();
     draw_triple_cloud_scene();
-    if ((current_order() == 7 && current_row() % 8 != 0) || current_order() == 8) {
+    if ((current_order() == 7 && (current_row() % 8 != 0 || reduce_flashing)) || current_order() == 8) {
         draw_shape_a_pair();
         draw_cloud_over_backdrop_b();
     }

@@ -86,8 +86,8 @@ TEST(FlashAnalysis, MadeUpSequencesPassOrFailAsTheirFlashesDo)
          [](int, int, double s) { return grey(std::fabs(2 * std::fmod(s * 4, 1.0) - 1)); }, false, true},
         {"the whole screen ramping between black and white once a second",
          [](int, int, double s) { return grey(std::fabs(2 * std::fmod(s, 1.0) - 1)); }, true, true},
-        {"white flickering to a bright grey at 5 Hz", [](int, int, double s) { return square(on(s, 5), white, grey(0.93)); },
-         true, true},
+        {"white flickering to a bright grey at 5 Hz",
+         [](int, int, double s) { return square(on(s, 5), white, grey(0.93)); }, true, true},
         {"a 4 Hz red square over the top-left quarter",
          [](int x, int y, double s) { return square(x < 160 && y < 100 && on(s, 4), red, black); }, false, false},
         {"a 4 Hz square from dim to full red, too little luminance for the general rule",
@@ -107,8 +107,7 @@ TEST(FlashAnalysis, APeakSaysWhereItsSecondBegan)
 {
     // Black for half a second, then the whole screen at 4 Hz: eight
     // transitions a second, the first as the white comes.
-    const OrderFlashes o =
-        analyse([](int, int, double s) { return square(s >= 0.5 && on(s - 0.5, 4), white, black); });
+    const OrderFlashes o = analyse([](int, int, double s) { return square(s >= 0.5 && on(s - 0.5, 4), white, black); });
     EXPECT_EQ(o.label, "2");
     EXPECT_GE(o.general.transitions, 8);
     EXPECT_LE(o.general.transitions, 9);

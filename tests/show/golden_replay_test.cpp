@@ -1,8 +1,11 @@
 // The whole show against its golden table: a headless run's frame log gives
 // the frame presented first at chosen music positions and at the finale's
-// turning points, and the hash of the whole log. Reads golden/frames.txt;
-// with AFTERGLOW_UPDATE_GOLDEN set it writes the table and the matching
-// shots (golden/shots/, not committed) instead, as scripts/update-golden does.
+// turning points, and the hash of the whole log; the eased show
+// (--reduce-flashing) against a table of its own. Reads golden/frames.txt
+// and golden/frames-reduce-flashing.txt; with AFTERGLOW_UPDATE_GOLDEN set it
+// writes the tables and the matching shots (golden/shots/ and
+// golden/shots-reduce-flashing/, not committed) instead, as
+// scripts/update-golden does.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,15 +26,32 @@
 namespace {
 
 const std::string golden_dir = AFTERGLOW_GOLDEN_DIR;
-const std::string table_path = golden_dir + "/frames.txt";
-const std::string shots_dir = golden_dir + "/shots";
 
-const char* const table_header =
-    "# The frame presented first at each of these music positions and at the\n"
-    "# finale's turning points in a headless run of the whole show, and the\n"
-    "# hash of that run's whole frame log. Written by scripts/update-golden:\n"
-    "# regenerate it whenever the show is meant to look or move differently.\n"
-    "# name, frame index, music position, tick count, FNV-1a of screen and palette\n";
+// One pinned run: its table, its shots and the options beside --headless.
+struct GoldenRun {
+    std::string table_path;
+    std::string shots_dir;
+    std::vector<std::string> options;
+    const char* what;  // which show, for the header
+};
+
+const GoldenRun show_run{golden_dir + "/frames.txt", golden_dir + "/shots", {}, "the whole show"};
+const GoldenRun eased_run{golden_dir + "/frames-reduce-flashing.txt",
+                          golden_dir + "/shots-reduce-flashing",
+                          {"--reduce-flashing"},
+                          "the whole show with --reduce-flashing"};
+
+std::string table_header(const GoldenRun& run)
+{
+    return std::string(
+               "# The frame presented first at each of these music positions and at the\n"
+               "# finale's turning points in a headless run of ") +
+           run.what +
+           ", and the\n"
+           "# hash of that run's whole frame log. Written by scripts/update-golden:\n"
+           "# regenerate it whenever the show is meant to look or move differently.\n"
+           "# name, frame index, music position, tick count, FNV-1a of screen and palette\n";
+}
 
 // Every order's first frame; rows of each class the timeline tests (divisible
 // by 8, by 4 only, neither; the shapes' restart rows 4, 6, 7, 12; the order-8
@@ -108,10 +128,12 @@ std::vector<GoldenRow> golden_rows(const std::vector<LoggedFrame>& frames, const
     return rows;
 }
 
-void write_golden(const std::vector<GoldenRow>& rows, const std::string& frames_dir)
+void write_golden(const GoldenRun& run, const std::vector<GoldenRow>& rows, const std::string& frames_dir)
 {
+    const std::string& table_path = run.table_path;
+    const std::string& shots_dir = run.shots_dir;
     std::ofstream table(table_path);
-    table << table_header;
+    table << table_header(run);
     for (const GoldenRow& row : rows) table << row.line << "\n";
     ASSERT_TRUE(table.good()) << "cannot write " << table_path;
 
@@ -129,13 +151,17 @@ void write_golden(const std::vector<GoldenRow>& rows, const std::string& frames_
 
 }  // namespace
 
-TEST(GoldenReplay, TheWholeShowPresentsTheFramesOfTheGoldenTable)
+namespace {
+
+void replay_against_golden(const GoldenRun& pinned)
 {
+    const std::string& table_path = pinned.table_path;
     const bool update = std::getenv("AFTERGLOW_UPDATE_GOLDEN") != nullptr;
     const std::string scratch = ::testing::TempDir() + "golden-" + std::to_string(::getpid());
     std::filesystem::create_directories(scratch);
     const std::string log = scratch + "/frames.log";
     std::vector<std::string> args = {"--headless", "--frame-log", log};
+    args.insert(args.end(), pinned.options.begin(), pinned.options.end());
     if (update) args.insert(args.end(), {"--frames", scratch + "/frames"});
     ChildResult run = run_program(AFTERGLOW_EXE, args);
     ASSERT_EQ(run.exit_code, 0);
@@ -148,7 +174,7 @@ TEST(GoldenReplay, TheWholeShowPresentsTheFramesOfTheGoldenTable)
     }
 
     if (update) {
-        write_golden(rows, scratch + "/frames");
+        write_golden(pinned, rows, scratch + "/frames");
     } else {
         const std::map<std::string, std::string> golden = read_golden_table(table_path);
         ASSERT_FALSE(golden.empty()) << table_path << " is missing: run scripts/update-golden";
@@ -163,3 +189,9 @@ TEST(GoldenReplay, TheWholeShowPresentsTheFramesOfTheGoldenTable)
     }
     std::filesystem::remove_all(scratch);
 }
+
+}  // namespace
+
+TEST(GoldenReplay, TheWholeShowPresentsTheFramesOfTheGoldenTable) { replay_against_golden(show_run); }
+
+TEST(GoldenReplay, TheEasedShowPresentsTheFramesOfItsGoldenTable) { replay_against_golden(eased_run); }
