@@ -259,13 +259,15 @@ namespace {
 
 std::string peak_text(const FlashPeak& peak)
 {
-    char text[96];
-    if (peak.transitions == 0)
-        std::snprintf(text, sizeof text, "%3d %4.1f  %6s %8s %5s %7s", 0, 0.0, "-", "-", "-", "-");
-    else
-        std::snprintf(text, sizeof text, "%3d %4.1f  %6llu %8.3f %2u:%02u %3d,%3d", peak.transitions,
-                      peak.transitions / 2.0, static_cast<unsigned long long>(peak.frame), peak.ms / 1000.0,
-                      peak.position >> 8, peak.position & 0xFFu, peak.x, peak.y);
+    char text[96], area[16];
+    if (peak.transitions == 0) {
+        std::snprintf(text, sizeof text, "%3d %4.1f  %6s %8s %5s %-7s", 0, 0.0, "-", "-", "-", "-");
+        return text;
+    }
+    std::snprintf(area, sizeof area, "%d,%d", peak.x, peak.y);
+    std::snprintf(text, sizeof text, "%3d %4.1f  %6llu %8.3f %2u:%02u %-7s", peak.transitions, peak.transitions / 2.0,
+                  static_cast<unsigned long long>(peak.frame), peak.ms / 1000.0, peak.position >> 8,
+                  peak.position & 0xFFu, area);
     return text;
 }
 
@@ -275,7 +277,7 @@ std::string flash_report_table(const std::vector<OrderFlashes>& orders)
 {
     std::string table =
         "        general: transitions, flashes in one second, where it began    red\n"
-        " order  most  fl.   frame     time   o:r  area      most  fl.   frame     time   o:r  area     verdict\n";
+        " order  most  fl.   frame     time   o:r  area     most  fl.   frame     time   o:r  area     verdict\n";
     for (const OrderFlashes& o : orders) {
         const bool passes = flash_peak_passes(o.general) && flash_peak_passes(o.red);
         char line[256];

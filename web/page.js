@@ -5,8 +5,10 @@
 // click, tap or key starts a play and opens its sound (silent, said on the
 // page, when there is none); failures are said with the step that mends
 // them; the page's keys, taps, swipes and controls give the player's pause,
-// orders, volume and mute, fullscreen and an early end. Each play, and each
-// going to another order, is a fresh instance of the module;
+// orders, volume and mute, fullscreen and an early end. The start screen
+// warns of the flashing and offers the eased show, remembered for the next
+// visit and on at first when the browser asks for reduced motion. Each play,
+// and each going to another order, is a fresh instance of the module;
 // window.afterglow.status is for tests.
 'use strict';
 
@@ -33,6 +35,7 @@
   const endButton = document.getElementById('end');
   const fullscreenButton = document.getElementById('fullscreen');
   const escHere = document.getElementById('esc-here');
+  const reduceSwitch = document.getElementById('reduce-flashing');
 
   const status = {
     state: 'loading',   // loading, ready, starting, playing, ended, failed
@@ -49,6 +52,7 @@
     muted: false,
     goingTo: null,      // the order a play is on its way to, if any
     simd: null,         // whether the wasm loaded has vector instructions
+    reduceFlashing: false, // this play shows the show with its flashing eased
   };
   const api = {status, onPresent: null, start};
   window.afterglow = api;
@@ -120,6 +124,29 @@
   let startKey = null;        // the code of the key that started the play, until released
   let noticeTimer = 0;
   let going = null;           // {order, carried} while an instance makes way for one at another order
+
+  // The switch for the eased show: as the viewer last left it, or on when
+  // the browser says they ask for reduced motion.
+  const reduceKey = 'afterglow.reduceFlashing';
+  function storedReduce() {
+    try {
+      return localStorage.getItem(reduceKey);
+    } catch (e) {
+      return null;  // storage turned off: nothing is remembered
+    }
+  }
+  const stored = storedReduce();
+  reduceSwitch.checked = stored !== null ? stored === '1'
+    : !!(window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches);
+  reduceSwitch.addEventListener('change', () => {
+    try {
+      localStorage.setItem(reduceKey, reduceSwitch.checked ? '1' : '0');
+    } catch (e) {
+      // storage turned off: the switch holds for this visit only
+    }
+  });
+  // The switch is not a click on the curtain, which starts the show.
+  document.getElementById('ease').addEventListener('click', (event) => event.stopPropagation());
 
   // A failure the page explains: what went wrong, and what to do about it.
   function PageError(what, next) {
@@ -293,6 +320,7 @@
     status.exitCode = null;
     status.paused = false;
     status.goingTo = null;
+    status.reduceFlashing = reduceSwitch.checked;
     status.sound = sound.context ? 'on' : 'none';
     curtain.hidden = true;
     stage.classList.add('playing', 'still');
@@ -325,8 +353,9 @@
       canvas: canvas,
       canvasFit: canvasFit,
       // Without sound the tune runs on the show's clock, unheard, so the
-      // show plays as with sound.
-      arguments: (currentContext ? [] : ['--silent']).concat(args),
+      // show plays as with sound. Going to another order keeps the play's
+      // eased flashing.
+      arguments: (currentContext ? [] : ['--silent']).concat(status.reduceFlashing ? ['--reduce-flashing'] : [], args),
       carried: carried,
       live: false,  // it has shown a picture: the player's keys reach it
       audioContext: currentContext,
@@ -637,6 +666,8 @@
       }
       return;
     }
+    if (event.target === again && (event.key === 'Enter' || event.key === ' ')) return;
+    if (event.target === reduceSwitch && event.key === ' ') return;
     if (event.repeat || event.altKey || idleKeys.has(event.key) || /^F\d+$/.test(event.key)) return;
     // Esc on the end screen means done, not again.
     if (event.key === 'Escape' && status.state === 'ended') return;

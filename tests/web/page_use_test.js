@@ -1,7 +1,8 @@
 // The page as a viewer meets it, in headless Chromium with trusted keys,
-// clicks, taps and swipes: how plays start, silent plays, failures, sharp
-// pixels at three sizes, controls, the player's pause, orders, volume and
-// mute, and no console error or warning (the cases below).
+// clicks, taps and swipes: how plays start, the flashing warning and its
+// switch, silent plays, failures, sharp pixels at three sizes, controls,
+// the player's pause, orders, volume and mute, and no console error or
+// warning (the cases below).
 // node page_use_test.js SITE_DIR NATIVE_AFTERGLOW SOURCE_ROOT [PATTERN]
 // (with a pattern, only the cases whose names match it)
 'use strict';
@@ -314,6 +315,47 @@ const cases = [
     await sleep(500);
     const now = await state(browser);
     check(now.state === 'ready', 'a focus or modifier key started the show: ' + now.state);
+  }],
+  ['the start screen warns of the flashing; its switch follows prefers-reduced-motion, is remembered and eases the play', async (browser, url) => {
+    const media = (value) => browser.page('Emulation.setEmulatedMedia', {features: [{name: 'prefers-reduced-motion', value}]});
+    const switched = () => browser.evaluate("document.getElementById('reduce-flashing').checked");
+    const stored = () => browser.evaluate("localStorage.getItem('afterglow.reduceFlashing')");
+    // A real click on the switch, which must not start the show.
+    const clickSwitch = async () => {
+      const box = await browser.evaluate("JSON.parse(JSON.stringify(document.getElementById('reduce-flashing').getBoundingClientRect()))");
+      await browser.click(box.x + box.width / 2, box.y + box.height / 2);
+      await sleep(300);
+      check((await state(browser)).state === 'ready', 'a click on the switch started the show');
+    };
+    try {
+      await media('');
+      await ready(browser, url);
+      await browser.evaluate('localStorage.clear()');
+      await ready(browser, url);
+      const warning = await browser.evaluate("document.getElementById('warning').textContent");
+      check(/flashes/.test(warning) && /Reduce flashing/.test(warning) &&
+            await browser.evaluate("getComputedStyle(document.getElementById('warning')).display !== 'none'"),
+            'the start screen does not warn of the flashing: ' + JSON.stringify(warning));
+      check(!await switched(), 'the switch is on with no reduced motion asked for and nothing remembered');
+      await media('reduce');
+      await ready(browser, url);
+      check(await switched(), 'the switch is off though the browser asks for reduced motion');
+      await clickSwitch();
+      check(!await switched() && await stored() === '0', 'the click did not turn the switch off and remember it');
+      await ready(browser, url);
+      check(!await switched(), 'the switch turned off was not remembered over reduced motion');
+      await clickSwitch();
+      await media('');
+      await ready(browser, url);
+      check(await switched() && await stored() === '1', 'the switch turned on was not remembered');
+      await browser.click(200, 120);
+      const now = await stillInTheShow(browser, 1);
+      check(now.reduceFlashing, 'the play is not the eased show: ' + JSON.stringify(now));
+      noProblems(browser, 'the eased play');
+    } finally {
+      await media('');
+      await browser.evaluate('localStorage.clear()').catch(() => {});
+    }
   }],
   ['a click while loading is kept, and the loading shows its progress', async (browser, url, slowUrl) => {
     await browser.open(slowUrl);
