@@ -153,10 +153,8 @@ void draw_cloud_over_backdrop(uint8_t* cloud, const Pulse& pulse, const uint8_t*
     wobble(cloud, pulse, phase);
     draw_glow_object(cloud);
     add_backdrop();
-    // The eased show lays the slogan's letters over the scene on every row
-    // instead of flashing the inverted panel on the beat.
-    if (reduce_flashing) overlay_picture(slogan);
-    else if (row_of(music_pos) % 4 == 0) overlay_picture_inverted(slogan);
+    // The eased show keeps the slogan over the scene on every row.
+    if (row_of(music_pos) % 4 == 0 || reduce_flashing) overlay_picture_inverted(slogan);
 }
 
 }  // namespace

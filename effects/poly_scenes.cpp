@@ -1,7 +1,6 @@
 // The solid object's three looks: rendered with depth test into small_frame,
 // then softened into `frame` as a half-size inset, a quarter window or the
-// whole screen (in the eased show, reduce_flashing, in another ramp). Reads
-// `music_pos`, `poly_object`; writes `frame` (only where
+// whole screen. Reads `music_pos`, `poly_object`; writes `frame` (only where
 // the filtered value is not 0), `small_frame`, `zbuffer` and the viewport.
 #include <bit>
 #include <cstdint>
@@ -34,9 +33,6 @@ constexpr int32_t window_column_offset = 156;
 // The palette ramps the window and the full screen land in.
 constexpr uint8_t window_ramp = 192;
 constexpr uint8_t full_screen_ramp = 32;
-// The eased show's full screen lands in the amber bank: the fire bank's deep
-// reds are saturated, and the object's turning faces flicker through them.
-constexpr uint8_t eased_full_screen_ramp = 160;
 
 void set_viewport(int32_t width, int32_t height)
 {
@@ -188,7 +184,7 @@ void poly_view_full()
 {
     render_object(320, 200);
     wait_retrace();
-    blur_ring_inside(320, 200, 0, 0, reduce_flashing ? eased_full_screen_ramp : full_screen_ramp);
+    blur_ring_inside(320, 200, 0, 0, full_screen_ramp);
     clear_target();
 }
 

@@ -24,14 +24,12 @@ constexpr uint32_t frame_offset_in_block = 1500;
 
 // 1 when the show eases its flashing (--reduce-flashing), 0 for the show as
 // it was made. Eased, the pictures and scenes flashed on the beat stay up
-// over their rows (the slogans over the backdrop as letters, not inverted
-// panels), the downbeats' cuts to black are left out, the line shapes grow
-// back over a row instead of snapping, the full-screen object is amber
-// rather than fire, and the motion blur moves a quarter of the way to each
-// new frame instead of half. Set by the host before the show starts
-// (run_afterglow, app/) and never changed; read by the timeline, the pulse
-// schedules, the picture effects, the glow and polygon scenes, the blend
-// table and the presenters. Defined with the presenters
+// over their rows, the downbeats' cuts to black are left out, the line
+// shapes grow back over a row instead of snapping, and the motion blur
+// moves a quarter of the way to each new frame instead of half. Set by the
+// host before the show starts (run_afterglow, app/) and never changed; read
+// by the timeline, the pulse schedules, the picture effects, the glow
+// scenes, the blend table and the presenters. Defined with the presenters
 // (effects/presentation.cpp).
 extern uint8_t reduce_flashing;
 
