@@ -667,7 +667,13 @@
       return;
     }
     if (event.target === again && (event.key === 'Enter' || event.key === ' ')) return;
+    // Space turns the switch as a checkbox does; Enter turns it too.
     if (event.target === reduceSwitch && event.key === ' ') return;
+    if (event.target === reduceSwitch && event.key === 'Enter') {
+      swallow(event);
+      if (!event.repeat) reduceSwitch.click();
+      return;
+    }
     if (event.repeat || event.altKey || idleKeys.has(event.key) || /^F\d+$/.test(event.key)) return;
     // Esc on the end screen means done, not again.
     if (event.key === 'Escape' && status.state === 'ended') return;

@@ -560,8 +560,20 @@ const cases = [
     check(!/Esc here/.test(await hint()), 'the end screen says Esc starts the show: ' + JSON.stringify(await hint()));
   }],
   ['Enter on a focused button is that button\'s; touch targets are at least 44 CSS pixels', async (browser, url) => {
+    const sizes = async (ids) => browser.evaluate('(' + JSON.stringify(ids) + ').map((id) => { ' +
+      'const box = document.getElementById(id).getBoundingClientRect(); return [id, box.width, box.height]; })');
+    const small = (list) => list.filter(([, width, height]) => width < 44 || height < 44);
     await ready(browser, url);
-    // Tab reaches the fullscreen button, the one control on the start screen.
+    // Tab reaches the Reduce flashing switch, where Enter turns it, then the
+    // fullscreen button.
+    await browser.key('Tab', 'Tab', 9);
+    check(await browser.evaluate("document.activeElement.id === 'reduce-flashing'"), 'Tab does not reach the switch');
+    const before = await browser.evaluate("document.getElementById('reduce-flashing').checked");
+    await browser.key('Enter', 'Enter', 13);
+    check(await browser.evaluate("document.getElementById('reduce-flashing').checked") === !before &&
+          (await state(browser)).state === 'ready', 'Enter on the switch did not turn it, or started the show');
+    await browser.evaluate("document.getElementById('reduce-flashing').click(); localStorage.clear()");
+    check(small(await sizes(['ease'])).length === 0, 'a small switch: ' + JSON.stringify(await sizes(['ease'])));
     await browser.key('Tab', 'Tab', 9);
     check(await browser.evaluate("document.activeElement.id === 'fullscreen'"), 'Tab does not reach the fullscreen button');
     await browser.key('Enter', 'Enter', 13);
@@ -571,9 +583,6 @@ const cases = [
     await browser.until('document.fullscreenElement === null', 2, 'the end of fullscreen');
     await browser.key('Enter', 'Enter', 13);
     await stillInTheShow(browser, 0.5);
-    const sizes = async (ids) => browser.evaluate('(' + JSON.stringify(ids) + ').map((id) => { ' +
-      'const box = document.getElementById(id).getBoundingClientRect(); return [id, box.width, box.height]; })');
-    const small = (list) => list.filter(([, width, height]) => width < 44 || height < 44);
     check(small(await sizes(['end', 'fullscreen'])).length === 0, 'small controls: ' + JSON.stringify(await sizes(['end', 'fullscreen'])));
     await endByEsc(browser);
     check(small(await sizes(['again'])).length === 0, 'a small button: ' + JSON.stringify(await sizes(['again'])));
