@@ -275,6 +275,8 @@ const char* const help_footer = R"(Keys:
   Right, Page Down       go to the start of the next order
   F11, Alt+Enter         fullscreen on and off
   F12                    save the screen as a PNG in the working folder
+  O                      show the position (again: keep it up)
+  ?, F1                  show and hide a card of every key
   q, Ctrl+Q              end the show at once
   a double click         fullscreen on and off
   the mouse wheel        volume up and down by 10 percent a step

@@ -136,6 +136,16 @@ public:
         channel_unlock(channel_);
     }
 
+    void player_state(const PlayerState& state) override
+    {
+        channel_lock(channel_);
+        if (!(channel_.player == state)) {
+            channel_.player = state;
+            ++channel_.player_serial;
+        }
+        channel_unlock(channel_);
+    }
+
 private:
     // Asks the window's process for `request` and waits for its answer.
     bool ask(DeviceRequest request, uint32_t rate = 0, std::string* reason = nullptr)

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <pthread.h>
 
-#include "platform/platform.h"
+#include "platform/host.h"
 
 // The variable that hands the show's process the channel's descriptor.
 inline constexpr const char* show_channel_variable = "AFTERGLOW_SHOW_CHANNEL";
@@ -44,6 +44,9 @@ struct ShowChannel {
     uint8_t dac[palette_bytes];
     uint64_t title_serial;
     char title[128];
+    // What the player's display says.
+    uint64_t player_serial;
+    PlayerState player;
 
     // Keys for the show, written by the window's process.
     uint32_t input_written, input_read;

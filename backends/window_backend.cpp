@@ -26,6 +26,7 @@
 
 #include "backends/backends.h"
 #include "backends/heard_estimate.h"
+#include "backends/player_display.h"
 #include "backends/scripted_keys.h"
 #include "backends/sdl_backend.h"
 #include "backends/window_scaler.h"
@@ -196,6 +197,9 @@ public:
         }
         scripted_keys_.deliver_until(now());
         show_pointer();
+        // The display fades and times out on its own, between pictures too.
+        uint32_t ms = SDL_GetTicks();
+        if ((display_dirty_ || display_.changing(ms)) && ms - display_drawn_ms_ >= display_redraw_ms) draw();
     }
 
     bool open_display(std::string& reason) override
@@ -245,10 +249,11 @@ public:
         if (shadow_) SDL_FreeSurface(shadow_);
         if (scaled_) SDL_DestroyTexture(scaled_);
         if (picture_) SDL_DestroyTexture(picture_);
+        if (display_texture_) SDL_DestroyTexture(display_texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
         shadow_ = nullptr;
-        scaled_ = picture_ = nullptr;
+        scaled_ = picture_ = display_texture_ = nullptr;
         renderer_ = nullptr;
         window_ = nullptr;
         layout_ = SharpLayout{};
@@ -264,7 +269,7 @@ public:
             // already shows is not drawn again.
             const bool same_palette = std::memcmp(dac_, dac, sizeof dac_) == 0;
             const bool same = has_picture_ && same_palette && std::memcmp(screen_, screen, sizeof screen_) == 0;
-            if (same && !whole_window_stale_) return;
+            if (same && !whole_window_stale_ && !display_dirty_ && !display_shown_) return;
             if (!same_palette) colours_format_ = SDL_PIXELFORMAT_UNKNOWN;
             std::memcpy(screen_, screen, sizeof screen_);
             std::memcpy(dac_, dac, sizeof dac_);
@@ -329,6 +334,12 @@ public:
 
     bool fullscreen() override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP); }
 
+    void player_state(const PlayerState& state) override
+    {
+        display_.update(state, SDL_GetTicks());
+        display_dirty_ = true;
+    }
+
     void set_title(const char* title) override
     {
         title_ = title;
@@ -373,6 +384,17 @@ private:
         }
         if (event.keysym.scancode == SDL_SCANCODE_F12) {
             if (event.type == SDL_KEYDOWN && !event.repeat) screenshot();
+            return;
+        }
+        // The display's own keys: the position, and the card of every key.
+        bool question =
+            event.keysym.sym == SDLK_QUESTION || (event.keysym.sym == SDLK_SLASH && (event.keysym.mod & KMOD_SHIFT));
+        if (event.keysym.sym == SDLK_o || question || event.keysym.scancode == SDL_SCANCODE_F1) {
+            if (event.type == SDL_KEYDOWN && !event.repeat) {
+                if (event.keysym.sym == SDLK_o) display_.show_position(SDL_GetTicks());
+                else display_.toggle_card();
+                display_dirty_ = true;
+            }
             return;
         }
         // q and Ctrl+Q quit at once; Esc stays the show's own key.
@@ -478,7 +500,65 @@ private:
         } else {
             SDL_RenderCopy(renderer_, picture_, nullptr, &area);
         }
+        if (update_display() && ensure_display_texture()) {
+            SDL_UpdateTexture(display_texture_, nullptr, display_layer_, screen_width * 4);
+            SDL_RenderCopy(renderer_, display_texture_, nullptr, &area);
+        }
         SDL_RenderPresent(renderer_);
+    }
+
+    // Lays the display out for now; true when it shows anything.
+    bool update_display()
+    {
+        display_drawn_ms_ = SDL_GetTicks();
+        display_dirty_ = false;
+        display_shown_ = display_.draw(display_drawn_ms_, dac_, display_layer_);
+        return display_shown_;
+    }
+
+    bool ensure_display_texture()
+    {
+        if (display_texture_) return true;
+        display_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             screen_width, screen_height);
+        if (!display_texture_) return false;
+        SDL_SetTextureBlendMode(display_texture_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(display_texture_, SDL_ScaleModeNearest);
+        return true;
+    }
+
+    // The display over the picture in a 32-bit target with 8 bits a
+    // channel: each of its pixels covers the window pixels its screen pixel
+    // does, blended by its alpha.
+    void compose_display(SDL_Surface* target) const
+    {
+        const PictureArea& area = layout_.area;
+        const SDL_PixelFormat* f = target->format;
+        auto* pixels = static_cast<uint8_t*>(target->pixels);
+        for (int y = 0; y < screen_height; ++y) {
+            const int y0 = area.y + y * area.height / screen_height,
+                      y1 = area.y + (y + 1) * area.height / screen_height;
+            for (int x = 0; x < screen_width; ++x) {
+                const uint32_t p = display_layer_[y * screen_width + x];
+                const uint32_t a = p >> 24;
+                if (a == 0) continue;
+                const int x0 = area.x + x * area.width / screen_width,
+                          x1 = area.x + (x + 1) * area.width / screen_width;
+                for (int yy = y0; yy < y1; ++yy) {
+                    auto* row = reinterpret_cast<uint32_t*>(pixels + yy * target->pitch);
+                    for (int xx = x0; xx < x1; ++xx) {
+                        uint32_t d = row[xx];
+                        uint32_t out = d & f->Amask;
+                        const int shifts[3] = {f->Rshift, f->Gshift, f->Bshift};
+                        for (int c = 0; c < 3; ++c) {
+                            uint32_t src = p >> (16 - 8 * c) & 0xFF, dst = d >> shifts[c] & 0xFF;
+                            out |= ((src * a + dst * (255 - a) + 127) / 255) << shifts[c];
+                        }
+                        row[xx] = out;
+                    }
+                }
+            }
+        }
     }
 
     // The same picture as the renderer's, drawn by sharp_scale into the
@@ -515,6 +595,7 @@ private:
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
         sharp_scale(layout_, screen_, colours_, black_, whole_window_stale_, static_cast<uint8_t*>(target->pixels),
                     target->pitch);
+        if (update_display()) compose_display(target);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
         if (!direct) SDL_BlitSurface(shadow_, nullptr, surface, nullptr);
         // Between resizes and exposures only the picture changes, so only
@@ -563,6 +644,15 @@ private:
 
     // How often a held order key steps.
     static constexpr uint32_t order_repeat_ms = 250;
+    // How often the display is drawn again while it fades.
+    static constexpr uint32_t display_redraw_ms = 16;
+
+    PlayerDisplay display_;
+    uint32_t display_layer_[screen_bytes] = {};
+    SDL_Texture* display_texture_ = nullptr;
+    bool display_dirty_ = false;  // to be drawn again
+    bool display_shown_ = false;  // over the picture as last drawn
+    uint32_t display_drawn_ms_ = 0;
 
     WindowInput input_;
     std::optional<FrameSize> size_;

@@ -245,7 +245,8 @@ void answer(Backend& window, DeviceRequest request, uint32_t rate, uint32_t& ope
     }
 
     std::vector<uint8_t> screen(screen_bytes), dac(palette_bytes);
-    uint64_t shown_picture = 0, shown_title = 0, answered = 0;
+    uint64_t shown_picture = 0, shown_title = 0, shown_player = 0, answered = 0;
+    PlayerState player;
     uint32_t open_rate = 0;
     char title[sizeof channel->title];
     for (;;) {
@@ -266,6 +267,11 @@ void answer(Backend& window, DeviceRequest request, uint32_t rate, uint32_t& ope
             title[sizeof title - 1] = 0;
             shown_title = channel->title_serial;
         }
+        bool new_player = channel->player_serial != shown_player;
+        if (new_player) {
+            player = channel->player;
+            shown_player = channel->player_serial;
+        }
         bool asked = channel->request_serial != answered;
         DeviceRequest request = channel->request;
         uint32_t rate = channel->request_rate;
@@ -273,6 +279,7 @@ void answer(Backend& window, DeviceRequest request, uint32_t rate, uint32_t& ope
         channel_unlock(*channel);
         if (asked) answer(*window, request, rate, open_rate);
         if (new_title) window->set_title(title);
+        if (new_player) window->player_state(player);
         if (new_picture) window->refresh(screen.data(), dac.data());
         int status = 0;
         if (::waitpid(show_pid, &status, WNOHANG) == show_pid) end_with(*window, status);

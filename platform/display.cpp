@@ -72,11 +72,13 @@ void display_show(const uint8_t* pixels)
     std::memcpy(vga.screen, pixels, sizeof vga.screen);
     // On the way to the start position frames are counted, not shown.
     if (host_seeking() && !host_seek_reached(watched_music_pos())) {
-        ++vga.frames;
+        // The display follows the way there a few times a second of show.
+        if (vga.frames++ % 16 == 0) announce_player_state();
         return;
     }
     host_check_end(watched_music_pos());
     announce_frame(vga.frames++, vga.screen, vga.dac, host_now());
+    announce_player_state();
     if (vga.open) host_backend().refresh(vga.screen, vga.dac);
     vga.palette_unshown = false;
 }

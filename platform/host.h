@@ -86,6 +86,20 @@ struct HostOptions {
 
 // ---- Back ends ----------------------------------------------------------------
 
+// What the player's on-screen display says of the run, as the machine tells
+// the back end whenever it changes: a seek and where it is on its way, the
+// pause, the volume and muting, where the show is.
+struct PlayerState {
+    bool seeking = false;  // going to `target`, the replay now at `position`
+    bool paused = false;
+    bool muted = false;
+    uint8_t volume = 100;   // percent
+    uint16_t target = 0;    // music position a seek goes to
+    uint16_t position = 0;  // music position now
+    uint32_t show_ms = 0;   // show time now
+    bool operator==(const PlayerState&) const = default;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -113,6 +127,8 @@ public:
     // Holds the device's output still, or lets it go on.
     virtual void pause_audio(bool) {}
     virtual bool fullscreen() { return false; }
+    // What the player's display says now (only a window draws one).
+    virtual void player_state(const PlayerState&) {}
 };
 
 // Makes the back end the options ask for; null with a reason when it cannot

@@ -126,6 +126,7 @@ void show_play_state()
 {
     if (machine.paused) machine.backend->set_title("afterglow (paused: Space resumes)");
     else machine.backend->set_title("afterglow");
+    announce_player_state();
 }
 
 // The show's time stands still from now, or goes on from where it stood.
@@ -365,6 +366,19 @@ ClockTime host_now() { return show_now(); }
 
 bool host_seeking() { return machine.seeking; }
 
+void announce_player_state()
+{
+    PlayerState state;
+    state.seeking = machine.seeking || machine.pending_order.has_value();
+    state.paused = machine.paused || (machine.seeking && machine.pause_on_arrival);
+    state.muted = audio_muted();
+    state.volume = static_cast<uint8_t>(audio_volume());
+    state.target = machine.pending_order ? static_cast<uint16_t>(*machine.pending_order << 8) : machine.seek_target;
+    state.position = watched_music_pos();
+    state.show_ms = static_cast<uint32_t>(show_now() / (units_per_second / 1000));
+    machine.backend->player_state(state);
+}
+
 bool host_seek_reached(uint16_t presented_pos)
 {
     if (!machine.seeking) return false;
@@ -408,6 +422,7 @@ void host_player_key(PlayerKey key)
         // nothing yet to hold still: the pause begins there.
         if (machine.seeking) {
             machine.pause_on_arrival = !machine.pause_on_arrival;
+            announce_player_state();
             return;
         }
         set_paused(!machine.paused);
@@ -440,6 +455,7 @@ void host_player_key(PlayerKey key)
         break;
     }
     }
+    announce_player_state();
 }
 
 void host_push_key(uint8_t scan_code) { machine.key_queue.push_back(scan_code); }

@@ -33,6 +33,10 @@ bool host_seeking();
 // that shows it.
 bool host_seek_reached(uint16_t presented_pos);
 
+// Tells the back end the player's state (a frame was presented or counted,
+// a key changed something).
+void announce_player_state();
+
 // A frame is about to be presented live at `presented_pos`: at the end of a
 // part (--end) the run ends here, before it, through the normal shutdown.
 void host_check_end(uint16_t presented_pos);
