@@ -124,7 +124,8 @@ private:
         uint32_t a = static_cast<uint32_t>(alpha * opacity_ + 0.5);
         if (a == 0) return;
         for (int row = std::max(y, 0); row < std::min(y + h, height); ++row)
-            for (int col = std::max(x, 0); col < std::min(x + w, width); ++col) layer_[row * width + col] = a << 24 | rgb;
+            for (int col = std::max(x, 0); col < std::min(x + w, width); ++col)
+                layer_[row * width + col] = a << 24 | rgb;
     }
 
     uint32_t* layer_;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <pthread.h>
@@ -123,6 +124,22 @@ bool renders_in_software(SDL_Renderer* renderer)
     return false;
 }
 
+// False when the machine has no GPU that GL could draw with (no DRM device
+// node): GL would then run on a software rasterizer.
+bool has_gpu_device()
+{
+#if defined(__linux__)
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
 // AFTERGLOW_PRESENT=software or =renderer chooses the way of presenting
 // instead of the display's kind; anything else leaves the choice as usual.
 enum class Presentation { by_display, software, renderer };
@@ -224,6 +241,13 @@ public:
         pointer_moved_ms_ = SDL_GetTicks();
         whole_window_stale_ = true;
         Presentation asked = presentation_asked();
+        if (asked == Presentation::by_display && !has_gpu_device()) {
+            // GL would run in software: our scaler, without making a GL
+            // context first only to learn that (it costs the start-up a
+            // tenth of a second and some 70 MB).
+            if (SDL_GetWindowSurface(window_)) return true;
+            return open_renderer(reason);
+        }
         if (asked != Presentation::software) {
             if (!open_renderer(reason)) return false;
             if (asked == Presentation::renderer || !renders_in_software(renderer_)) return true;

@@ -5,7 +5,6 @@
 // in the window and never in the show's own frames.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +16,7 @@
 
 #include "backends/player_display.h"
 #include "tests/support/media_support.h"
+#include "tests/support/x_client.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -89,34 +89,11 @@ TEST(PlayerDisplay, ThePositionShowsForTwoSecondsOrStaysAndTheCardToggles)
     EXPECT_FALSE(shows(display, 200000));
 }
 
-namespace {
-
-Window find_show_window(Display* display, std::string* title = nullptr)
-{
-    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (std::string(name).rfind("afterglow", 0) == 0) {
-                found = children[i];
-                if (title) *title = name;
-            }
-            XFree(name);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-}  // namespace
-
 TEST(PlayerDisplay, IsDrawnOverThePictureInTheWindowAndNeverInTheShowsFrames)
 {
     XServer server;
     if (server.display().empty()) GTEST_SKIP() << server.missing();
-    Display* display = XOpenDisplay(server.display().c_str());
+    Display* display = open_x_client(server.display());
     ASSERT_NE(display, nullptr);
     ScratchFolder folder("player-display");
     const std::string log = folder.path + "/frames.log", frames = folder.path + "/frames";
@@ -127,23 +104,23 @@ TEST(PlayerDisplay, IsDrawnOverThePictureInTheWindowAndNeverInTheShowsFrames)
     ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     XImage* image = nullptr;
     // 960 x 720: the picture fills the window, each screen pixel 3 x 3.6.
-    ChildResult run = run_program(
-        AFTERGLOW_EXE, {"--size", "960x720", "--key-at", "space:1", "--frame-log", log, "--frames", frames},
-        [&](int pid) {
-            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            Window window = 0;
-            size_t logged = 0;
-            for (std::string title; std::chrono::steady_clock::now() < give_up;) {
-                window = find_show_window(display, &title);
-                size_t now = read_frame_log(log).size();
-                // Paused, and no frame presented for a while.
-                if (window && title.find("paused") != std::string::npos && now == logged && now > 0) break;
-                logged = now;
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            }
-            if (window) image = XGetImage(display, window, 0, 0, 960, 720, AllPlanes, ZPixmap);
-            ::kill(pid, SIGTERM);
-        });
+    ChildResult run =
+        run_program(AFTERGLOW_EXE, {"--size", "960x720", "--key-at", "space:1", "--frame-log", log, "--frames", frames},
+                    [&](int pid) {
+                        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                        Window window = 0;
+                        size_t logged = 0;
+                        for (std::string title; std::chrono::steady_clock::now() < give_up;) {
+                            window = find_show_window(display, &title);
+                            size_t now = read_frame_log(log).size();
+                            // Paused, and no frame presented for a while.
+                            if (window && title.find("paused") != std::string::npos && now == logged && now > 0) break;
+                            logged = now;
+                            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                        }
+                        if (window) image = XGetImage(display, window, 0, 0, 960, 720, AllPlanes, ZPixmap);
+                        ::kill(pid, SIGTERM);
+                    });
     for (const char* name : {"DISPLAY", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) ::unsetenv(name);
     EXPECT_EQ(run.exit_code, 0);
     ASSERT_NE(image, nullptr) << "the window never showed the paused show";

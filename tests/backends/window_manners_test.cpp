@@ -4,7 +4,6 @@
 // code of a missing device and one line, its frame log complete.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/media_support.h"
+#include "tests/support/x_client.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -39,40 +39,11 @@ Window wait_for_window(Display* display, const std::string& log)
 {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < give_up) {
-        Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, found = 0;
-        unsigned count = 0;
-        if (XQueryTree(display, root, &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && !found; ++i) {
-                char* name = nullptr;
-                if (XFetchName(display, children[i], &name) && name) {
-                    if (std::string(name).rfind("afterglow", 0) == 0) found = children[i];
-                    XFree(name);
-                }
-            }
-            if (children) XFree(children);
-        }
+        Window found = find_show_window(display);
         if (found && !read_frame_log(log).empty()) return found;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return 0;
-}
-
-void send_key(Display* display, Window window, KeySym key, unsigned state)
-{
-    for (int type : {KeyPress, KeyRelease}) {
-        XKeyEvent event{};
-        event.type = type;
-        event.display = display;
-        event.window = window;
-        event.root = DefaultRootWindow(display);
-        event.time = CurrentTime;
-        event.same_screen = True;
-        event.state = state;
-        event.keycode = XKeysymToKeycode(display, key);
-        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
-                   reinterpret_cast<XEvent*>(&event));
-        XFlush(display);
-    }
 }
 
 }  // namespace
@@ -88,7 +59,7 @@ TEST(WindowManners, QAndCtrlQEndTheShowAtOnce)
         if (server.display().empty()) GTEST_SKIP() << server.missing();
         ScratchFolder folder("window-quit");
         const std::string log = folder.path + "/frames.log";
-        Display* display = XOpenDisplay(server.display().c_str());
+        Display* display = open_x_client(server.display());
         ASSERT_NE(display, nullptr);
         use_display(server.display());
         ChildResult run = run_program(AFTERGLOW_EXE, {"--max-seconds", "60", "--frame-log", log}, [&](int) {
@@ -110,7 +81,7 @@ TEST(WindowManners, ADisplayThatGoesAwayEndsTheRunWithOneLine)
     if (server.display().empty()) GTEST_SKIP() << server.missing();
     ScratchFolder folder("window-lost");
     const std::string log = folder.path + "/frames.log";
-    Display* display = XOpenDisplay(server.display().c_str());
+    Display* display = open_x_client(server.display());
     ASSERT_NE(display, nullptr);
     bool showed = false;
     use_display(server.display());

@@ -6,8 +6,6 @@
 // identity across a loop and a seek asked for by a real key press.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <chrono>
 #include <csignal>
@@ -22,6 +20,7 @@
 #include "tests/show/golden.h"
 #include "tests/support/frame_log.h"
 #include "tests/support/test_host.h"
+#include "tests/support/x_client.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -129,23 +128,6 @@ TEST(WindowSeekInPlace, APauseSurvivesASeek)
 
 namespace {
 
-// The top-level window whose name begins with "afterglow", or 0.
-Window find_show_window(Display* display)
-{
-    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (std::string(name).rfind("afterglow", 0) == 0) found = children[i];
-            XFree(name);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
-
 struct Placement {
     Window window = 0;
     int x = 0, y = 0;
@@ -168,32 +150,13 @@ Placement placement_of(Display* display)
     return seen;
 }
 
-// A press and release of `key` sent to the window, as the server would.
-void press(Display* display, Window window, KeySym key)
-{
-    for (int type : {KeyPress, KeyRelease}) {
-        XKeyEvent event{};
-        event.type = type;
-        event.display = display;
-        event.window = window;
-        event.root = DefaultRootWindow(display);
-        event.time = CurrentTime;
-        event.same_screen = True;
-        event.keycode = XKeysymToKeycode(display, key);
-        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
-                   reinterpret_cast<XEvent*>(&event));
-        XFlush(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
-
 }  // namespace
 
 TEST(WindowSeekInPlace, TheWindowKeepsItsPlaceSizeAndIdentityOnARealXServer)
 {
     XServer server;
     if (server.display().empty()) GTEST_SKIP() << server.missing();
-    Display* display = XOpenDisplay(server.display().c_str());
+    Display* display = open_x_client(server.display());
     ASSERT_NE(display, nullptr);
     const std::string log = scratch_log("in-place");
     std::set<Window> windows;
@@ -229,7 +192,7 @@ TEST(WindowSeekInPlace, TheWindowKeepsItsPlaceSizeAndIdentityOnARealXServer)
         };
         watch_until(restarted);
         after_loop = placement_of(display);
-        press(display, after_loop.window, XK_Right);
+        send_key(display, after_loop.window, XK_Right);
         watch_until([](const std::vector<LoggedFrame>& frames) {
             for (const LoggedFrame& frame : frames)
                 if (frame.position >= 0x0100 && frame.position < 0x0200) return true;
