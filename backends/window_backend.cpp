@@ -6,6 +6,8 @@
 // F12 saves a screenshot; the pointer hides when it rests. Wall-clock time.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <atomic>
@@ -85,6 +87,42 @@ void first_window_size(int& width, int& height)
     width = height * 4 / 3;
     width = std::max(width, 320);
     height = std::max(height, 240);
+}
+
+// A window asked for at `width` x `height` that does not fit the usable area
+// of the display it opens on is made the largest size of the same shape
+// that does, and says so.
+void fit_asked_size(int& width, int& height)
+{
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    if (width <= usable.w && height <= usable.h) return;
+    const double scale = std::min(double(usable.w) / width, double(usable.h) / height);
+    const int fitted_w = std::max(1, int(width * scale)), fitted_h = std::max(1, int(height * scale));
+    std::fprintf(stderr, "afterglow: a %dx%d window does not fit the screen's %dx%d: opened at %dx%d\n", width, height,
+                 usable.w, usable.h, fitted_w, fitted_h);
+    width = fitted_w;
+    height = fitted_h;
+}
+
+// True when the X server has no window manager (none has set the root's
+// _NET_SUPPORTING_WM_CHECK): nobody would then grant fullscreen.
+bool without_window_manager(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    ::Display* display = info.info.x11.display;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return true;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                    &items, &left, &data);
+    if (data) XFree(data);
+    return status != Success || type == None || items == 0;
 }
 
 // Runs `action` with the termination signals blocked, so that no thread SDL
@@ -225,14 +263,16 @@ public:
         if (size_) {
             width = size_->width;
             height = size_->height;
+            fit_asked_size(width, height);
         } else {
             first_window_size(width, height);
         }
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (fullscreen_at_start_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ =
             SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window_) return fail(reason);
+        no_window_manager_ = without_window_manager(window_);
+        if (fullscreen_at_start_) toggle_fullscreen();
         const char* driver = SDL_GetCurrentVideoDriver();
         if (input_.display_lost && driver && std::strcmp(driver, "x11") == 0) {
             x_connection_lost = input_.display_lost;
@@ -356,7 +396,7 @@ public:
         if (!paused) callback_ns_.store(elapsed_ns(), std::memory_order_release);
     }
 
-    bool fullscreen() override { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP); }
+    bool fullscreen() override { return window_ && is_fullscreen(); }
 
     void player_state(const PlayerState& state) override
     {
@@ -467,7 +507,7 @@ private:
     void show_pointer()
     {
         if (!window_) return;
-        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        bool full = is_fullscreen();
         bool resting = SDL_GetTicks() - pointer_moved_ms_ >= pointer_rest_ms;
         int wanted = full || resting ? SDL_DISABLE : SDL_ENABLE;
         if (wanted != pointer_shown_) SDL_ShowCursor(wanted);
@@ -488,10 +528,36 @@ private:
         });
     }
 
+    bool is_fullscreen() const
+    {
+        return covering_screen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    // Without a window manager nobody grants fullscreen: the window itself
+    // then covers its display, without a border, and goes back to where it was.
     void toggle_fullscreen()
     {
-        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (!no_window_manager_) {
+            bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
+        if (!covering_screen_) {
+            SDL_Rect bounds{};
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) return;
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+            covering_screen_ = true;
+        } else {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+            covering_screen_ = false;
+        }
+        whole_window_stale_ = true;
     }
 
     SDL_Rect picture_area() const
@@ -683,6 +749,9 @@ private:
     std::chrono::steady_clock::time_point start_;
     ScriptedKeys scripted_keys_;
     bool fullscreen_at_start_ = false;
+    bool no_window_manager_ = false;
+    bool covering_screen_ = false;  // fullscreen of our own, without a window manager
+    SDL_Rect windowed_{};           // where the window was before it covered the screen
     std::string title_ = "afterglow";
     uint32_t pointer_moved_ms_ = 0;
     int pointer_shown_ = SDL_ENABLE;

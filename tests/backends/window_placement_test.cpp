@@ -1,7 +1,7 @@
 // The window on a real X server (Xvfb, no window manager), as xwininfo sees
 // it: the first window fits the screen it opens on at 4:3, --size is obeyed,
-// and the title says when the show is paused. (Fullscreen is the window
-// manager's to grant, and Xvfb alone has none.)
+// and the title says when the show is paused. (Fullscreen without a window
+// manager is window_manners_test.cpp's.)
 // Skipped, saying so, without Xvfb or xwininfo (Debian package x11-utils).
 #include <gtest/gtest.h>
 
