@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "capture/frame_scaler.h"
 #include "capture/png_writer.h"
 #include "capture/recorder.h"
 #include "music/music.h"
@@ -448,3 +449,51 @@ INSTANTIATE_TEST_SUITE_P(Starts, PartRecord,
                          ::testing::Values(PartCase{"AtAShowTime", "7.3s"}, PartCase{"AtAnOrder", "1"},
                                            PartCase{"AtARow", "0:37"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The lossless record at a size of whole blocks gets the screen's indices
+// and palette, which ffmpeg enlarges; at any size its frames are the
+// screen's laid out as the program lays it out (here from the 320 x 200
+// record of the same run), border and all.
+TEST(Record, TheLosslessFramesAreTheScreenLaidOutAtEverySize)
+{
+    ScratchFolder scratch("record-sizes");
+    const std::string& folder = scratch.path;
+    const char* seconds = "0.3";
+    RunResult native = run_afterglow(folder, {"--record", "native.mkv", "--size", "320x200", "--max-seconds", seconds});
+    ASSERT_EQ(native.exit_code, 0) << native.errors;
+    std::vector<uint8_t> screens = decoded_video(folder + "/native.mkv");
+    const size_t screen_rgb = size_t(screen_bytes) * 3;
+    ASSERT_EQ(screens.size(), retrace_frames(0.3) * screen_rgb);
+    struct Case {
+        FrameSize size;
+        ScaleMode mode;
+        const char* scale;
+    } cases[] = {{{1600, 1200}, ScaleMode::integer, "integer"},
+                 {{1920, 1200}, ScaleMode::integer, "integer"},  // whole blocks, a border each side
+                 {{640, 480}, ScaleMode::integer, "integer"},    // rows not all of one height
+                 {{1000, 700}, ScaleMode::fit, "fit"}};
+    for (const Case& c : cases) {
+        std::string size = std::to_string(c.size.width) + "x" + std::to_string(c.size.height);
+        RunResult run = run_afterglow(
+            folder, {"--record", "laid-out.mkv", "--size", size, "--scale", c.scale, "--max-seconds", seconds});
+        ASSERT_EQ(run.exit_code, 0) << size << ": " << run.errors;
+        std::vector<uint8_t> video = decoded_video(folder + "/laid-out.mkv");
+        FrameLayout layout = frame_layout(c.size, c.mode);
+        const size_t frame_rgb = size_t(c.size.width) * size_t(c.size.height) * 3;
+        ASSERT_EQ(video.size() / frame_rgb, screens.size() / screen_rgb) << size;
+        for (size_t k = 0; k * frame_rgb < video.size(); ++k) {
+            const uint8_t* screen = screens.data() + k * screen_rgb;
+            const uint8_t* frame = video.data() + k * frame_rgb;
+            size_t wrong = 0;
+            for (int y = 0; y < c.size.height; ++y)
+                for (int x = 0; x < c.size.width; ++x) {
+                    int row = layout.source_row[size_t(y)], column = layout.source_column[size_t(x)];
+                    const uint8_t black[3] = {0, 0, 0};
+                    const uint8_t* want =
+                        row < 0 || column < 0 ? black : screen + (size_t(row) * screen_width + size_t(column)) * 3;
+                    wrong += std::memcmp(want, frame + (size_t(y) * size_t(c.size.width) + size_t(x)) * 3, 3) != 0;
+                }
+            ASSERT_EQ(wrong, 0u) << size << ": frame " << k;
+        }
+    }
+}
