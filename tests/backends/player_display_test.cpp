@@ -97,31 +97,25 @@ TEST(PlayerDisplay, IsDrawnOverThePictureInTheWindowAndNeverInTheShowsFrames)
     ASSERT_NE(display, nullptr);
     ScratchFolder folder("player-display");
     const std::string log = folder.path + "/frames.log", frames = folder.path + "/frames";
-    ::setenv("DISPLAY", server.display().c_str(), 1);
-    ::unsetenv("SDL_VIDEODRIVER");
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     XImage* image = nullptr;
     // 960 x 720: the picture fills the window, each screen pixel 3 x 3.6.
-    ChildResult run =
-        run_program(AFTERGLOW_EXE, {"--size", "960x720", "--key-at", "space:1", "--frame-log", log, "--frames", frames},
-                    [&](int pid) {
-                        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-                        Window window = 0;
-                        size_t logged = 0;
-                        for (std::string title; std::chrono::steady_clock::now() < give_up;) {
-                            window = find_show_window(display, &title);
-                            size_t now = read_frame_log(log).size();
-                            // Paused, and no frame presented for a while.
-                            if (window && title.find("paused") != std::string::npos && now == logged && now > 0) break;
-                            logged = now;
-                            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                        }
-                        if (window) image = XGetImage(display, window, 0, 0, 960, 720, AllPlanes, ZPixmap);
-                        ::kill(pid, SIGTERM);
-                    });
-    for (const char* name : {"DISPLAY", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) ::unsetenv(name);
+    ChildResult run = run_in_window(
+        server.display(), AFTERGLOW_EXE,
+        {"--size", "960x720", "--key-at", "space:1", "--frame-log", log, "--frames", frames}, [&](int pid) {
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            Window window = 0;
+            size_t logged = 0;
+            for (std::string title; std::chrono::steady_clock::now() < give_up;) {
+                window = find_show_window(display, &title);
+                size_t now = read_frame_log(log).size();
+                // Paused, and no frame presented for a while.
+                if (window && title.find("paused") != std::string::npos && now == logged && now > 0) break;
+                logged = now;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+            if (window) image = XGetImage(display, window, 0, 0, 960, 720, AllPlanes, ZPixmap);
+            ::kill(pid, SIGTERM);
+        });
     EXPECT_EQ(run.exit_code, 0);
     ASSERT_NE(image, nullptr) << "the window never showed the paused show";
     const std::vector<LoggedFrame> logged = read_frame_log(log);

@@ -21,22 +21,6 @@
 
 namespace {
 
-// Sets the environment for a window on `display` with the sound going
-// nowhere at a card's pace.
-void use_display(const std::string& display)
-{
-    ::setenv("DISPLAY", display.c_str(), 1);
-    ::unsetenv("SDL_VIDEODRIVER");
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-}
-
-void forget_display()
-{
-    for (const char* name : {"DISPLAY", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) ::unsetenv(name);
-}
-
 // Waits until the show's window is there and shows frames; 0 if it never does.
 Window wait_for_window(Display* display, const std::string& log)
 {
@@ -64,12 +48,11 @@ TEST(WindowManners, QAndCtrlQEndTheShowAtOnce)
         const std::string log = folder.path + "/frames.log";
         Display* display = open_x_client(server.display());
         ASSERT_NE(display, nullptr);
-        use_display(server.display());
-        ChildResult run = run_program(AFTERGLOW_EXE, {"--max-seconds", "60", "--frame-log", log}, [&](int) {
-            Window window = wait_for_window(display, log);
-            if (window) send_key(display, window, XK_q, c.state);
-        });
-        forget_display();
+        ChildResult run =
+            run_in_window(server.display(), AFTERGLOW_EXE, {"--max-seconds", "60", "--frame-log", log}, [&](int) {
+                Window window = wait_for_window(display, log);
+                if (window) send_key(display, window, XK_q, c.state);
+            });
         XCloseDisplay(display);
         EXPECT_EQ(run.exit_code, 0) << c.name;
         const std::vector<LoggedFrame> frames = read_frame_log(log);
@@ -87,15 +70,14 @@ TEST(WindowManners, ADisplayThatGoesAwayEndsTheRunWithOneLine)
     Display* display = open_x_client(server.display());
     ASSERT_NE(display, nullptr);
     bool showed = false;
-    use_display(server.display());
     const std::string errors = folder.path + "/errors.txt";
     ChildResult run =
-        run_program("/bin/sh", {"-c", "exec \"$0\" --frame-log \"$1\" 2>\"$2\"", AFTERGLOW_EXE, log, errors}, [&](int) {
-            showed = wait_for_window(display, log) != 0;
-            XCloseDisplay(display);
-            server.stop();
-        });
-    forget_display();
+        run_in_window(server.display(), "/bin/sh",
+                      {"-c", "exec \"$0\" --frame-log \"$1\" 2>\"$2\"", AFTERGLOW_EXE, log, errors}, [&](int) {
+                          showed = wait_for_window(display, log) != 0;
+                          XCloseDisplay(display);
+                          server.stop();
+                      });
     ASSERT_TRUE(showed);
     EXPECT_EQ(run.exit_code, 69);
     const std::vector<uint8_t> said = file_bytes(errors);
@@ -119,53 +101,39 @@ XWindowAttributes settled_window(Display* display, const std::string& log)
 
 }  // namespace
 
-TEST(WindowManners, FullscreenWithoutAWindowManagerCoversTheScreen)
+TEST(WindowManners, FullscreenCoversTheScreenWithoutAWindowManagerAndATooLargeWindowIsFitted)
 {
-    XServer server("1024x768x24");
-    if (server.display().empty()) GTEST_SKIP() << server.missing();
-    ScratchFolder folder("window-fullscreen");
-    const std::string log = folder.path + "/frames.log";
-    Display* display = open_x_client(server.display());
-    ASSERT_NE(display, nullptr);
-    XWindowAttributes seen{};
-    use_display(server.display());
-    ChildResult run = run_program(AFTERGLOW_EXE, {"--fullscreen", "--frame-log", log}, [&](int pid) {
-        seen = settled_window(display, log);
-        ::kill(pid, SIGTERM);
-    });
-    forget_display();
-    XCloseDisplay(display);
-    EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(seen.x, 0);
-    EXPECT_EQ(seen.y, 0);
-    EXPECT_EQ(seen.width, 1024);
-    EXPECT_EQ(seen.height, 768);
-}
-
-TEST(WindowManners, AWindowLargerThanTheScreenIsFittedAndSaysSo)
-{
-    XServer server("1024x768x24");
-    if (server.display().empty()) GTEST_SKIP() << server.missing();
-    ScratchFolder folder("window-too-large");
-    const std::string log = folder.path + "/frames.log", errors = folder.path + "/errors.txt";
-    Display* display = open_x_client(server.display());
-    ASSERT_NE(display, nullptr);
-    XWindowAttributes seen{};
-    use_display(server.display());
-    ChildResult run = run_program(
-        "/bin/sh", {"-c", "exec \"$0\" --size 4000x3000 --frame-log \"$1\" 2>\"$2\"", AFTERGLOW_EXE, log, errors},
-        [&](int pid) {
-            seen = settled_window(display, log);
-            ::kill(pid, SIGTERM);
-        });
-    forget_display();
-    XCloseDisplay(display);
-    EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(seen.width, 1024);
-    EXPECT_EQ(seen.height, 768);
-    EXPECT_GE(seen.x, 0);
-    EXPECT_GE(seen.y, 0);
-    const std::vector<uint8_t> said = file_bytes(errors);
-    EXPECT_EQ(std::string(said.begin(), said.end()),
-              "afterglow: a 4000x3000 window does not fit the screen's 1024x768: opened at 1024x768\n");
+    struct Case {
+        const char* option;
+        int x, y, width, height;  // the window's place and size on the 1024 x 768 screen
+        const char* said;         // on standard error
+    } cases[] = {
+        {"--fullscreen", 0, 0, 1024, 768, ""},
+        {"--size=4000x3000", 0, 0, 1024, 768,
+         "afterglow: a 4000x3000 window does not fit the screen's 1024x768: opened at 1024x768\n"},
+    };
+    for (const Case& c : cases) {
+        XServer server("1024x768x24");
+        if (server.display().empty()) GTEST_SKIP() << server.missing();
+        ScratchFolder folder("window-screen");
+        const std::string log = folder.path + "/frames.log", errors = folder.path + "/errors.txt";
+        Display* display = open_x_client(server.display());
+        ASSERT_NE(display, nullptr);
+        XWindowAttributes seen{};
+        ChildResult run = run_in_window(
+            server.display(), "/bin/sh",
+            {"-c", "exec \"$0\" \"$1\" --frame-log \"$2\" 2>\"$3\"", AFTERGLOW_EXE, c.option, log, errors},
+            [&](int pid) {
+                seen = settled_window(display, log);
+                ::kill(pid, SIGTERM);
+            });
+        XCloseDisplay(display);
+        EXPECT_EQ(run.exit_code, 0) << c.option;
+        EXPECT_EQ(seen.x, c.x) << c.option;
+        EXPECT_EQ(seen.y, c.y) << c.option;
+        EXPECT_EQ(seen.width, c.width) << c.option;
+        EXPECT_EQ(seen.height, c.height) << c.option;
+        const std::vector<uint8_t> said = file_bytes(errors);
+        EXPECT_EQ(std::string(said.begin(), said.end()), c.said) << c.option;
+    }
 }

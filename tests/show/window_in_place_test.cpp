@@ -19,6 +19,7 @@
 
 #include "tests/show/golden.h"
 #include "tests/support/frame_log.h"
+#include "tests/support/media_support.h"
 #include "tests/support/test_host.h"
 #include "tests/support/x_client.h"
 #include "tests/support/x_server.h"
@@ -28,27 +29,6 @@ namespace {
 std::string scratch_log(const char* name)
 {
     return ::testing::TempDir() + std::to_string(::getpid()) + "-" + name + ".log";
-}
-
-// Runs the executable in a window on `display` (empty: SDL's dummy display)
-// with the sound going nowhere at a card's pace; `watch` runs meanwhile
-// with the child's pid.
-ChildResult run_window(const std::string& display, const std::vector<std::string>& args,
-                       const std::function<void(int)>& watch = {})
-{
-    if (display.empty()) {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::unsetenv("DISPLAY");
-    } else {
-        ::unsetenv("SDL_VIDEODRIVER");
-        ::setenv("DISPLAY", display.c_str(), 1);
-    }
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-    ChildResult child = run_program(AFTERGLOW_EXE, args, watch);
-    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) ::unsetenv(name);
-    return child;
 }
 
 // The frames where the frame index jumps: each the first of a seek.
@@ -78,10 +58,11 @@ TEST(WindowSeekInPlace, TenQuickPressesGoTenOrders)
     const std::string log = scratch_log("ten-presses");
     // Ten presses a tenth of a second apart from run time 1, the later ones
     // while the replay is on its way; order 10 begins at show time 72.2 s.
-    ChildResult child = run_window("", {"--key-at",
-                                        "right:1,right:1.1,right:1.2,right:1.3,right:1.4,right:1.5,right:1.6,right:1.7,"
-                                        "right:1.8,right:1.9",
-                                        "--max-seconds", "74", "--frame-log", log});
+    ChildResult child = run_in_window("", AFTERGLOW_EXE,
+                                      {"--key-at",
+                                       "right:1,right:1.1,right:1.2,right:1.3,right:1.4,right:1.5,right:1.6,right:1.7,"
+                                       "right:1.8,right:1.9",
+                                       "--max-seconds", "74", "--frame-log", log});
     EXPECT_EQ(child.exit_code, 0);
     const std::vector<LoggedFrame> frames = read_frame_log(log);
     std::remove(log.c_str());
@@ -97,8 +78,8 @@ TEST(WindowSeekInPlace, TenQuickPressesGoTenOrders)
 TEST(WindowSeekInPlace, RightInTheLastOrderDoesNothing)
 {
     const std::string log = scratch_log("last-order");
-    ChildResult child =
-        run_window("", {"--start", "12:7", "--key-at", "right:0.5", "--max-seconds", "95", "--frame-log", log});
+    ChildResult child = run_in_window(
+        "", AFTERGLOW_EXE, {"--start", "12:7", "--key-at", "right:0.5", "--max-seconds", "95", "--frame-log", log});
     EXPECT_EQ(child.exit_code, 0);
     const std::vector<LoggedFrame> frames = read_frame_log(log);
     std::remove(log.c_str());
@@ -112,11 +93,12 @@ TEST(WindowSeekInPlace, APauseSurvivesASeek)
     const std::string log = scratch_log("paused-seek");
     // Paused at run time 1, then sent to order 1: it lands there paused,
     // with one frame shown, until it is asked to end.
-    ChildResult child = run_window("", {"--key-at", "space:1,right:1.5", "--frame-log", log}, [&](int pid) {
-        wait_for_log(log, 60, [](const std::vector<LoggedFrame>& frames) { return !landings(frames).empty(); });
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        ::kill(pid, SIGTERM);
-    });
+    ChildResult child =
+        run_in_window("", AFTERGLOW_EXE, {"--key-at", "space:1,right:1.5", "--frame-log", log}, [&](int pid) {
+            wait_for_log(log, 60, [](const std::vector<LoggedFrame>& frames) { return !landings(frames).empty(); });
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            ::kill(pid, SIGTERM);
+        });
     EXPECT_EQ(child.exit_code, 0);
     const std::vector<LoggedFrame> frames = read_frame_log(log);
     std::remove(log.c_str());
@@ -163,45 +145,46 @@ TEST(WindowSeekInPlace, TheWindowKeepsItsPlaceSizeAndIdentityOnARealXServer)
     Placement moved, after_loop, after_seek;
     // Near the end of the hold: the show loops, then a real Right press
     // sends it to order 1.
-    ChildResult child = run_window(server.display(), {"--loop", "--start", "12:56", "--frame-log", log}, [&](int pid) {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        Window window = 0;
-        while (!window && std::chrono::steady_clock::now() < give_up) {
-            window = find_show_window(display);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (window) {
-            // As a user would with a window manager: somewhere else, another size.
-            XMoveResizeWindow(display, window, 37, 45, 500, 375);
-            XSync(display, False);
-            moved = placement_of(display);
-            windows.insert(moved.window);
-        }
-        auto restarted = [](const std::vector<LoggedFrame>& frames) {
-            for (size_t i = 1; i < frames.size(); ++i)
-                if (frames[i].index < frames[i - 1].index) return frames.size() > i + 20;
-            return false;
-        };
-        auto watch_until = [&](const std::function<bool(const std::vector<LoggedFrame>&)>& done) {
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (std::chrono::steady_clock::now() < limit && !done(read_frame_log(log))) {
-                Placement now = placement_of(display);
-                windows.insert(now.window);
+    ChildResult child = run_in_window(
+        server.display(), AFTERGLOW_EXE, {"--loop", "--start", "12:56", "--frame-log", log}, [&](int pid) {
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            Window window = 0;
+            while (!window && std::chrono::steady_clock::now() < give_up) {
+                window = find_show_window(display);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-        };
-        watch_until(restarted);
-        after_loop = placement_of(display);
-        send_key(display, after_loop.window, XK_Right);
-        watch_until([](const std::vector<LoggedFrame>& frames) {
-            for (const LoggedFrame& frame : frames)
-                if (frame.position >= 0x0100 && frame.position < 0x0200) return true;
-            return false;
+            if (window) {
+                // As a user would with a window manager: somewhere else, another size.
+                XMoveResizeWindow(display, window, 37, 45, 500, 375);
+                XSync(display, False);
+                moved = placement_of(display);
+                windows.insert(moved.window);
+            }
+            auto restarted = [](const std::vector<LoggedFrame>& frames) {
+                for (size_t i = 1; i < frames.size(); ++i)
+                    if (frames[i].index < frames[i - 1].index) return frames.size() > i + 20;
+                return false;
+            };
+            auto watch_until = [&](const std::function<bool(const std::vector<LoggedFrame>&)>& done) {
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (std::chrono::steady_clock::now() < limit && !done(read_frame_log(log))) {
+                    Placement now = placement_of(display);
+                    windows.insert(now.window);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            };
+            watch_until(restarted);
+            after_loop = placement_of(display);
+            send_key(display, after_loop.window, XK_Right);
+            watch_until([](const std::vector<LoggedFrame>& frames) {
+                for (const LoggedFrame& frame : frames)
+                    if (frame.position >= 0x0100 && frame.position < 0x0200) return true;
+                return false;
+            });
+            after_seek = placement_of(display);
+            windows.insert(after_seek.window);
+            ::kill(pid, SIGTERM);
         });
-        after_seek = placement_of(display);
-        windows.insert(after_seek.window);
-        ::kill(pid, SIGTERM);
-    });
     XCloseDisplay(display);
     EXPECT_EQ(child.exit_code, 0);
     const std::vector<LoggedFrame> frames = read_frame_log(log);

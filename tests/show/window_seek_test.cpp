@@ -20,6 +20,7 @@
 #include "tests/show/golden.h"
 #include "tests/support/frame_log.h"
 #include "tests/support/golden_table.h"
+#include "tests/support/media_support.h"
 #include "tests/support/test_host.h"
 #include "tests/support/x_server.h"
 
@@ -51,22 +52,11 @@ struct WindowRun {
 WindowRun run_window(const std::string& display, std::vector<std::string> args)
 {
     const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "-window-seek.log";
-    if (display.empty()) {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::unsetenv("DISPLAY");
-    } else {
-        ::unsetenv("SDL_VIDEODRIVER");
-        ::setenv("DISPLAY", display.c_str(), 1);
-    }
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     args.insert(args.end(), {"--frame-log", log});
     const auto start = std::chrono::steady_clock::now();
-    ChildResult child = run_program(AFTERGLOW_EXE, args);
+    ChildResult child = run_in_window(display, AFTERGLOW_EXE, args);
     WindowRun run;
     run.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) ::unsetenv(name);
     run.exit_code = child.exit_code;
     run.frames = read_frame_log(log);
     std::remove(log.c_str());

@@ -82,6 +82,24 @@ RunResult run_afterglow(const std::string& folder, const std::vector<std::string
     return result;
 }
 
+ChildResult run_in_window(const std::string& display, const std::string& path, const std::vector<std::string>& args,
+                          const std::function<void(int pid)>& watch)
+{
+    if (display.empty()) {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::unsetenv("DISPLAY");
+    } else {
+        ::unsetenv("SDL_VIDEODRIVER");
+        ::setenv("DISPLAY", display.c_str(), 1);
+    }
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    ChildResult child = run_program(path, args, watch);
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE"}) ::unsetenv(name);
+    return child;
+}
+
 std::string shell_output(const std::string& command)
 {
     std::string text;

@@ -33,6 +33,12 @@ struct RunResult {
 // PATH it sees.
 RunResult run_afterglow(const std::string& folder, const std::vector<std::string>& args, const std::string& path = "");
 
+// Runs `path` with `args` in a window on the X display `display` (empty:
+// SDL's dummy display), the sound going nowhere through SDL's file output
+// at a card's pace; `watch` as run_program's `after_start`.
+ChildResult run_in_window(const std::string& display, const std::string& path, const std::vector<std::string>& args,
+                          const std::function<void(int pid)>& watch = {});
+
 // Standard output of a shell command.
 std::string shell_output(const std::string& command);
 
