@@ -92,8 +92,9 @@ phrase rolls:     $roll | $roll-4 | $roll+3 | $roll-2
 phrase boomroll:  x@boom~C24 . A-2@bass~C18 . = . A-1~EC5 A-2~EC5 . . A-2~C18 . = . A-1~EC5 .
 # Driving octaves, for the last peak.
 phrase drive:     A-1~EC4 . A-2~C0A . A-1~EC4 . A-2~EC3 A-1~EC4 . . A-2~C0A . A-1~EC4 . A-2~EC3 .
-phrase chords:    A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
-                  C-2@padmaj . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
+phrase chords3:   A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
+                  C-2@padmaj . . . . . . . . . . . . . . .
+phrase chords:    $chords3 | G-1@padmaj . . . . . . . . . . . . . . .
 # The climax's stabs and crashes, a bar to each chord.
 phrase stabsam:    x~C24 . . . . . A-2@stab~C24 . A-2~C26 . . . . . A-2~C26 .
 phrase stabsf:     x@crash~C18 . . . . . F-2@stabmaj~C24 . F-2~C26 . . . . . F-2~C26 .
@@ -184,15 +185,15 @@ fx:    $hookstabs
 # ---------------------------------------------------------------------------
 # Order 3: the hook again, now over the full kick with a pushed bar, ghost
 # snares and open hats, and the pluck's counter-line on the right in place
-# of the echo; after the last bar's downbeat the bass and stabs stop and
-# the kick and hats fall to a tick.
+# of the echo; after the last bar's downbeat the bass and stabs stop, the
+# pad softens and the kick and hats fall to a tick.
 pattern 12:
 kick:  v20 $four | $fourpush | $four | x . . . x~C0C . . . x~C0C . . . x~C0C . . .
 snare: $backghost | $back | $backghost | $back
 bass:  $roll | $roll-4 | $roll+3 | G-1~C14 . . . . . . . = . . . . . . .
 hats:  $hatsopen | $hats | $hatsopen | $hatslight
 lead:  v1E $hook
-pad:   v10 $chords
+pad:   v10 $chords3 | G-1@padmaj~C08 . . . . . . . . . . . . . . .
 arp:   @pluck $counter
 fx:    $hookstabs3 | G-2@stabmaj~C18 . . . . . . . . . . . . . . .
 
@@ -252,8 +253,8 @@ fx:    x~C1A . . . D-3@stab~C10 . D-3~C12 . D-3~C10 . . . D-3~C10 . D-3~C12 .
 # clap on 8 on both sides after a snare, toms falling on rows 4, 7 and 12 with
 # an open hat over those on 4 and 12; the lead sings over it on the same rows,
 # its echo stopping at each bar line; kick and bass soft for two bars, then
-# full; in the last bar the kick falls back, rolls and rises into the
-# climax.
+# full; in the last bar the kick falls back and the pad softens under the
+# roll and the riser into the climax.
 pattern 5:
 kick:  v20 [ x@kick . . . . . x . x@clap~C20 . . . . . x@kick~C1C . ]2 | v30 x@kick . . . . . x . x@clap~C2C . . . . . x@kick~C28 .
        . . . . . . x~C10 . x@clap~C20 . . . . . x@kick~C20 .
@@ -267,7 +268,7 @@ lead:  v1C C-3 . ~442 ~442 ~442 ~442 B-2 C-3 ~442 ~442 ~442 ~442 E-3 . ~442 ~442
        C-3 . ~442 ~442 ~442 ~442 A-2 C-3 ~442 ~442 ~442 ~442 F-3 . ~442 ~442
        E-3 . ~442 ~442 ~442 ~442 D-3 E-3 ~442 ~442 ~442 ~442 B-2 . G#2 .
 pad:   v10 A-1@pad . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
-       F-1@padmaj . . . . . . . . . . . . . . . | E-2@padmaj . . . . . . . . . . . . . . .
+       F-1@padmaj . . . . . . . . . . . . . . . | E-2@padmaj~C08 . . . . . . . . . . . . . . .
 arp:   echo lead 3 0C bars
 fx:    x~C10 . . . . . . . . . . . . . . . | $bar | $bar | $rise
 
@@ -290,15 +291,16 @@ fx:    $stabsam | $stabsf | $stabsc | $crashonly
 # ---------------------------------------------------------------------------
 # Order 8: the climax again, the pluck's counter-line over the melody in
 # place of the hook, ghost snares and open hats; the bass and stabs leave
-# the third bar and the kick falls to a tick there, all back for the push
-# into the next section.
+# the third bar, the pad softens and the kick falls to a tick there, all
+# back for the push into the next section.
 pattern 13:
 kick:  v2A $four | $four | $fourlight | $fourlift
 snare: $back | $backghost | $back | $fillroll
 bass:  $boomroll | $roll-4 | = . . . . . . . . . . . . . . . | $roll-2
 hats:  $hatsopen | $hatsopen | $hatslight | $hatsopen
 lead:  v34 $theme
-pad:   v24 $chords
+pad:   v24 A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
+       C-2@padmaj~C0C . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
 arp:   @pluck $counter
 fx:    $stabsam | $stabsf | $crashonly | $stabsg
 
@@ -330,8 +332,8 @@ fx:    x~C20 . . . . . D-3@stab~C1C . . . . . . . D-3~C18 . | . . . . . . F-2@st
 # Order 10: the last peak under the greetings. The climax melody a third time,
 # now over Am - F - C - E with driving octaves in the bass, a second lead a
 # third below on the right and a new ending that turns to E; crash and
-# stabs on every bar; in the third bar the bass rests and the kick and hats
-# fall to a tick, then all push into the finale.
+# stabs on every bar; in the third bar the bass rests, the pads soften and
+# the kick and hats fall to a tick, then all push into the finale.
 pattern 8:
 kick:  v30 $four | $fourlift | $fourlight | $fourlift
 snare: $backghost | $back | $backghost | x@clap . x@snare~C14 . x@clap . x@snare~C18 x~C2C x@clap . x@snare~C14 x~C18 x@clap x@snare~C1C x~C20 x~C24
@@ -339,7 +341,7 @@ bass:  $drive | $drive-4 | = . . . . . . . . . . . . . . . | $drive-5
 hats:  $hatspush | $hatspush | $hatslight | $hatspush
 lead:  v26 $theme3 | D-3 . ~441 ~441 ~441 ~441 C-3 . B-2 . ~441 ~441 G#2 . B-2 .
 pad:   v14 A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
-       C-2@padmaj . . . . . . . . . . . . . . . | E-2@padmaj . . . . . . . . . . . . . . .
+       C-2@padmaj~C0A . . . . . . . . . . . . . . . | E-2@padmaj . . . . . . . . . . . . . . .
 arp:   @lead v1E C-3 . ~442 ~442 ~442 ~442 B-2 . C-3 . ~442 ~442 E-3 . ~442 ~442
        F-3 . ~442 ~442 ~442 ~442 E-3 . C-3 . ~442 ~442 C-3 . ~442 ~442
        C-3 . ~442 ~442 ~442 ~442 B-2 . G-2 . ~442 ~442 B-2 . C-3 .
