@@ -204,3 +204,57 @@ TEST(WindowSeekInPlace, TheWindowKeepsItsPlaceSizeAndIdentityOnARealXServer)
         }
     EXPECT_TRUE(landed_in_order_1) << "the real key press did not reach the show";
 }
+
+TEST(WindowSeekInPlace, RealPressesAddUpAndAHeldKeyStepsAtItsOwnPace)
+{
+    XServer server;
+    if (server.display().empty()) GTEST_SKIP() << server.missing();
+    Display* display = open_x_client(server.display());
+    ASSERT_NE(display, nullptr);
+    const std::string log = scratch_log("real-presses");
+    auto live_in = [&](unsigned order) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < give_up) {
+            const std::vector<LoggedFrame> frames = read_frame_log(log);
+            if (!frames.empty() && frames.back().position >> 8 == order) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    bool reached_ten = false;
+    ChildResult child = run_in_window(server.display(), AFTERGLOW_EXE, {"--frame-log", log}, [&](int pid) {
+        Window window = 0;
+        if (live_in(0)) window = find_show_window(display);
+        if (window) {
+            // Ten presses a tenth of a second apart, most while a seek is on its way.
+            for (int press = 0; press < 10; ++press) {
+                send_key(display, window, XK_Right);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            reached_ten = live_in(10);
+            // Left held for two seconds: twenty repeats a second.
+            for (int repeat = 0; repeat < 40; ++repeat) {
+                send_key_event(display, window, XK_Left, KeyPress);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            send_key_event(display, window, XK_Left, KeyRelease);
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+        }
+        ::kill(pid, SIGTERM);
+    });
+    XCloseDisplay(display);
+    EXPECT_EQ(child.exit_code, 0);
+    const std::vector<LoggedFrame> frames = read_frame_log(log);
+    std::remove(log.c_str());
+    EXPECT_TRUE(reached_ten) << "ten presses from order 0 did not go to order 10";
+    const std::vector<LoggedFrame> landed = landings(frames);
+    for (const LoggedFrame& frame : landed)
+        EXPECT_EQ(golden_frame_line(row_name(frame.position), frame), golden().at(row_name(frame.position)));
+    ASSERT_FALSE(landed.empty());
+    // A held order key steps one order every quarter second at most (here
+    // at most nine orders in its two seconds, however its repeats came),
+    // and at least once.
+    const unsigned order = landed.back().position >> 8;
+    EXPECT_GE(order, 1u) << "the held key went faster than its pace";
+    EXPECT_LE(order, 9u) << "the held key did not step";
+}

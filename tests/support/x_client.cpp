@@ -33,20 +33,23 @@ Window find_show_window(Display* display, std::string* title)
     return found;
 }
 
+void send_key_event(Display* display, Window window, KeySym key, int type, unsigned state)
+{
+    XKeyEvent event{};
+    event.type = type;
+    event.display = display;
+    event.window = window;
+    event.root = DefaultRootWindow(display);
+    event.time = CurrentTime;
+    event.same_screen = True;
+    event.state = state;
+    event.keycode = XKeysymToKeycode(display, key);
+    XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+               reinterpret_cast<XEvent*>(&event));
+    XFlush(display);
+}
+
 void send_key(Display* display, Window window, KeySym key, unsigned state)
 {
-    for (int type : {KeyPress, KeyRelease}) {
-        XKeyEvent event{};
-        event.type = type;
-        event.display = display;
-        event.window = window;
-        event.root = DefaultRootWindow(display);
-        event.time = CurrentTime;
-        event.same_screen = True;
-        event.state = state;
-        event.keycode = XKeysymToKeycode(display, key);
-        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
-                   reinterpret_cast<XEvent*>(&event));
-        XFlush(display);
-    }
+    for (int type : {KeyPress, KeyRelease}) send_key_event(display, window, key, type, state);
 }

@@ -13,3 +13,6 @@ Display* open_x_client(const std::string& display);
 Window find_show_window(Display* display, std::string* title = nullptr);
 // A press and release of `key` with the modifiers `state`, sent to `window`.
 void send_key(Display* display, Window window, KeySym key, unsigned state = 0);
+// One event of `key` (KeyPress or KeyRelease): presses without a release
+// between them are a held key's repeats.
+void send_key_event(Display* display, Window window, KeySym key, int type, unsigned state = 0);
