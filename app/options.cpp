@@ -10,8 +10,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string_view>
+#include <tuple>
 
 #include "app/options.h"
 #include "capture/output_files.h"
@@ -22,6 +25,11 @@ namespace {
 constexpr double longest_seconds = 604800;
 constexpr uint64_t most_kilobytes = 4u * 1024 * 1024 - 64;
 constexpr uint64_t most_jobs = 1024;
+// The largest sound a WAV holds: its sizes are 32-bit, 36 bytes of header
+// counted in, four bytes a frame at the highest rate a run writes.
+constexpr double most_wav_seconds = (4294967295.0 - 36) / 4 / 48000;
+// The tune ends as order 13 begins; the frames after it show that position.
+constexpr uint16_t last_position = 0x0D00;
 
 // A refusal: one line naming the option.
 struct Refusal {
@@ -51,6 +59,20 @@ bool read_seconds(const std::string& text, double low, bool open, double& value)
 }
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string seconds_text(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f s", seconds);
+    return text;
+}
+
+std::string position_text(uint16_t position)
+{
+    return std::to_string(position >> 8) + ":" + std::to_string(position & 0xFF);
+}
+
+const std::string show_length = "the show lasts " + seconds_text(show_last_frame_seconds) + ", to order 13:0";
 
 // The error stays one line whatever bytes the arguments hold.
 std::string one_line(const std::string& text)
@@ -193,6 +215,50 @@ void read_values(const Texts& t, const CLI::App& app, HostOptions& options)
     }
 }
 
+// Every moment named must be one the run shows: within the show, after the
+// start and before the end. A position against a time is compared only
+// once the run reaches them.
+void check_reach(const HostOptions& options)
+{
+    if (options.start_seconds && *options.start_seconds > show_last_frame_seconds)
+        throw Refusal{"--start: " + seconds_text(*options.start_seconds) +
+                      " is past the end of the show: " + show_length};
+    double from = options.start_seconds.value_or(0);
+    if (options.max_seconds && *options.max_seconds <= from)
+        throw Refusal{"--max-seconds: the run ends at " + seconds_text(*options.max_seconds) +
+                      " of show, before --start at " + seconds_text(from) + ": it would show nothing"};
+    for (uint16_t shot : options.shots) {
+        std::string name = "--shots: " + position_text(shot);
+        if (shot > last_position) throw Refusal{name + " is past the end of the show: " + show_length};
+        if (options.start && shot < *options.start)
+            throw Refusal{name + " comes before --start " + position_text(*options.start) + ": the run never shows it"};
+        if (options.end && shot >= *options.end)
+            throw Refusal{name + " is not before --end " + position_text(*options.end) + ": the run never shows it"};
+    }
+}
+
+// A run with no one at the keyboard must end by itself.
+void check_ends(const HostOptions& options)
+{
+    bool unattended = options.headless || !options.record.empty() || !options.wav.empty();
+    if (!unattended) return;
+    size_t pauses = std::count_if(options.key_at.begin(), options.key_at.end(),
+                                  [](const ScriptedKey& k) { return k.key == PlayerKey::pause; });
+    if (pauses % 2)
+        throw Refusal{
+            "--key-at: the last space leaves the run paused, and a run without a window never ends paused: "
+            "press space again to go on"};
+    // Two presses of Esc: the finale, then the end of its hold.
+    if (options.no_sound && !options.max_seconds && options.esc_at.size() < 2)
+        throw Refusal{
+            "--no-sound with --headless, --record or --wav needs --max-seconds: without a sound card the "
+            "tune never moves and the show never ends"};
+    bool sound_file = !options.record.empty() || !options.wav.empty();
+    if (options.no_sound && sound_file && options.max_seconds && *options.max_seconds > most_wav_seconds)
+        throw Refusal{"--max-seconds: " + seconds_text(*options.max_seconds) +
+                      " of sound does not fit in a WAV, which holds at most " + seconds_text(most_wav_seconds)};
+}
+
 // Options that only mean something beside others.
 void check_combinations(const CLI::App& app, const HostOptions& options)
 {
@@ -251,6 +317,28 @@ void check_combinations(const CLI::App& app, const HostOptions& options)
         throw Refusal{"--jobs needs --record with ffv1 or h264: only those records are encoded in parts"};
     if (options.silent && (options.headless || record || wav))
         throw Refusal{"--silent does nothing with --headless, --record or --wav: they never open an audio device"};
+    check_reach(options);
+    check_ends(options);
+}
+
+// Each option once (the lists may come in pieces), and every name a name.
+void check_given(const CLI::App& app, const HostOptions& options)
+{
+    for (const CLI::Option* option : app.get_options()) {
+        std::string name = option->get_name();
+        size_t count = option->count();
+        bool list = name == "--shots" || name == "--esc-at" || name == "--key-at";
+        if (count > 1 && !list)
+            throw Refusal{name + " is given " + (count == 2 ? std::string("twice") : std::to_string(count) + " times") +
+                          ": give it once"};
+    }
+    const std::pair<const char*, const std::string*> names[] = {{"--frame-log", &options.frame_log},
+                                                                {"--frames", &options.frames_dir},
+                                                                {"--shot-dir", &options.shot_dir},
+                                                                {"--record", &options.record},
+                                                                {"--wav", &options.wav}};
+    for (const auto& [name, value] : names)
+        if (app.count(name) && value->empty()) throw Refusal{std::string(name) + ": the name is empty"};
 }
 
 // No output may overwrite another.
@@ -264,6 +352,36 @@ void check_outputs(const HostOptions& options)
             if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
                 same_output_file(*outputs[i].second, *outputs[j].second))
                 throw Refusal{std::string(outputs[j].first) + " names the same file as " + outputs[i].first};
+    // The folders' files: every frame's NNNNNN.png, each shot's oOOrRR.png.
+    auto frame_name = [](const std::string& name) {
+        return name.size() >= 10 && name.compare(name.size() - 4, 4, ".png") == 0 &&
+               name.find_first_not_of("0123456789") == name.size() - 4;
+    };
+    auto shot_name = [&options](const std::string& name) {
+        for (uint16_t shot : options.shots) {
+            char file[32];
+            std::snprintf(file, sizeof file, "o%02ur%02u.png", shot >> 8, shot & 0xFF);
+            if (name == file) return true;
+        }
+        return false;
+    };
+    using Folder = std::tuple<const char*, const std::string*, std::function<bool(const std::string&)>>;
+    const Folder folders[] = {{"--frames", &options.frames_dir, frame_name},
+                              {"--shot-dir", &options.shot_dir, shot_name}};
+    for (const auto& [folder_option, folder, holds] : folders) {
+        if (folder->empty()) continue;
+        for (const Output& output : outputs) {
+            const std::string& file = *output.second;
+            if (file.empty()) continue;
+            if (same_output_file(file, *folder))
+                throw Refusal{std::string(folder_option) + " names the same file as " + output.first};
+            std::filesystem::path target = output_target(file);
+            std::string parent = target.parent_path().empty() ? "." : target.parent_path().string();
+            if (holds(target.filename().string()) && same_output_file(parent, *folder))
+                throw Refusal{std::string(output.first) + " names a file the " + folder_option + " folder " +
+                              quoted(*folder) + " will hold"};
+        }
+    }
 }
 
 const char* const help_footer = R"(Keys:
@@ -307,17 +425,24 @@ CommandLine read_command_line(int argc, const char* const* argv)
     app.set_version_flag("--version", std::string("afterglow ") + AFTERGLOW_VERSION);
 
     Texts t;
+    // An option given twice is refused by check_given, which names it.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("--headless", options.headless, "Run with no window and no audio device, on a virtual clock");
     app.add_option("--max-seconds", t.max_seconds, "End the run after this many seconds of show time");
     app.add_option("--frame-log", options.frame_log, "Write one line per presented frame to FILE");
     app.add_option("--frames", options.frames_dir, "Write every presented frame as a PNG into DIR");
-    app.add_option("--shots", t.shots, "Music positions ORDER:ROW to capture, comma separated")->delimiter(',');
+    app.add_option("--shots", t.shots, "Music positions ORDER:ROW to capture, comma separated")
+        ->delimiter(',')
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--shot-dir", options.shot_dir, "Directory for the --shots PNGs");
-    app.add_option("--esc-at", t.esc_at, "Press Esc at these show times in seconds, comma separated")->delimiter(',');
+    app.add_option("--esc-at", t.esc_at, "Press Esc at these show times in seconds, comma separated")
+        ->delimiter(',')
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option(
            "--key-at", t.key_at,
            "Press player keys at these run times, KEY:SECONDS comma separated (space, plus, minus, m, left, right)")
-        ->delimiter(',');
+        ->delimiter(',')
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--start", t.start, "Start at ORDER, ORDER:ROW or SECONDS followed by s (such as 42s)");
     app.add_option("--end", t.end,
                    "End a --record or --wav (or a headless run) just before ORDER, ORDER:ROW or SECONDS followed by s");
@@ -350,6 +475,7 @@ CommandLine read_command_line(int argc, const char* const* argv)
 
     try {
         app.parse(argc, argv);
+        check_given(app, options);
         read_values(t, app, options);
         check_combinations(app, options);
         check_outputs(options);

@@ -4,9 +4,11 @@
 // and good values arrive exactly; the memory offered is what was asked.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/options.h"
@@ -100,6 +102,29 @@ TEST(CommandLine, RefusesWhatItDoesNotAcceptWithOneLineThatSaysWhy)
         {{"--record", "r.mkv", "--wav", "./r.mkv"}, "--wav names the same file as --record"},
         {{"--frame-log", "dir/../f", "--wav", "f"}, "--wav names the same file as --frame-log"},
         {{"--bogus\nsecond line"}, "--bogus\\x0Asecond line"},
+        {{"--record", "a.mkv", "--record", "b.mkv"}, "--record is given twice: give it once"},
+        {{"--max-seconds=1", "--max-seconds", "2", "--max-seconds", "3"}, "--max-seconds is given 3 times"},
+        {{"--headless", "--headless"}, "--headless is given twice"},
+        {{"--record", ""}, "--record: the name is empty"},
+        {{"--wav", ""}, "--wav: the name is empty"},
+        {{"--frame-log", ""}, "--frame-log: the name is empty"},
+        {{"--frames", ""}, "--frames: the name is empty"},
+        {{"--shots", "1:0", "--shot-dir", ""}, "--shot-dir: the name is empty"},
+        {{"--start", "100s"}, "--start: 100.000 s is past the end of the show: the show lasts 94.769 s"},
+        {{"--headless", "--start", "94.8s"}, "is past the end of the show"},
+        {{"--headless", "--start", "50s", "--max-seconds", "10"},
+         "--max-seconds: the run ends at 10.000 s of show, before --start at 50.000 s: it would show nothing"},
+        {{"--headless", "--max-seconds", "0.5", "--start", "0.5s"}, "it would show nothing"},
+        {{"--shots", "255:63", "--shot-dir", "s"}, "--shots: 255:63 is past the end of the show: the show lasts"},
+        {{"--shots", "13:1", "--shot-dir", "s"}, "--shots: 13:1 is past the end of the show"},
+        {{"--shots", "1:0", "--start", "6", "--shot-dir", "s"}, "--shots: 1:0 comes before --start 6:0"},
+        {{"--headless", "--shots", "3:5", "--end", "3:5", "--shot-dir", "s"}, "--shots: 3:5 is not before --end 3:5"},
+        {{"--headless", "--key-at", "space:1", "--max-seconds", "2"}, "--key-at: the last space leaves the run paused"},
+        {{"--wav", "w.wav", "--key-at", "space:1,space:2,space:3"}, "press space again"},
+        {{"--no-sound", "--wav", "n.wav"}, "--no-sound with --headless, --record or --wav needs --max-seconds"},
+        {{"--no-sound", "--headless", "--esc-at", "1"}, "needs --max-seconds"},
+        {{"--no-sound", "--record", "n.mkv", "--max-seconds", "22500"},
+         "--max-seconds: 22500.000 s of sound does not fit in a WAV, which holds at most 22369.621 s"},
     };
     for (const Case& c : cases) {
         CommandLine line = read(c.args);
@@ -158,10 +183,48 @@ TEST(CommandLine, TakesGoodValuesExactly)
     EXPECT_EQ(*part_seconds.options.end_seconds, 2.5);
     EXPECT_FALSE(part_seconds.options.end);
 
-    CommandLine shots = read({"--shots", "255:63,0:0", "--shot-dir", "s", "--size", "640x480", "--silent"});
+    CommandLine shots =
+        read({"--shots", "13:0,0:0", "--shots", "12:63", "--shot-dir", "s", "--size", "640x480", "--silent"});
     ASSERT_TRUE(shots.run) << shots.error;
-    EXPECT_EQ(shots.options.shots, (std::vector<uint16_t>{0xFF3F, 0x0000}));
+    EXPECT_EQ(shots.options.shots, (std::vector<uint16_t>{0x0D00, 0x0000, 0x0C3F}));
     EXPECT_TRUE(shots.options.silent);
+}
+
+TEST(CommandLine, RunsThatShowSomethingAndEndAreTaken)
+{
+    const std::vector<std::string> cases[] = {
+        {"--headless", "--start", "94.768937s"},
+        {"--headless", "--key-at", "space:1,space:2", "--max-seconds", "3"},
+        {"--headless", "--key-at", "space:1", "--key-at", "space:2", "--esc-at", "1", "--esc-at", "2"},
+        {"--no-sound", "--headless", "--esc-at", "1,2"},
+        {"--no-sound", "--wav", "n.wav", "--max-seconds", "22369"},
+        {"--wav", "n.wav", "--max-seconds", "604800"},
+        {"--start", "50s", "--max-seconds", "50.1"},
+        {"--shots", "6:0", "--start", "6", "--shot-dir", "s"},
+        {"--key-at", "space:1"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        CommandLine line = read(args);
+        EXPECT_TRUE(line.run) << joined(args) << "-> " << line.error;
+    }
+}
+
+TEST(CommandLine, KnowsTheTimeOfTheShowsLastFrame)
+{
+    // The last moment a start may name: the run from it shows one frame.
+    const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "-last-frame.log";
+    char start[32];
+    std::snprintf(start, sizeof start, "%.6fs", show_last_frame_seconds);
+    ChildResult run = run_program(AFTERGLOW_EXE, {"--headless", "--start", start, "--frame-log", log});
+    EXPECT_EQ(run.exit_code, 0);
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::remove(log.c_str());
+    ASSERT_EQ(lines.size(), 1u) << "one frame from the last moment on";
+    char ms[32];
+    std::snprintf(ms, sizeof ms, " %.3f ", show_last_frame_seconds * 1000);
+    EXPECT_NE(lines[0].find(ms), std::string::npos) << lines[0];
 }
 
 TEST(CommandLine, OutputsThatAreOneFileAreFoundThroughLinksAndOtherNames)
@@ -185,6 +248,33 @@ TEST(CommandLine, OutputsThatAreOneFileAreFoundThroughLinksAndOtherNames)
     for (const Case& c : cases) {
         CommandLine line = read({"--record", c.record, "--wav", c.wav});
         EXPECT_EQ(!line.run, c.same) << c.record << " " << c.wav << ": " << line.error;
+    }
+}
+
+TEST(CommandLine, FilesTheFoldersWillHoldAreOutputsToo)
+{
+    ScratchFolder scratch("options-folder-files");
+    const std::string& d = scratch.path;
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;  // empty: taken
+    };
+    const Case cases[] = {
+        {{"--frame-log", d + "/000003.png", "--frames", d}, "--frame-log names a file the --frames folder"},
+        {{"--frame-log", d + "/./1234567.png", "--frames", d}, "--frames folder"},
+        {{"--wav", d + "/o00r00.png", "--shots", "0:0", "--shot-dir", d}, "--wav names a file the --shot-dir folder"},
+        {{"--record", d + "/f/o12r05.png", "--shots", "12:5", "--shot-dir", d + "/f"}, "--shot-dir folder"},
+        {{"--frame-log", d, "--frames", d}, "--frames names the same file as --frame-log"},
+        {{"--headless", "--frame-log", d + "/s", "--shots", "1:0", "--shot-dir", d + "/s"},
+         "--shot-dir names the same file as --frame-log"},
+        {{"--headless", "--frame-log", d + "/o00r00.png", "--frames", d}, ""},
+        {{"--wav", d + "/o00r01.png", "--shots", "0:0", "--shot-dir", d}, ""},
+        {{"--headless", "--frame-log", d + "/00003.png", "--frames", d}, ""},
+    };
+    for (const Case& c : cases) {
+        CommandLine line = read(c.args);
+        EXPECT_EQ(line.run, *c.says == 0) << joined(c.args) << "-> " << line.error;
+        EXPECT_NE(line.error.find(c.says), std::string::npos) << joined(c.args) << "-> " << line.error;
     }
 }
 
