@@ -36,6 +36,15 @@ void check_run(const HostOptions& o)
     if (o.silent && (o.no_sound || o.headless)) __builtin_trap();
     if (!o.record.empty() && o.codec == VideoCodec::h264 && o.size && (o.size->width % 2 || o.size->height % 2))
         __builtin_trap();
+    // Every run shows something and ends.
+    for (uint16_t position : o.shots)
+        if (position > 0x0D00 || (o.start && position < *o.start) || (o.end && position >= *o.end)) __builtin_trap();
+    if (o.start_seconds && *o.start_seconds > show_last_frame_seconds) __builtin_trap();
+    if (o.max_seconds && *o.max_seconds <= o.start_seconds.value_or(0)) __builtin_trap();
+    size_t pauses = 0;
+    for (const ScriptedKey& k : o.key_at) pauses += k.key == PlayerKey::pause;
+    if (o.headless && pauses % 2) __builtin_trap();
+    if (o.headless && o.no_sound && !o.max_seconds && o.esc_at.size() < 2) __builtin_trap();
     for (const std::string* a : {&o.frame_log, &o.record})
         for (const std::string* b : {&o.record, &o.wav})
             if (a != b && !a->empty() && *a == *b) __builtin_trap();

@@ -53,8 +53,13 @@ struct Carried {
     bool paused = false;  // the show stays paused at the moment it goes to
     int log_fd = -1;      // the frame log, still open
 };
-// Reads (and removes from the environment) what the previous image carried.
+// Reads (and removes from the environment) what the previous image carried;
+// anything else there ends the run with one line and 64.
 Carried read_carried();
+// The text restart_show passes on, and its strict reading: false for
+// anything restart_show would not have written.
+std::string carried_text(const Carried& carried);
+bool parse_carried(const std::string& text, Carried& carried);
 // Starts this program again with its command line, at `start` when given;
 // never returns.
 [[noreturn]] void restart_show(std::optional<uint16_t> start, const Carried& carried, bool fullscreen);

@@ -4,7 +4,9 @@
 // keys and the headless clock go on; the volume, muting and pause; the open
 // frame log) passes in one environment variable that the next image reads
 // and removes.
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,11 @@ namespace {
 constexpr const char* carried_variable = "AFTERGLOW_CARRIED";
 
 std::vector<std::string> command_line;
+
+// A week, the longest run the command line asks for, is well inside the
+// clock's range.
+constexpr ClockTime longest_run_clock = 604800 * units_per_second;
+static_assert(longest_run_clock / 604800 == units_per_second);
 
 // Options that the next image is given afresh.
 bool replaced_option(const std::string& arg, bool& takes_value)
@@ -40,27 +47,75 @@ void host_set_command_line(int argc, char** argv) { command_line.assign(argv, ar
 
 const std::vector<std::string>& host_command_line() { return command_line; }
 
+std::string carried_text(const Carried& carried)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%llu %d %d %d %d", static_cast<unsigned long long>(carried.run_clock),
+                  carried.volume, carried.muted ? 1 : 0, carried.log_fd, carried.paused ? 1 : 0);
+    return text;
+}
+
+bool parse_carried(const std::string& text, Carried& carried)
+{
+    // Five numbers, one space between each, or the first four (the page
+    // carries no pause); from_chars reads no sign but the minus and
+    // reports a number past its type.
+    unsigned long long clock = 0;
+    int volume = 0, muted = 0, log_fd = -1, paused = 0;
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    auto next = [&](auto& value, bool last) {
+        auto [stop, error] = std::from_chars(at, end, value);
+        if (error != std::errc{}) return false;
+        // The last number ends the text; each other one ends at a space.
+        if (last) return stop == end;
+        if (stop == end || *stop != ' ') return false;
+        at = stop + 1;
+        return true;
+    };
+    bool four = std::count(text.begin(), text.end(), ' ') == 3;
+    if (!next(clock, false) || !next(volume, false) || !next(muted, false) || !next(log_fd, four) ||
+        (!four && !next(paused, true)))
+        return false;
+    Carried read;
+    read.present = true;
+    read.run_clock = clock;
+    read.volume = volume;
+    read.muted = muted != 0;
+    read.log_fd = log_fd;
+    read.paused = paused != 0;
+    // Exactly as restart_show writes it (which also rules out signs,
+    // spaces, leading zeros and wrapped numbers), within the bounds it
+    // keeps: a clock of at most a week, the volume in percent, and a frame
+    // log that is not one of the standard streams.
+    std::string written = carried_text(read);
+    if (four) written.erase(written.rfind(' '));
+    if (written != text || clock > longest_run_clock || volume < 0 || volume > 100 || muted < 0 || muted > 1 ||
+        paused < 0 || paused > 1 || log_fd < -1 || (log_fd >= 0 && log_fd <= 2))
+        return false;
+    carried = read;
+    return true;
+}
+
 Carried read_carried()
 {
     Carried carried;
-    const char* text = std::getenv(carried_variable);
-    if (!text) return carried;
-    unsigned long long clock = 0;
-    int volume = 0, muted = 0, paused = 0, log_fd = -1;
-    // Taken only whole and within bounds, and the descriptor only when it is
-    // open: anything else is a run of its own. The pause comes last and may
-    // be left out (the page carries none).
-    int fields = std::sscanf(text, "%llu %d %d %d %d", &clock, &volume, &muted, &log_fd, &paused);
-    if (fields >= 4 && volume >= 0 && volume <= 100 && (log_fd < 0 || ::fcntl(log_fd, F_GETFD) >= 0)) {
-        carried.present = true;
-        carried.run_clock = clock;
-        carried.volume = volume;
-        carried.muted = muted != 0;
-        carried.paused = paused != 0;
-        carried.log_fd = log_fd;
-        if (log_fd >= 0) ::fcntl(log_fd, F_SETFD, FD_CLOEXEC);
-    }
+    const char* value = std::getenv(carried_variable);
+    if (!value) return carried;
+    std::string text = value;
     ::unsetenv(carried_variable);
+    if (!parse_carried(text, carried)) {
+        std::fprintf(stderr,
+                     "afterglow: %s holds what afterglow never sets there when it starts the show again: unset it\n",
+                     carried_variable);
+        std::exit(exit_usage);
+    }
+    if (carried.log_fd >= 0 && ::fcntl(carried.log_fd, F_GETFD) < 0) {
+        std::fprintf(stderr, "afterglow: %s names frame log descriptor %d, which is not open: unset it\n",
+                     carried_variable, carried.log_fd);
+        std::exit(exit_usage);
+    }
+    if (carried.log_fd >= 0) ::fcntl(carried.log_fd, F_SETFD, FD_CLOEXEC);
     return carried;
 }
 
@@ -87,10 +142,7 @@ void restart_show(std::optional<uint16_t> start, const Carried& carried, bool fu
     }
     if (fullscreen) args.insert(args.begin() + 1, "--fullscreen");
     if (carried.log_fd >= 0) ::fcntl(carried.log_fd, F_SETFD, 0);
-    char text[96];
-    std::snprintf(text, sizeof text, "%llu %d %d %d %d", static_cast<unsigned long long>(carried.run_clock),
-                  carried.volume, carried.muted ? 1 : 0, carried.log_fd, carried.paused ? 1 : 0);
-    ::setenv(carried_variable, text, 1);
+    ::setenv(carried_variable, carried_text(carried).c_str(), 1);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
