@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -248,12 +249,13 @@ void check_ends(const HostOptions& options)
         throw Refusal{
             "--key-at: the last space leaves the run paused, and a run without a window never ends paused: "
             "press space again to go on"};
-    // Two presses of Esc: the finale, then the end of its hold.
-    if (options.no_sound && !options.max_seconds && options.esc_at.size() < 2)
-        throw Refusal{
-            "--no-sound with --headless, --record or --wav needs --max-seconds: without a sound card the "
-            "tune never moves and the show never ends"};
+    // Two presses of Esc: the finale, then the end of its hold. (A headless
+    // run that writes no sound may run until a signal ends it.)
     bool sound_file = !options.record.empty() || !options.wav.empty();
+    if (options.no_sound && sound_file && !options.max_seconds && options.esc_at.size() < 2)
+        throw Refusal{
+            "--no-sound with --record or --wav needs --max-seconds: without a sound card the tune never "
+            "moves, the show never ends and the sound would grow for ever"};
     if (options.no_sound && sound_file && options.max_seconds && *options.max_seconds > most_wav_seconds)
         throw Refusal{"--max-seconds: " + seconds_text(*options.max_seconds) +
                       " of sound does not fit in a WAV, which holds at most " + seconds_text(most_wav_seconds)};
@@ -499,7 +501,11 @@ HostOptions parse_options(int argc, char** argv)
 {
     CommandLine line = read_command_line(argc, argv);
     if (line.run) return line.options;
-    std::fputs(line.output.c_str(), stdout);
+    // Help or the version that cannot be written is a failed output.
+    if (std::fputs(line.output.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "afterglow: cannot write to standard output: %s\n", std::strerror(errno));
+        std::exit(exit_no_device);
+    }
     std::fputs(line.error.c_str(), stderr);
     std::exit(line.exit_code);
 }

@@ -2,13 +2,16 @@
 // the size the options give). Reads each presented frame, its palette and
 // the show's position and tick count; writes the files the options name.
 // Every write is checked: a failure ends the run with one line and 69, a
-// log whose reader has gone ends it quietly.
+// log whose reader has gone ends it quietly. An existing log is emptied only
+// once the run shows its first frame.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "capture/png_writer.h"
@@ -23,6 +26,12 @@ struct Recorder {
     // fault report can end the process without flushing anything.
     int log = -1;
     std::string log_path;
+    // The log is emptied only as the first frame is written, so a run that
+    // ends before it (a failed start, a refusal once the run is under
+    // way) leaves the log that was there; a log this run created is then
+    // removed again.
+    bool log_begun = false;
+    bool log_created = false;
     std::string frames_dir;
     std::string shot_dir;
     std::set<uint16_t> shots_pending;
@@ -79,17 +88,45 @@ uint64_t frame_hash(const uint8_t* screen, const uint8_t* dac)
     return hash;
 }
 
+namespace {
+
+// A log that never got a frame: one this run created goes again.
+void forget_unbegun_log()
+{
+    if (recorder.log_created && !recorder.log_begun) ::unlink(recorder.log_path.c_str());
+    recorder.log_created = false;
+}
+
+// Opens the log without emptying it. A FIFO with no reader yet would block
+// the run without a word: it is said once, then waited for.
+int open_log_file(const std::string& path)
+{
+    int log = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (log < 0 && errno == ENXIO) {
+        std::fprintf(stderr, "afterglow: waiting for a reader of the frame log %s\n", path.c_str());
+        log = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    } else if (log < 0 && errno == ENOENT) {
+        log = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        recorder.log_created = log >= 0;
+    }
+    if (log >= 0) ::fcntl(log, F_SETFL, ::fcntl(log, F_GETFL) & ~O_NONBLOCK);
+    return log;
+}
+
+}  // namespace
+
 void recorder_start(const HostOptions& options, int open_log)
 {
     if (!options.frame_log.empty()) {
         recorder.log_path = options.frame_log;
-        recorder.log = open_log >= 0
-                           ? open_log
-                           : ::open(options.frame_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        // A run started again goes on with the log it is handed.
+        recorder.log_begun = open_log >= 0;
+        recorder.log = open_log >= 0 ? open_log : open_log_file(options.frame_log);
         if (recorder.log < 0) {
             std::fprintf(stderr, "afterglow: cannot write %s: %s\n", options.frame_log.c_str(), std::strerror(errno));
             std::exit(exit_no_device);
         }
+        std::atexit(forget_unbegun_log);
     }
     recorder.frames_dir = options.frames_dir;
     recorder.frame_layout = frame_layout(FrameSize{screen_width, screen_height}, ScaleMode::integer);
@@ -103,6 +140,13 @@ void recorder_start(const HostOptions& options, int open_log)
 void recorder_frame(uint64_t index, const uint8_t* screen, const uint8_t* dac, ClockTime t)
 {
     uint16_t position = watched_music_pos();
+    if (recorder.log >= 0 && !recorder.log_begun) {
+        recorder.log_begun = true;
+        // Emptied now; a pipe or a device has nothing to empty.
+        struct stat status {};
+        if (::fstat(recorder.log, &status) == 0 && S_ISREG(status.st_mode) && ::ftruncate(recorder.log, 0) != 0)
+            fail("cannot write " + recorder.log_path + ": " + std::strerror(errno));
+    }
     if (recorder.log >= 0) {
         char line[96];
         int length = std::snprintf(line, sizeof line, "%llu %.3f %04X %u %016llx\n",
@@ -127,6 +171,7 @@ int recorder_log_descriptor() { return recorder.log; }
 int recorder_finish(int code)
 {
     if (recorder.log < 0) return code;
+    if (code != 0) forget_unbegun_log();
     int log = recorder.log;
     recorder.log = -1;
     // A file system that reports a lost write only at close (NFS, FUSE).

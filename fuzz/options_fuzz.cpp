@@ -44,7 +44,7 @@ void check_run(const HostOptions& o)
     size_t pauses = 0;
     for (const ScriptedKey& k : o.key_at) pauses += k.key == PlayerKey::pause;
     if (o.headless && pauses % 2) __builtin_trap();
-    if (o.headless && o.no_sound && !o.max_seconds && o.esc_at.size() < 2) __builtin_trap();
+    if ((!o.record.empty() || !o.wav.empty()) && o.no_sound && !o.max_seconds && o.esc_at.size() < 2) __builtin_trap();
     for (const std::string* a : {&o.frame_log, &o.record})
         for (const std::string* b : {&o.record, &o.wav})
             if (a != b && !a->empty() && *a == *b) __builtin_trap();

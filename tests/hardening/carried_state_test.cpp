@@ -19,7 +19,7 @@ TEST(CarriedState, AnythingAfterglowWouldNotWriteIsRefusedInOneLine)
     };
     const Case cases[] = {
         {"-1 100 0 -1", "AFTERGLOW_CARRIED holds what afterglow never sets there"},  // a clock that wraps
-        {"0 100 0 2", "never sets there"},                                         // standard error as the log
+        {"0 100 0 2", "never sets there"},                                           // standard error as the log
         {"0 100 0 0", "never sets there"},
         {"0 101 0 -1", "never sets there"},
         {"0 100 2 -1", "never sets there"},

@@ -125,6 +125,74 @@ TEST(FailingOutputs, EndTheRunWith69AndOneLineWithTheReason)
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
+TEST(FailingStarts, LeaveAnExistingFrameLogAsItWasAndCreateNone)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;  // FOLDER/ is replaced by the case's folder
+        int exit_code;
+    };
+    const Case cases[] = {
+        {"a record of no known container", {"--record", "FOLDER/x.unknownext"}, exit_no_device},
+        {"a WAV that cannot be written", {"--wav", "FOLDER/none/w.wav"}, exit_no_device},
+        {"a frames folder under a file", {"--headless", "--frames", "FOLDER/file/frames"}, exit_no_device},
+        {"an end position at a start time's first frame", {"--headless", "--start", "3s", "--end", "0:1"}, exit_usage},
+    };
+    for (const Case& c : cases) {
+        for (bool existing : {true, false}) {
+            Folder folder;
+            std::ofstream(folder / "file") << "x";
+            std::string log = folder / "old.log";
+            if (existing) std::ofstream(log) << "the last run's log\n";
+            std::vector<std::string> args = {"--frame-log", log, "--max-seconds", "3"};
+            for (std::string arg : c.args) {
+                if (arg.rfind("FOLDER/", 0) == 0) arg = folder.path + arg.substr(6);
+                args.push_back(arg);
+            }
+            ProgramRun run = run_program_with(AFTERGLOW_EXE, args);
+            EXPECT_EQ(run.exit_code, c.exit_code) << c.name << ": " << run.err;
+            EXPECT_TRUE(one_line(run.err)) << c.name << ": " << run.err;
+            std::ifstream in(log);
+            std::string kept((std::istreambuf_iterator<char>(in)), {});
+            if (existing) EXPECT_EQ(kept, "the last run's log\n") << c.name;
+            else EXPECT_FALSE(fs::exists(log)) << c.name;
+        }
+    }
+}
+
+TEST(FailingOutputs, AFrameLogFifoWithoutAReaderIsSaidAndWaitedFor)
+{
+    Folder folder;
+    std::string fifo = folder / "log.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string first;
+    RunSetup setup;
+    // The reader comes once the run has said what it waits for.
+    setup.while_running = [&](int) {
+        int reader = ::open(fifo.c_str(), O_RDONLY);
+        char c = 0;
+        while (::read(reader, &c, 1) == 1) first += c;
+        ::close(reader);
+    };
+    ProgramRun run = run_program_with(AFTERGLOW_EXE, {"--headless", "--frame-log", fifo, "--max-seconds", "1"}, setup);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(first.rfind("0 ", 0), 0u) << "the log from its first frame";
+    // Whether the reader came first is a race; the line is said only when not.
+    EXPECT_TRUE(run.err.empty() || run.err == "afterglow: waiting for a reader of the frame log " + fifo + "\n")
+        << run.err;
+}
+
+TEST(FailingOutputs, HelpThatCannotBeWrittenSaysSoWith69)
+{
+    for (const char* option : {"--help", "--version"}) {
+        RunSetup setup;
+        setup.shell_prefix = "exec >/dev/full";
+        ProgramRun run = run_program_with(AFTERGLOW_EXE, {option}, setup);
+        EXPECT_EQ(run.exit_code, exit_no_device) << option;
+        EXPECT_EQ(run.err, "afterglow: cannot write to standard output: No space left on device\n") << option;
+    }
+}
+
 TEST(FailingOutputs, TheSecondOutputFailingToBePutInPlaceTakesTheFirstWithIt)
 {
     Folder folder;
