@@ -415,6 +415,7 @@ Exit codes:
   5   memory control blocks corrupted     6   memory allocation error
   7   the built-in data is damaged        64  a bad command line
   69  no display, or an output or device the run needs is missing or failing
+  75  a record or WAV stopped by a signal: what was made is kept as NAME.stopped.EXT
   141 (killed by SIGPIPE) the reader of the frame log went away)";
 
 }  // namespace

@@ -74,6 +74,8 @@ struct Capture {
 
     // The run ended at the part's end: the screen at exit is not the part's.
     bool ends_here = false;
+    // A signal stopped the run: the files are kept under names of their own.
+    bool stopped = false;
     // The lossless record in parts: this run encodes nothing while the show
     // runs, then has workers encode the segments; a worker keeps only the
     // video frames [keep_from, keep_to).
@@ -624,6 +626,14 @@ bool complete_worker()
     return true;
 }
 
+// The name a stopped run keeps its record or WAV under, beside the one
+// asked for: show.mkv gives show.stopped.mkv.
+std::string stopped_name(const std::string& name)
+{
+    std::filesystem::path path = name;
+    return (path.parent_path() / (path.stem().string() + ".stopped" + path.extension().string())).string();
+}
+
 // Completes the files; false (with a line said) when any step failed.
 bool complete()
 {
@@ -649,19 +659,36 @@ bool complete()
         report(in_users_terms(error));
         return false;
     }
+    // Stopped by a signal (in the show or while the workers encode): what
+    // was made so far goes beside the outputs, never over them.
+    if (host_signalled()) {
+        capture.stopped = true;
+        if (!capture.record.empty()) capture.record_target = stopped_name(capture.record);
+        if (!capture.wav.empty()) capture.wav_target = stopped_name(capture.wav);
+    }
+    // The record it replaces is kept aside until the WAV is in place too:
+    // both outputs or neither, and the earlier ones where neither.
+    std::string previous;
     if (!capture.record.empty()) {
         capture.progress.note("muxing");
         if ((!capture.in_parts && capture.segments.empty() && !capture.encoder.finish(error)) || !mux(error)) {
             report("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
             return false;
         }
-        if (!rename_into_place(capture.mux_temp, capture.record_target, capture.record)) return false;
+        if (!capture.wav.empty() &&
+            ::link(capture.record_target.c_str(), temp_next_to(capture.record_target, "previous").c_str()) == 0)
+            previous = temp_next_to(capture.record_target, "previous");
+        if (!rename_into_place(capture.mux_temp, capture.record_target, capture.record)) {
+            remove_file(previous);
+            return false;
+        }
     }
     if (!capture.wav.empty() && !rename_into_place(capture.audio_temp, capture.wav_target, capture.wav)) {
-        // Both outputs or neither.
-        if (!capture.record.empty()) remove_file(capture.record_target);
+        if (previous.empty()) remove_file(capture.record_target);
+        else std::rename(previous.c_str(), capture.record_target.c_str());
         return false;
     }
+    remove_file(previous);
     remove_temporaries();
     return true;
 }
@@ -847,6 +874,19 @@ int capture_finish(int code)
         return exit_no_device;
     }
     if (capture.worker) return code;
+    if (capture.stopped) {
+        std::string kept, left;
+        if (!capture.record.empty()) {
+            kept = "the record so far is " + capture.record_target;
+            left = capture.record;
+        }
+        if (!capture.wav.empty()) {
+            kept += (kept.empty() ? "the WAV so far is " : ", the WAV so far ") + capture.wav_target;
+            left += (left.empty() ? "" : " and ") + capture.wav;
+        }
+        report("stopped by a signal before the end: " + kept + " (" + left + " left as before)");
+        return exit_stopped;
+    }
     double seconds = capture.progress.elapsed();
     double show_seconds = seconds_of(ClockTime(capture.native_frames) * retrace_period);
     char summary[200];

@@ -207,6 +207,9 @@ bool host_audio_is_open();
 // Exit codes of the host itself, beside the runtime's.
 constexpr int exit_usage = 64;
 constexpr int exit_no_device = 69;
+// A record or WAV stopped by a signal before its end: what was made is kept
+// under a name of its own, and the outputs it was to replace are left.
+constexpr int exit_stopped = 75;
 // An output's reader has gone (a frame log into `| head`): the process ends
 // by SIGPIPE, as the shell's 128 + 13, once the other outputs are removed.
 constexpr int exit_output_closed = 141;

@@ -1,7 +1,8 @@
 // Outputs that fail, outputs that would destroy one another, and signals
 // that end a run: every failure ends the run with 69 and one line with the
 // system's reason, nothing half-written is left, and a run ended by any
-// terminating signal completes its outputs or leaves none.
+// terminating signal keeps what it made under names of its own, or nothing,
+// and replaces no earlier output.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -244,12 +245,16 @@ TEST(FailingOutputs, ARecordIsPutInPlaceThroughALinkNeverOverIt)
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"elsewhere", "link.wav"}));
 }
 
-TEST(SignalsThatEndTheRun, CompleteEveryOutputAndLeaveNoTemporary)
+TEST(SignalsThatEndTheRun, KeepWhatWasMadeUnderNamesOfItsOwnAndLeaveTheEarlierOutputs)
 {
     for (int signal : {SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGINT, SIGTERM}) {
         std::string name = strsignal(signal);
         Folder folder;
         std::string log = folder / "f.log";
+        // A good record and WAV of an earlier run, which a stopped run
+        // must not replace.
+        std::ofstream(folder / "r.mkv") << "the earlier record";
+        std::ofstream(folder / "w.wav") << "the earlier WAV";
         RunSetup setup;
         setup.while_running = [&](int pid) {
             EXPECT_TRUE(wait_for_file(log, 4096)) << name;
@@ -258,11 +263,39 @@ TEST(SignalsThatEndTheRun, CompleteEveryOutputAndLeaveNoTemporary)
         ProgramRun run = run_program_with(
             AFTERGLOW_EXE,
             {"--record", folder / "r.mkv", "--wav", folder / "w.wav", "--frame-log", log, "--size", "320x200"}, setup);
-        EXPECT_EQ(run.exit_code, 0) << name << ": " << run.err;
-        EXPECT_EQ(folder.names(), (std::vector<std::string>{"f.log", "r.mkv", "w.wav"})) << name;
-        EXPECT_TRUE(looks_like_a_video(folder / "r.mkv")) << name;
-        EXPECT_TRUE(complete_wav(folder / "w.wav")) << name;
+        EXPECT_EQ(run.exit_code, exit_stopped) << name << ": " << run.err;
+        EXPECT_EQ(run.err, "afterglow: stopped by a signal before the end: the record so far is " +
+                               folder / "r.stopped.mkv" + ", the WAV so far " + folder / "w.stopped.wav" + " (" +
+                               folder / "r.mkv" + " and " + folder / "w.wav" + " left as before)\n")
+            << name;
+        EXPECT_EQ(folder.names(),
+                  (std::vector<std::string>{"f.log", "r.mkv", "r.stopped.mkv", "w.stopped.wav", "w.wav"}))
+            << name;
+        EXPECT_TRUE(looks_like_a_video(folder / "r.stopped.mkv")) << name;
+        EXPECT_TRUE(complete_wav(folder / "w.stopped.wav")) << name;
+        EXPECT_EQ(fs::file_size(folder / "r.mkv"), std::string("the earlier record").size()) << name;
+        EXPECT_EQ(fs::file_size(folder / "w.wav"), std::string("the earlier WAV").size()) << name;
     }
+}
+
+TEST(FailingOutputs, AWavThatCannotBePutInPlaceLeavesTheEarlierRecord)
+{
+    Folder folder;
+    std::string log = folder / "f.log";
+    std::ofstream(folder / "old.mkv") << "the earlier record";
+    RunSetup setup;
+    setup.while_running = [&](int) {
+        EXPECT_TRUE(wait_for_file(log, 2048));
+        fs::create_directories(folder / "w.wav/inside");
+    };
+    ProgramRun run = run_program_with(
+        AFTERGLOW_EXE,
+        {"--record", folder / "old.mkv", "--wav", folder / "w.wav", "--frame-log", log, "--max-seconds", "2"}, setup);
+    EXPECT_EQ(run.exit_code, exit_no_device) << run.err;
+    EXPECT_NE(run.err.find("cannot write " + folder / "w.wav: "), std::string::npos) << run.err;
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"f.log", "old.mkv", "w.wav"}));
+    std::ifstream in(folder / "old.mkv");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "the earlier record");
 }
 
 TEST(SignalsThatEndTheRun, InTheFirstMillisecondsLeaveEitherNothingOrCompleteOutputs)
@@ -285,6 +318,9 @@ TEST(SignalsThatEndTheRun, InTheFirstMillisecondsLeaveEitherNothingOrCompleteOut
         if (run.exit_code == 0) {
             EXPECT_EQ(names, (std::vector<std::string>{"r.mkv", "w.wav"})) << name;
             EXPECT_TRUE(complete_wav(folder / "w.wav")) << name;
+        } else if (run.exit_code == exit_stopped) {
+            EXPECT_EQ(names, (std::vector<std::string>{"r.stopped.mkv", "w.stopped.wav"})) << name;
+            EXPECT_TRUE(complete_wav(folder / "w.stopped.wav")) << name;
         } else {
             EXPECT_EQ(run.signal, SIGHUP) << name << ": " << run.exit_code << " " << run.err;
             EXPECT_TRUE(names.empty()) << name << ": " << names.size() << " files, the first " << names[0];

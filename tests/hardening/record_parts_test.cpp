@@ -72,16 +72,17 @@ TEST(RecordInPartsSignalled, KeepsTheSegmentsDoneFromTheStartWithTheirSoundAndLe
     std::vector<std::string> args = {"--record", folder / "r.mkv", "--wav", folder / "r.wav"};
     args.insert(args.end(), common.begin(), common.end());
     ProgramRun run = run_program_with(AFTERGLOW_EXE, args, setup);
-    ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(names_in(folder.path), (std::vector<std::string>{"r.mkv", "r.wav"}));
+    ASSERT_EQ(run.exit_code, exit_stopped) << run.err;
+    EXPECT_NE(run.err.find("stopped by a signal before the end"), std::string::npos) << run.err;
+    EXPECT_EQ(names_in(folder.path), (std::vector<std::string>{"r.stopped.mkv", "r.stopped.wav"}));
 
-    uint64_t frames = video_frames(folder / "r.mkv");
+    uint64_t frames = video_frames(folder / "r.stopped.mkv");
     uint64_t whole = clock_of_seconds(20) / retrace_period + 1;
     EXPECT_GT(frames, 0u);
     EXPECT_LE(frames, whole);
     using u128 = unsigned __int128;
-    EXPECT_EQ(wav_frames(folder / "r.wav"), uint64_t(u128(frames) * retrace_period * music_rate / units_per_second))
+    EXPECT_EQ(wav_frames(folder / "r.stopped.wav"),
+              uint64_t(u128(frames) * retrace_period * music_rate / units_per_second))
         << "the sound is cut where the video ends";
 }
 
