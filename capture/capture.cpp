@@ -46,7 +46,7 @@ struct Capture {
     std::string ffmpeg;
     FrameLayout layout;
 
-    std::string video_temp, audio_temp, log_temp, mux_temp, probe_temp;
+    std::string video_temp, audio_temp, mux_temp, probe_temp;
     FfmpegProcess encoder;
     WavWriter audio;
 
@@ -249,8 +249,7 @@ void remove_temporaries()
 {
     // A worker's segment is the run's that started it, which removes it.
     if (!capture.worker) remove_file(capture.video_temp);
-    for (const std::string* path : {&capture.audio_temp, &capture.log_temp, &capture.mux_temp, &capture.probe_temp})
-        remove_file(*path);
+    for (const std::string* path : {&capture.audio_temp, &capture.mux_temp, &capture.probe_temp}) remove_file(*path);
     if (!capture.parts_folder.empty()) {
         remove_part_files();
         for (const EncodedPart& segment : capture.segments) remove_file(segment.file);
@@ -452,7 +451,7 @@ void probe_output(const std::string& extension)
     for (const std::string& a : container_args(extension)) args.push_back(a);
     args.push_back(capture.probe_temp);
     std::string error;
-    if (!run_ffmpeg(capture.ffmpeg, args, capture.log_temp, error))
+    if (!run_ffmpeg(capture.ffmpeg, args, error))
         fail_at_start("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
     remove_file(capture.probe_temp);
 }
@@ -468,7 +467,7 @@ void start_encoder(const std::string& file)
     // NUT keeps the exact frame duration for the mux.
     args.insert(args.end(), {"-f", "nut", file});
     std::string error;
-    if (!capture.encoder.start(capture.ffmpeg, args, true, capture.log_temp, error)) fail_at_start(error);
+    if (!capture.encoder.start(capture.ffmpeg, args, true, error)) fail_at_start(error);
 }
 
 bool mux(std::string& error)
@@ -482,7 +481,7 @@ bool mux(std::string& error)
     for (const std::string& a : audio_codec_args(extension)) args.push_back(a);
     for (const std::string& a : container_args(extension)) args.push_back(a);
     args.push_back(capture.mux_temp);
-    return run_ffmpeg(capture.ffmpeg, args, capture.log_temp, error);
+    return run_ffmpeg(capture.ffmpeg, args, error);
 }
 
 bool rename_into_place(const std::string& from, const std::string& to, const std::string& name)
@@ -720,7 +719,6 @@ void start_worker(const HostOptions& options)
     capture.ffmpeg = find_ffmpeg();
     lay_out(options);
     capture.video_temp = capture.worker_file;
-    capture.log_temp = part_encoder_log(capture.worker_file);
     start_encoder(capture.worker_file);
 }
 
@@ -789,12 +787,11 @@ void capture_start(const HostOptions& options)
         capture.video_temp = temp_next_to(capture.record_target, "video.nut");
         capture.mux_temp = temp_next_to(capture.record_target, "mux." + extension);
         capture.probe_temp = temp_next_to(capture.record_target, "probe." + extension);
-        // The log is the first file next to the record: if the folder cannot
-        // take it, say so in the record's name rather than ffmpeg's.
-        capture.log_temp = temp_next_to(capture.record_target, "ffmpeg.log");
-        FILE* log = std::fopen(capture.log_temp.c_str(), "w");
-        if (!log) fail_at_start("cannot write " + capture.record + ": " + std::strerror(errno));
-        std::fclose(log);
+        // The probe's file is the first next to the record: if the folder
+        // cannot take it, say so in the record's name rather than ffmpeg's.
+        FILE* probe = std::fopen(capture.probe_temp.c_str(), "w");
+        if (!probe) fail_at_start("cannot write " + capture.record + ": " + std::strerror(errno));
+        std::fclose(probe);
         if (capture.in_parts || capture.segment_frames) {
             std::string folder = temp_next_to(capture.record_target, "parts");
             if (::mkdir(folder.c_str(), 0700) != 0)

@@ -1,5 +1,6 @@
 // Starts ffmpeg with posix_spawn, feeds it through a pipe and reads its
-// verdict: the exit status, and the first line of its log when it failed.
+// verdict: the exit status, and the first and last lines of its log when it
+// failed. The log is kept in memory, where a full disk cannot take it.
 #include "capture/ffmpeg_process.h"
 
 #include <cerrno>
@@ -7,38 +8,51 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
 namespace {
 
-// The first line ffmpeg wrote, which names the cause (later lines tell what
-// failed because of it), without the "[muxer @ 0x...] " it may begin with.
-std::string first_log_line(const std::string& log_path)
+// A line of the log without the "[muxer @ 0x...] " it may begin with.
+std::string plain_line(std::string line)
 {
-    std::ifstream in(log_path);
-    std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (line.empty()) continue;
-        if (line.front() == '[') {
-            size_t end = line.find("] ");
-            if (end != std::string::npos && line.find(" @ ") < end) line.erase(0, end + 2);
-        }
-        return line;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (!line.empty() && line.front() == '[') {
+        size_t end = line.find("] ");
+        if (end != std::string::npos && line.find(" @ ") < end) line.erase(0, end + 2);
     }
-    return "no message";
+    return line;
 }
 
-std::string describe_status(int status, const std::string& log_path, const std::string& name)
+// The first line the child wrote, which names the cause, and its last,
+// which says what failed in the end (a write the disk had no room for),
+// when that is another.
+std::string log_summary(const std::string& log)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        std::string line = plain_line(log.substr(start, end - start));
+        if (!line.empty()) lines.push_back(line);
+        start = end + 1;
+    }
+    if (lines.empty()) return "it said nothing";
+    if (lines.size() == 1 || lines.back() == lines.front()) return lines.front();
+    return lines.front() + " ... " + lines.back();
+}
+
+std::string describe_status(int status, const std::string& log, const std::string& name)
 {
     if (WIFSIGNALED(status)) return name + " was killed by signal " + std::to_string(WTERMSIG(status));
-    return first_log_line(log_path);
+    return log_summary(log);
 }
 
 // A pipe whose two ends no other program inherits.
@@ -74,11 +88,15 @@ std::string find_ffmpeg()
 }
 
 bool FfmpegProcess::start(const std::string& program, const std::vector<std::string>& args, bool with_input,
-                          const std::string& log_path, std::string& error)
+                          std::string& error)
 {
     kill();
-    log_path_ = log_path;
     ended_ = false;
+    log_ = ::memfd_create("afterglow child log", MFD_CLOEXEC);
+    if (log_ < 0) {
+        error = std::string("cannot keep the messages of ") + name_ + ": " + std::strerror(errno);
+        return false;
+    }
     int fds[2] = {-1, -1};
     if (with_input && !make_pipe(fds, error)) return false;
     if (with_input && fds[0] == 3) {
@@ -90,8 +108,8 @@ bool FfmpegProcess::start(const std::string& program, const std::vector<std::str
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, log_, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, log_, STDERR_FILENO);
     if (with_input) posix_spawn_file_actions_adddup2(&actions, fds[0], 3);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -115,6 +133,7 @@ bool FfmpegProcess::start(const std::string& program, const std::vector<std::str
     if (with_input) ::close(fds[0]);
     if (result != 0) {
         if (with_input) ::close(fds[1]);
+        close_log();
         error = "cannot start " + program + ": " + std::strerror(result);
         return false;
     }
@@ -149,9 +168,27 @@ bool FfmpegProcess::finish(std::string& error)
         while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     pid_ = -1;
     ended_ = false;
+    std::string log = read_log();
+    close_log();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    error = describe_status(status, log_path_, name_);
+    error = describe_status(status, log, name_);
     return false;
+}
+
+std::string FfmpegProcess::read_log() const
+{
+    std::string log;
+    char buffer[4096];
+    ssize_t n = 0;
+    for (off_t at = 0; log_ >= 0 && (n = ::pread(log_, buffer, sizeof buffer, at)) > 0; at += n)
+        log.append(buffer, static_cast<size_t>(n));
+    return log;
+}
+
+void FfmpegProcess::close_log()
+{
+    if (log_ >= 0) ::close(log_);
+    log_ = -1;
 }
 
 bool FfmpegProcess::running()
@@ -172,6 +209,7 @@ void FfmpegProcess::kill()
 {
     if (input_ >= 0) ::close(input_);
     input_ = -1;
+    close_log();
     if (pid_ < 0) return;
     if (!ended_) {
         ::kill(pid_, SIGKILL);
@@ -182,9 +220,8 @@ void FfmpegProcess::kill()
     ended_ = false;
 }
 
-bool run_ffmpeg(const std::string& program, const std::vector<std::string>& args, const std::string& log_path,
-                std::string& error)
+bool run_ffmpeg(const std::string& program, const std::vector<std::string>& args, std::string& error)
 {
     FfmpegProcess process;
-    return process.start(program, args, false, log_path, error) && process.finish(error);
+    return process.start(program, args, false, error) && process.finish(error);
 }

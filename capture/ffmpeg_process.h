@@ -1,5 +1,5 @@
-// ffmpeg as a child process: found on PATH, started with its messages going
-// to a log file, fed raw data through a pipe on its descriptor 3. The
+// ffmpeg as a child process: found on PATH, started with its messages kept
+// in memory, fed raw data through a pipe on its descriptor 3. The
 // lossless record's workers, this program started again, run the same way.
 #pragma once
 
@@ -19,15 +19,14 @@ public:
 
     // Starts `program` with `args`; with `with_input` its "pipe:3" is the
     // reading end of a pipe that write() feeds. Standard input is empty,
-    // standard output and error go to `log_path`. The child gets a process
+    // standard output and error go to a file in memory. The child gets a process
     // group of its own, so that Ctrl-C at the terminal reaches only us and
     // the capture ends through our own shutdown.
-    bool start(const std::string& program, const std::vector<std::string>& args, bool with_input,
-               const std::string& log_path, std::string& error);
+    bool start(const std::string& program, const std::vector<std::string>& args, bool with_input, std::string& error);
     // False when ffmpeg has stopped reading.
     bool write(const void* bytes, size_t count);
-    // Closes the pipe and waits; false with the log's first line when ffmpeg
-    // did not succeed.
+    // Closes the pipe and waits; false with the log's first and last lines
+    // when ffmpeg did not succeed.
     bool finish(std::string& error);
     // True while the child runs; once it has ended, finish() gives its verdict
     // without waiting.
@@ -40,14 +39,17 @@ public:
     void kill();
 
 private:
+    std::string read_log() const;
+    void close_log();
+
     pid_t pid_ = -1;
     int input_ = -1;
+    int log_ = -1;  // the child's standard output and error
     bool ended_ = false;
     int status_ = 0;
-    std::string log_path_;
     std::string name_ = "ffmpeg";
 };
 
-// Runs ffmpeg to completion; false with the log's first line on failure.
-bool run_ffmpeg(const std::string& program, const std::vector<std::string>& args, const std::string& log_path,
-                std::string& error);
+// Runs ffmpeg to completion; false with its log's first and last lines on
+// failure.
+bool run_ffmpeg(const std::string& program, const std::vector<std::string>& args, std::string& error);

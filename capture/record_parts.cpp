@@ -27,7 +27,7 @@ constexpr uint32_t parts_per_job = 2;
 
 struct Part {
     uint64_t first = 0, end = 0;
-    std::string file, log;
+    std::string file;
     std::unique_ptr<FfmpegProcess> worker;
     bool started = false, finished = false, stopped = false;
 };
@@ -51,7 +51,7 @@ bool start_worker(const PartsRequest& request, Part& part, std::string& error)
     part.worker = std::make_unique<FfmpegProcess>();
     part.worker->set_name("the worker for frames " + std::to_string(part.first) + " to " +
                           std::to_string(part.end - 1));
-    bool started = part.worker->start("/proc/self/exe", args, false, part.log, error);
+    bool started = part.worker->start("/proc/self/exe", args, false, error);
     ::unsetenv(assignment_variable);
     part.started = true;
     return started;
@@ -73,14 +73,11 @@ void plan(const PartsRequest& request)
         char name[32];
         std::snprintf(name, sizeof name, "/part-%04llu", static_cast<unsigned long long>(i));
         part.file = request.folder + name + ".nut";
-        part.log = request.folder + name + ".log";
-        used_names.insert(used_names.end(), {part.file, part.log, part_encoder_log(part.file)});
+        used_names.push_back(part.file);
     }
 }
 
 }  // namespace
-
-std::string part_encoder_log(const std::string& file) { return file + ".ffmpeg.log"; }
 
 bool read_part_assignment(PartAssignment& part)
 {

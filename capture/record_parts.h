@@ -48,10 +48,6 @@ bool encode_in_parts(const PartsRequest& request, std::vector<EncodedPart>& done
 // asking each to stop and waiting for it.
 void end_parts(bool at_once);
 
-// Removes every file the segments have used (their video, the workers'
-// and their encoders' messages), without allocating: also from a fault's
-// report.
+// Removes every file the segments have used (their video; the messages
+// are kept in memory), without allocating: also from a fault's report.
 void remove_part_files();
-
-// The name of the messages of an encoder that writes `file` in a worker.
-std::string part_encoder_log(const std::string& file);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -50,20 +52,27 @@ std::array<uint8_t, header_bytes> header(uint32_t rate, uint32_t data_bytes)
 
 WavWriter::~WavWriter() { abandon(); }
 
+void WavWriter::fail()
+{
+    if (!failed_) reason_ = errno;
+    failed_ = true;
+}
+
 bool WavWriter::open(const std::string& path, std::string& error)
 {
     abandon();
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_) {
-        error = "cannot write " + path;
+        error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
     path_ = path;
     rate_ = 0;
     frames_ = 0;
     failed_ = false;
+    reason_ = 0;
     auto h = header(0, 0);
-    failed_ = std::fwrite(h.data(), 1, h.size(), file_) != h.size();
+    if (std::fwrite(h.data(), 1, h.size(), file_) != h.size()) fail();
     return true;
 }
 
@@ -75,7 +84,7 @@ bool WavWriter::write(const int16_t* frames, uint64_t count)
     while (done < count) {
         uint64_t n = std::min<uint64_t>(count - done, sizeof bytes / frame_bytes);
         for (uint64_t i = 0; i < 2 * n; ++i) put16(bytes + 2 * i, static_cast<uint16_t>(frames[2 * done + i]));
-        if (std::fwrite(bytes, frame_bytes, n, file_) != n) failed_ = true;
+        if (std::fwrite(bytes, frame_bytes, n, file_) != n) fail();
         done += n;
     }
     frames_ += count;
@@ -89,7 +98,7 @@ bool WavWriter::write_silence(uint64_t count)
     uint64_t done = 0;
     while (done < count) {
         uint64_t n = std::min<uint64_t>(count - done, sizeof zeros / frame_bytes);
-        if (std::fwrite(zeros, frame_bytes, n, file_) != n) failed_ = true;
+        if (std::fwrite(zeros, frame_bytes, n, file_) != n) fail();
         done += n;
     }
     frames_ += count;
@@ -102,7 +111,7 @@ bool WavWriter::cut_to(uint64_t count)
     if (count >= frames_) return !failed_;
     if (std::fflush(file_) != 0 || ::ftruncate(::fileno(file_), off_t(header_bytes + count * frame_bytes)) != 0 ||
         std::fseek(file_, 0, SEEK_END) != 0)
-        failed_ = true;
+        fail();
     frames_ = count;
     return !failed_;
 }
@@ -114,13 +123,12 @@ bool WavWriter::close(std::string& error)
     bool too_big = data_bytes > 0xFFFFFFFFull - 36;
     if (!too_big) {
         auto h = header(rate_, static_cast<uint32_t>(data_bytes));
-        if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size())
-            failed_ = true;
+        if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size()) fail();
     }
-    if (std::fclose(file_) != 0) failed_ = true;
+    if (std::fclose(file_) != 0) fail();
     file_ = nullptr;
     if (too_big) error = path_ + " would be larger than a WAV file can be";
-    else if (failed_) error = "cannot write " + path_;
+    else if (failed_) error = "cannot write " + path_ + ": " + std::strerror(reason_ ? reason_ : EIO);
     return !too_big && !failed_;
 }
 

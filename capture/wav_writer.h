@@ -33,9 +33,13 @@ public:
     void abandon();
 
 private:
+    // Marks the file failed, keeping the system's reason for the first failure.
+    void fail();
+
     FILE* file_ = nullptr;
     std::string path_;
     uint32_t rate_ = 0;
     uint64_t frames_ = 0;
     bool failed_ = false;
+    int reason_ = 0;  // errno of the first failure
 };

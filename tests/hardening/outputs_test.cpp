@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -191,6 +194,65 @@ TEST(FailingOutputs, HelpThatCannotBeWrittenSaysSoWith69)
         ProgramRun run = run_program_with(AFTERGLOW_EXE, {option}, setup);
         EXPECT_EQ(run.exit_code, exit_no_device) << option;
         EXPECT_EQ(run.err, "afterglow: cannot write to standard output: No space left on device\n") << option;
+    }
+}
+
+// A small file system of its own, mounted for a test where the system lets
+// it (root, or a sandbox's root), so that a disk runs full for real.
+struct SmallDisk {
+    Folder folder;
+    std::string why_not;
+    explicit SmallDisk(const char* size)
+    {
+        std::string options = std::string("size=") + size;
+        if (::mount("tmpfs", folder.path.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            why_not = std::string("no small file system can be mounted here: ") + std::strerror(errno);
+    }
+    ~SmallDisk()
+    {
+        if (why_not.empty()) ::umount2(folder.path.c_str(), MNT_DETACH);
+    }
+};
+
+TEST(FullDisk, EveryOutputSaysSoWithTheSystemsReasonAndLeavesTheEarlierFiles)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;  // DISK/ is replaced by the small disk's folder
+        std::string says;
+        int fill_kb = 0;  // taken up before the run
+    };
+    const Case cases[] = {
+        {"a record in parts", {"--record", "DISK/r.mkv", "--size", "320x200"}, "r.mkv: "},
+        {"a record in one process", {"--record", "DISK/r.mkv", "--size", "320x200", "--jobs", "1"}, "r.mkv: "},
+        {"a record with a WAV", {"--record", "DISK/r.mkv", "--wav", "DISK/w.wav", "--size", "320x200"}, "DISK/"},
+        {"a WAV", {"--wav", "DISK/w.wav"}, "cannot write DISK/w.wav: "},
+        {"the frames", {"--headless", "--frames", "DISK/frames"}, "cannot write DISK/frames/"},
+        // The whole show's log is some 260 KB; the disk is filled to leave it less.
+        {"the frame log", {"--headless", "--frame-log", "DISK/f.log"}, "cannot write DISK/f.log: ", 4900},
+    };
+    for (const Case& c : cases) {
+        SmallDisk disk("5m");
+        if (!disk.why_not.empty()) GTEST_SKIP() << disk.why_not;
+        const std::string& d = disk.folder.path;
+        std::ofstream(d + "/earlier") << "an earlier output";
+        std::ofstream(d + "/filler") << std::string(size_t(c.fill_kb) * 1024, 'x');
+        std::vector<std::string> args;
+        for (std::string arg : c.args) {
+            if (arg.rfind("DISK/", 0) == 0) arg = d + arg.substr(4);
+            args.push_back(arg);
+        }
+        if (c.fill_kb == 0) args.insert(args.end(), {"--max-seconds", "60"});
+        std::string says = c.says;
+        if (size_t at = says.find("DISK/"); at != std::string::npos) says.replace(at, 4, d);
+        ProgramRun run = run_program_with(AFTERGLOW_EXE, args);
+        EXPECT_EQ(run.exit_code, exit_no_device) << c.name << ": " << run.err;
+        EXPECT_TRUE(one_line(run.err)) << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find(says), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << c.name << ": " << run.err;
+        std::vector<std::string> left = disk.folder.names();
+        std::erase_if(left, [](const std::string& n) { return n == "frames" || n == "f.log" || n == "filler"; });
+        EXPECT_EQ(left, std::vector<std::string>{"earlier"}) << c.name << ": nothing half-made is left";
     }
 }
 

@@ -39,13 +39,13 @@ uint64_t video_frames(const std::string& file)
 
 uint64_t wav_frames(const std::string& file) { return (fs::file_size(file) - 44) / 4; }
 
-// Waits until the folder holds a segment's messages in the parts folder.
+// Waits until a worker has begun its segment in the parts folder.
 bool workers_running(const std::string& folder)
 {
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < give_up) {
         for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.is_directory() && fs::exists(entry.path() / "part-0000.log")) return true;
+            if (entry.is_directory() && fs::exists(entry.path() / "part-0000.nut")) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
