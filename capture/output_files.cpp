@@ -39,6 +39,10 @@ bool same_output_file(const std::string& a, const std::string& b)
 std::string not_replaceable(const std::string& path)
 {
     struct stat status {};
+    // Still a link once every link is followed: links that loop.
+    if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode) && ::stat(path.c_str(), &status) != 0 &&
+        errno == ELOOP)
+        return std::strerror(ELOOP);
     if (::stat(path.c_str(), &status) != 0) return "";
     if (S_ISREG(status.st_mode)) return "";
     if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);

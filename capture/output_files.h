@@ -13,5 +13,5 @@ std::string output_target(const std::string& path);
 bool same_output_file(const std::string& a, const std::string& b);
 
 // Why `path` cannot be replaced by renaming a finished file over it (a
-// folder, a device, a pipe), or empty when it can.
+// folder, a device, a pipe, links that loop), or empty when it can.
 std::string not_replaceable(const std::string& path);

@@ -58,7 +58,14 @@ void make_directory(const std::string& dir)
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) {
-        std::fprintf(stderr, "afterglow: cannot create folder %s: %s\n", dir.c_str(), error.message().c_str());
+        // A link to nothing is not a folder that exists.
+        std::error_code not_there;
+        std::string why = error.message();
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(dir, not_there)) &&
+            !std::filesystem::exists(dir, not_there))
+            why =
+                "it is a link to " + std::filesystem::read_symlink(dir, not_there).string() + ", which does not exist";
+        std::fprintf(stderr, "afterglow: cannot create folder %s: %s\n", dir.c_str(), why.c_str());
         std::exit(exit_no_device);
     }
 }

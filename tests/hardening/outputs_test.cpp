@@ -295,6 +295,31 @@ TEST(FailingOutputs, AFrameLogWhoseReaderGoesEndsTheRunQuietlyWithNothingHalfDon
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"log.fifo"}));
 }
 
+TEST(FailingOutputs, LinksThatLeadNowhereAreSaidForWhatTheyAreAndKept)
+{
+    Folder folder;
+    fs::create_symlink("loop-b", folder / "loop-a");
+    fs::create_symlink("loop-a", folder / "loop-b");
+    fs::create_symlink("missing", folder / "to-nothing");
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--wav", folder / "loop-a", "--max-seconds", "1"},
+         "cannot write " + folder / "loop-a: Too many levels of symbolic links"},
+        {{"--headless", "--frames", folder / "to-nothing", "--max-seconds", "1"},
+         "cannot create folder " + folder / "to-nothing: it is a link to missing, which does not exist"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = run_program_with(AFTERGLOW_EXE, c.args);
+        EXPECT_EQ(run.exit_code, exit_no_device) << c.says << ": " << run.err;
+        EXPECT_EQ(run.err, "afterglow: " + c.says + "\n");
+    }
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"loop-a", "loop-b", "to-nothing"}));
+    EXPECT_TRUE(fs::is_symlink(folder / "loop-a"));
+}
+
 TEST(FailingOutputs, ARecordIsPutInPlaceThroughALinkNeverOverIt)
 {
     Folder folder;
