@@ -616,7 +616,12 @@ bool encode_segments_here(uint64_t& video_end)
 bool complete_worker()
 {
     std::string error;
-    if (!capture.encoder.finish(error) || capture.video_frames < capture.keep_to) {
+    bool encoded = capture.encoder.finish(error);
+    if (encoded && capture.video_frames < capture.keep_to && host_signalled()) {
+        report("a worker of " + capture.record + " was stopped by a signal before its segment's last frame");
+        return false;
+    }
+    if (!encoded || capture.video_frames < capture.keep_to) {
         if (error.empty()) error = "the run ended before the segment's last frame";
         report("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
         return false;

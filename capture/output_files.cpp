@@ -5,8 +5,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -44,7 +48,15 @@ std::string not_replaceable(const std::string& path)
         errno == ELOOP)
         return std::strerror(ELOOP);
     if (::stat(path.c_str(), &status) != 0) return "";
-    if (S_ISREG(status.st_mode)) return "";
+    if (S_ISREG(status.st_mode)) {
+        // A file marked immutable or append-only is never replaced: found
+        // now, not once the whole record is made.
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        int flags = 0;
+        bool fixed = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL));
+        if (fd >= 0) ::close(fd);
+        return fixed ? std::string(std::strerror(EPERM)) + " (the file is marked immutable or append-only)" : "";
+    }
     if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
     return "not a regular file";
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -318,6 +319,38 @@ TEST(FailingOutputs, LinksThatLeadNowhereAreSaidForWhatTheyAreAndKept)
     }
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"loop-a", "loop-b", "to-nothing"}));
     EXPECT_TRUE(fs::is_symlink(folder / "loop-a"));
+}
+
+TEST(FailingOutputs, AnImmutableTargetIsRefusedBeforeTheShowStarts)
+{
+    Folder folder;
+    std::ofstream(folder / "kept.wav") << "an earlier WAV";
+    if (std::system(("chattr +i " + folder / "kept.wav" + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no file can be marked immutable here (chattr +i needs root and a file system that has it)";
+    ProgramRun run = run_program_with(AFTERGLOW_EXE, {"--wav", folder / "kept.wav", "--max-seconds", "60"});
+    std::system(("chattr -i " + folder / "kept.wav").c_str());
+    EXPECT_EQ(run.exit_code, exit_no_device) << run.err;
+    EXPECT_EQ(run.err, "afterglow: cannot write " + folder / "kept.wav" +
+                           ": Operation not permitted (the file is marked immutable or append-only)\n");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"kept.wav"});
+}
+
+TEST(SignalsThatEndTheRun, AWorkerStoppedBeforeItsSegmentsEndSaysSo)
+{
+    Folder folder;
+    std::string segment = folder / "segment.nut";
+    RunSetup setup;
+    // A worker as the record in parts starts it: its segment named in the
+    // environment, the rest of the command line the run's own.
+    setup.environment = {"AFTERGLOW_PART=0 100000 " + segment};
+    setup.while_running = [&](int pid) {
+        EXPECT_TRUE(wait_for_file(segment, 1));
+        ::kill(pid, SIGTERM);
+    };
+    ProgramRun run = run_program_with(AFTERGLOW_EXE, {"--record", folder / "r.mkv", "--size", "320x200"}, setup);
+    EXPECT_EQ(run.exit_code, exit_no_device) << run.err;
+    EXPECT_EQ(run.err, "afterglow: a worker of " + folder / "r.mkv" +
+                           " was stopped by a signal before its segment's last frame\n");
 }
 
 TEST(FailingOutputs, ARecordIsPutInPlaceThroughALinkNeverOverIt)
