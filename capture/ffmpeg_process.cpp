@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -55,6 +56,21 @@ std::string describe_status(int status, const std::string& log, const std::strin
     return log_summary(log);
 }
 
+// A file in memory, where a full disk cannot take it; where the system has
+// none (the browser's, which starts no programs), an unlinked temporary file.
+int memory_file()
+{
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    return ::memfd_create("afterglow child log", MFD_CLOEXEC);
+#else
+    std::FILE* file = std::tmpfile();
+    if (!file) return -1;
+    int fd = ::fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
+    std::fclose(file);
+    return fd;
+#endif
+}
+
 // A pipe whose two ends no other program inherits.
 bool make_pipe(int fds[2], std::string& error)
 {
@@ -92,7 +108,7 @@ bool FfmpegProcess::start(const std::string& program, const std::vector<std::str
 {
     kill();
     ended_ = false;
-    log_ = ::memfd_create("afterglow child log", MFD_CLOEXEC);
+    log_ = memory_file();
     if (log_ < 0) {
         error = std::string("cannot keep the messages of ") + name_ + ": " + std::strerror(errno);
         return false;

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if __has_include(<linux/fs.h>)
+#include <linux/fs.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -51,10 +53,13 @@ std::string not_replaceable(const std::string& path)
     if (S_ISREG(status.st_mode)) {
         // A file marked immutable or append-only is never replaced: found
         // now, not once the whole record is made.
+        bool fixed = false;
+#ifdef FS_IOC_GETFLAGS
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         int flags = 0;
-        bool fixed = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL));
+        fixed = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL));
         if (fd >= 0) ::close(fd);
+#endif
         return fixed ? std::string(std::strerror(EPERM)) + " (the file is marked immutable or append-only)" : "";
     }
     if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
