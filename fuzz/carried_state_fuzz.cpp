@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     Carried carried;
     if (parse_carried(text, carried)) {
-        if (carried_text(carried) != text || !carried.present) __builtin_trap();
+        // The whole text, or all of it but the pause, which the page leaves out.
+        std::string written = carried_text(carried);
+        if ((written != text && written != text + " 0") || !carried.present) __builtin_trap();
         if (carried.volume < 0 || carried.volume > 100 || carried.log_fd < -1 ||
             (carried.log_fd >= 0 && carried.log_fd <= 2) || carried.run_clock > 604800 * units_per_second)
             __builtin_trap();
@@ -28,13 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kept.run_clock %= 604800 * units_per_second + 1;
     kept.volume = bytes[8] % 101;
     kept.muted = bytes[9] & 1;
+    kept.paused = bytes[9] & 2;
     int fd = bytes[10] | bytes[11] << 8;
     kept.log_fd = fd % 2 ? -1 : 3 + fd / 2;
     kept.present = true;
     Carried back;
     if (!parse_carried(carried_text(kept), back)) __builtin_trap();
     if (back.run_clock != kept.run_clock || back.volume != kept.volume || back.muted != kept.muted ||
-        back.log_fd != kept.log_fd)
+        back.paused != kept.paused || back.log_fd != kept.log_fd)
         __builtin_trap();
     return 0;
 }

@@ -28,6 +28,8 @@ TEST(CarriedState, AnythingAfterglowWouldNotWriteIsRefusedInOneLine)
         {"00 100 0 -1", "never sets there"},
         {"0  100 0 -1", "never sets there"},
         {"0 100 0 -1 ", "never sets there"},
+        {"0 100 0 -1 2", "never sets there"},
+        {"0 100 0 -1 0 0", "never sets there"},
         {"0 100 0", "never sets there"},
         {"+0 100 0 -1", "never sets there"},
         {"0 100 0 -1\nsecond line", "never sets there"},
@@ -47,18 +49,23 @@ TEST(CarriedState, AnythingAfterglowWouldNotWriteIsRefusedInOneLine)
 
 TEST(CarriedState, WhatAfterglowWritesIsTakenBack)
 {
-    for (Carried kept : {Carried{true, 0, 100, false, -1}, Carried{true, 604800 * units_per_second, 0, true, 3},
-                         Carried{true, 123456789, 40, false, 12345}}) {
+    for (Carried kept :
+         {Carried{true, 0, 100, false, false, -1}, Carried{true, 604800 * units_per_second, 0, true, true, 3},
+          Carried{true, 123456789, 40, false, true, 12345}}) {
         Carried back;
         ASSERT_TRUE(parse_carried(carried_text(kept), back)) << carried_text(kept);
         EXPECT_EQ(back.run_clock, kept.run_clock);
         EXPECT_EQ(back.volume, kept.volume);
         EXPECT_EQ(back.muted, kept.muted);
+        EXPECT_EQ(back.paused, kept.paused);
         EXPECT_EQ(back.log_fd, kept.log_fd);
     }
-    RunSetup setup;
-    setup.environment = {"AFTERGLOW_CARRIED=70000000 60 1 -1"};
-    ProgramRun run = run_program_with(AFTERGLOW_EXE, {"--headless", "--max-seconds", "0.5"}, setup);
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    // The page's form carries no pause.
+    for (const char* value : {"70000000 60 1 -1", "70000000 60 1 -1 0"}) {
+        RunSetup setup;
+        setup.environment = {std::string("AFTERGLOW_CARRIED=") + value};
+        ProgramRun run = run_program_with(AFTERGLOW_EXE, {"--headless", "--max-seconds", "0.5"}, setup);
+        EXPECT_EQ(run.exit_code, 0) << value << ": " << run.err;
+        EXPECT_EQ(run.err, "") << value;
+    }
 }
