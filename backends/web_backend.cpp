@@ -18,7 +18,6 @@
 #include "backends/window_scaler.h"
 #include "platform/dac_colours.h"
 #include "platform/host.h"
-#include "platform/machine.h"
 #include "platform/platform.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "capture/record_progress.h"
 #include "capture/wav_writer.h"
 #include "capture/yuv420_frame.h"
-#include "platform/machine.h"
+#include "platform/host.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "capture/png_writer.h"
 #include "capture/recorder.h"
-#include "platform/machine.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 
 namespace {

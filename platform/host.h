@@ -199,6 +199,21 @@ uint64_t host_end_of_interrupt_count();
 // Frames presented so far, those passed on the way to the start position
 // included.
 uint64_t host_frames_shown();
+// The show's position and tick count as the frame log reads them.
+uint16_t watched_music_pos();
+uint32_t watched_tick_count();
+// The device output's volume in percent and its muting (what a capture
+// writes never changes with them).
+int audio_volume();
+bool audio_muted();
+// True once a terminating signal has asked the run to end.
+bool host_signalled();
+// True once a fault signal's report has begun. The interrupted code may hold
+// a lock of the display server, the sound library or the C library, so the
+// host then calls no device, allocates nothing and uses no stdio: the
+// report prints with write(2), restores the machine and ends the process,
+// which releases the window and the audio device.
+bool host_in_fault_signal();
 // Called by host_exit with the exit code once the devices are closed, just
 // before the process ends.
 void host_set_exit_observer(void (*observer)(int code));

@@ -21,10 +21,6 @@ void announce_audio(const int16_t* frames, uint32_t count, uint64_t first);
 // Whether an observer takes the audio rendered on the clock.
 bool audio_is_observed();
 
-// The show's position and tick count as the frame log reads them.
-uint16_t watched_music_pos();
-uint32_t watched_tick_count();
-
 // True while the machine goes to the start position: the show runs on a
 // virtual clock, nothing is presented, played or recorded.
 bool host_seeking();
@@ -40,9 +36,6 @@ void announce_player_state();
 // A frame is about to be presented live at `presented_pos`: at the end of a
 // part (--end) the run ends here, before it, through the normal shutdown.
 void host_check_end(uint16_t presented_pos);
-
-// True once a terminating signal has asked the run to end.
-bool host_signalled();
 
 // What a run that starts the show again carries over to the next image.
 struct Carried {
@@ -74,8 +67,6 @@ void audio_pause(bool paused);
 // capture writes never changes.
 void audio_change_volume(int step);
 void audio_toggle_mute();
-int audio_volume();
-bool audio_muted();
 void audio_set_level(int volume, bool muted);
 // Ramps the device's sound down and closes the output, for a run that
 // starts the show again.
@@ -91,10 +82,3 @@ bool host_on_main_thread();
 
 // Installs the fault signals; the handlers are set with host_set_fault_handler.
 void install_fault_signals();
-
-// True once a fault signal's report has begun. The interrupted code may hold
-// a lock of the display server, the sound library or the C library, so the
-// host then calls no device, allocates nothing and uses no stdio: the
-// report prints with write(2), restores the machine and ends the process,
-// which releases the window and the audio device.
-bool host_in_fault_signal();
