@@ -165,8 +165,28 @@ void record(const std::string& call)
 // A tick count of its own for every pass, so that a phase taken from it shows.
 uint32_t tick_of_pass(size_t pass) { return static_cast<uint32_t>(1000 + 37 * pass); }
 
+// Every pass starts with `frame` marked. Before a presenter runs, only the
+// recorders (which draw nothing) and the polygon scene (whose own mark is
+// read and then the frame marked again) have run, so a presenter that
+// finds the mark gone was preceded by a routine the table does not know.
+constexpr uint8_t frame_mark = 0x5A;
+
+void mark_frame()
+{
+    if (frame != nullptr) std::memset(frame, frame_mark, 64000);
+}
+
+void check_frame_mark()
+{
+    if (std::count(frame, frame + 64000, frame_mark) != 64000) {
+        record("a routine the table does not know drew into frame");
+    }
+    mark_frame();
+}
+
 void begin_pass(size_t pass, uint16_t position)
 {
+    mark_frame();
     music_pos = position;
     tick_count = tick_of_pass(pass);
     // The pass itself must choose the blurring presenter.
@@ -229,9 +249,14 @@ void __wrap__Z13flash_creditsv() { record("flash_credits"); }
 void __wrap__Z23draw_triple_cloud_scenev() { record("draw_triple_cloud_scene"); }
 void __wrap__Z21draw_twin_cloud_scenev() { record("draw_twin_cloud_scene"); }
 void __wrap__Z18show_pulse_palettev() { record("show_pulse_palette"); }
-void __wrap__Z13present_framev() { record("present_frame"); }
+void __wrap__Z13present_framev()
+{
+    check_frame_mark();
+    record("present_frame");
+}
 void __wrap__Z19present_motion_blurv()
 {
+    check_frame_mark();
     record(motion_blur_on == 1 ? "present_motion_blur" : "present_motion_blur, flag off");
 }
 void __wrap__Z12fade_palettej(uint32_t level) { record("fade_palette(" + std::to_string(level) + ")"); }
@@ -255,6 +280,7 @@ void __wrap__Z12wait_retracev() { record(script.in_poly_scene ? "  wait_retrace"
 // The blend leaves a black history for the stamp to land on.
 void __wrap__Z18blend_into_historyv()
 {
+    check_frame_mark();
     record("blend_into_history");
     std::memset(history_frame, 0, 64000);
 }
@@ -282,7 +308,7 @@ void __wrap__Z15draw_poly_scenev()
     if (frame[1 * screen_width + 1] == 40) record("  poly_view_full");
     else if (frame[149 * screen_width + 237] == 8) record("  poly_view_blur4");
     else if (frame[99 * screen_width + 157] == 200) record("  poly_view_blur8");
-    std::memset(frame, 0, 64000);
+    mark_frame();
 }
 
 void __wrap__Z14upload_palettePKh(const uint8_t* palette)
@@ -327,6 +353,7 @@ uint8_t __wrap__Z18keyboard_read_portv()
         begin_pass(next, script.positions[next]);
     } else {
         script.passes.push_back({});
+        mark_frame();
         const size_t hold_pass = next - script.positions.size() + 1;
         music_pos = hold_pass < hold_passes ? 0x0C00 : 0x0D00;
     }
