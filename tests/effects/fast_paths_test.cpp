@@ -11,24 +11,13 @@
 #include "platform/host.h"
 #include "render3d/render3d.h"
 #include "runtime/runtime.h"
+#include "tests/support/plain_then_fast.h"
 #include "tests/support/test_host.h"
 
 // Every fast path of the effects gives exactly the bytes of its plain
 // version, on the show's data and on random inputs.
 
 namespace {
-
-// Runs `body` with the plain routines, then with the fast ones, and returns
-// the two results.
-template <typename Body>
-std::pair<std::vector<uint8_t>, std::vector<uint8_t>> plain_then_fast(Body body)
-{
-    fast_paths_on = 0;
-    std::vector<uint8_t> plain = body();
-    fast_paths_on = 1;
-    std::vector<uint8_t> fast = body();
-    return {plain, fast};
-}
 
 std::vector<uint8_t> blend_table_of(const std::vector<uint8_t>& palette)
 {

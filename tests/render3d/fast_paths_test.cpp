@@ -12,6 +12,7 @@
 #include "effects/effects.h"
 #include "render3d/render3d.h"
 #include "runtime/runtime.h"
+#include "tests/support/plain_then_fast.h"
 #include "tests/support/test_host.h"
 
 // Every fast path of the 3D code gives exactly the results of its plain
@@ -72,12 +73,8 @@ std::vector<double> awkward_values()
 TEST_F(RenderFastPaths, RoundingToNearestEven)
 {
     for (double value : awkward_values()) {
-        fast_paths_on = 0;
-        const int16_t plain16 = round_to_int16(value);
-        const int32_t plain32 = round_to_int32(value);
-        fast_paths_on = 1;
-        ASSERT_EQ(round_to_int16(value), plain16) << value;
-        ASSERT_EQ(round_to_int32(value), plain32) << value;
+        auto [plain, fast] = plain_then_fast([&] { return std::pair{round_to_int16(value), round_to_int32(value)}; });
+        ASSERT_EQ(fast, plain) << value;
     }
 }
 
@@ -248,13 +245,12 @@ TEST_F(RenderFastPaths, CloudsInTheirScenesAndAfterTheTextureChanges)
             wobble_sprite_sizes(cloud, phase, pose.amplitude, pose.offset, pose.stride);
             fill_frame_block(static_cast<uint32_t>(tick), tick % 2 == 0 ? 32 : 128);
             const std::vector<uint8_t> start = frame_block();
-            fast_paths_on = 0;
-            draw_glow_object(cloud);
-            const std::vector<uint8_t> plain = frame_block();
-            std::memcpy(block, start.data(), frame_block_size);
-            fast_paths_on = 1;
-            draw_glow_object(cloud);
-            ASSERT_EQ(frame_block(), plain) << "tick " << tick;
+            auto [plain, fast] = plain_then_fast([&] {
+                std::memcpy(block, start.data(), frame_block_size);
+                draw_glow_object(cloud);
+                return frame_block();
+            });
+            ASSERT_EQ(fast, plain) << "tick " << tick;
         }
     }
     std::memcpy(glow_texture, texture.data(), table_size);
@@ -314,8 +310,7 @@ TEST_F(RenderFastPaths, SolidObjectsInAnyPoseAndWithOddReferences)
         }
         view_width = round % 2 ? 160 : 320;
         view_height = round % 2 ? 100 : 200;
-        auto draw = [&](uint8_t switch_to) {
-            fast_paths_on = switch_to;
+        auto [plain, fast] = plain_then_fast([&] {
             for (uint32_t i = 0; i < 64000; ++i) zbuffer[i] = 0x4E200000;
             std::memset(small_frame, 0, 64000);
             face_colour = 77;
@@ -325,9 +320,8 @@ TEST_F(RenderFastPaths, SolidObjectsInAnyPoseAndWithOddReferences)
             std::memcpy(result.data() + 64000, zbuffer, 4 * 64000);
             result.back() = face_colour;
             return result;
-        };
-        const std::vector<uint8_t> plain = draw(0);
-        EXPECT_EQ(draw(1), plain) << "round " << round;
+        });
+        EXPECT_EQ(fast, plain) << "round " << round;
     }
 }
 
@@ -386,12 +380,8 @@ TEST_F(RenderFastPaths, TrianglesOverAnyDepthsInAnyViewport)
                 corner.depth =
                     wild ? static_cast<int32_t>(random()) : 0x1000000 + static_cast<int32_t>(random() % 0x400000);
             }
-            std::vector<uint8_t> results[2];
-            for (uint8_t fast : {0, 1}) {
-                fast_paths_on = fast;
-                results[fast] = filled_triangles(corners, start_pixels, start_depths);
-            }
-            ASSERT_EQ(results[1], results[0]) << viewport.width << " x " << viewport.height << ", round " << round;
+            auto [plain, fast] = plain_then_fast([&] { return filled_triangles(corners, start_pixels, start_depths); });
+            ASSERT_EQ(fast, plain) << viewport.width << " x " << viewport.height << ", round " << round;
         }
     }
     view_width = 320;
@@ -455,13 +445,9 @@ TEST_F(RenderFastPaths, TrianglesAtTheViewportsEdgesAndOfWrappingSize)
             const std::vector<PolygonVertex> some(
                 corners.begin() + static_cast<std::ptrdiff_t>(first),
                 corners.begin() + static_cast<std::ptrdiff_t>(std::min(first + batch, corners.size())));
-            std::vector<uint8_t> results[2];
-            for (uint8_t fast : {0, 1}) {
-                fast_paths_on = fast;
-                results[fast] = filled_triangles(some, start_pixels, start_depths);
-            }
-            ASSERT_EQ(results[1], results[0]) << viewport.width << " x " << viewport.height << ", corner " << first;
-            batches_filling += results[0] != unfilled;
+            auto [plain, fast] = plain_then_fast([&] { return filled_triangles(some, start_pixels, start_depths); });
+            ASSERT_EQ(fast, plain) << viewport.width << " x " << viewport.height << ", corner " << first;
+            batches_filling += plain != unfilled;
         }
         EXPECT_GT(batches_filling, 0u) << "nothing was filled";
     }
@@ -482,14 +468,12 @@ TEST_F(RenderFastPaths, SpritesAtTheEdgesOfTheDepthTest)
         set_object_field<float>(o.data(), offsetof(Object3D, position_z), depth);
         set_object_field<int32_t>(o.data(), offsetof(Object3D, vertex_count), 1);
         set_object_field<int16_t>(vertex_record(o.data(), 0), offsetof(Vertex3D, sprite_size), 40);
-        std::vector<uint8_t> results[2];
-        for (uint8_t fast : {0, 1}) {
-            fast_paths_on = fast;
+        auto [plain, fast] = plain_then_fast([&] {
             std::memset(block, 0, frame_block_size);
             draw_glow_object(o.data());
-            results[fast] = frame_block();
-        }
-        EXPECT_EQ(results[1], results[0]) << depth;
+            return frame_block();
+        });
+        EXPECT_EQ(fast, plain) << depth;
     }
 }
 
@@ -552,15 +536,13 @@ TEST_F(RenderFastPaths, VertexTransformOfAnyRecordsUnderAnyMatrix)
                 }
         view_width = widths[static_cast<size_t>(round) % std::size(widths)];
         view_height = widths[static_cast<size_t>(round / 6) % std::size(widths)] / 2;
-        std::vector<uint8_t> results[2];
-        for (uint8_t fast : {0, 1}) {
+        auto [plain, fast] = plain_then_fast([&] {
             std::vector<uint8_t> copy = object;
-            fast_paths_on = fast;
             transform_vertices(copy.data(), count, matrix);
             if (round >= 60) any_nan_alike(copy);
-            results[fast] = copy;
-        }
-        ASSERT_EQ(results[1], results[0]) << "round " << round;
+            return copy;
+        });
+        ASSERT_EQ(fast, plain) << "round " << round;
     }
     view_width = 320;
     view_height = 200;
