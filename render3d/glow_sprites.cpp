@@ -1,9 +1,10 @@
 // Glow clouds: every vertex of an object in front of the viewer becomes a
 // square, scaled copy of the glow texture added onto the frame with a
-// brightness that saturates at 31; the fast path draws from scaled copies
-// it keeps per size, made a little in each retrace wait. Reads the object,
-// `glow_texture` and `add_table`; writes the vertex records,
-// `object_matrix`, `frame` and its copies.
+// brightness that saturates at 31, through `add_table` (entry a * 256 + b
+// holds min(a + b, 31)); the fast path draws from scaled copies it keeps
+// per size, made a little in each retrace wait. Reads the object and
+// `glow_texture`; writes `add_table`, the vertex records, `object_matrix`,
+// `frame` and its copies.
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -448,5 +449,17 @@ void draw_glow_object(uint8_t* object)
         }
 #endif
         draw_glow_sprite(x, y, size, size, target, texture);
+    }
+}
+
+void build_add_table()
+{
+    // The entry's index is taken from the low 16 bits of its own address,
+    // exactly as the sprite renderer forms it.
+    uint8_t* table = add_table;
+    for (uint32_t i = 0; i < table_size; ++i) {
+        uint32_t index = offset_of(table + i) & 0xFFFFu;
+        uint32_t sum = (index >> 8) + (index & 0xFFu);
+        table[i] = static_cast<uint8_t>(sum < 31 ? sum : 31);
     }
 }

@@ -1,8 +1,12 @@
-// Object matrices and the perspective projection of vertices. Reads an
-// object's angles and position, `sine_table`, `view_width`, `view_height`;
-// writes `object_matrix` (through the renderers) and the output fields of
-// vertex records.
+// The sine table every rotation and pulse reads (4096 float32 entries, one
+// per 1/4096 of a turn, computed once in double precision), object matrices
+// and the perspective projection of vertices. Reads an object's angles and
+// position, `view_width`, `view_height`; writes `sine_table`,
+// `object_matrix` (through the renderers) and the output fields of vertex
+// records.
+#include <cmath>
 #include <cstddef>
+#include <numbers>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -179,4 +183,11 @@ void transform_vertices(uint8_t* object, int32_t count, const Matrix4& matrix)
         return;
     }
     for (int32_t i = 0; i < count; ++i) transform_vertex(vertex_record(object, i), matrix);
+}
+
+float sine_table[4096];
+
+void build_sine_table()
+{
+    for (int i = 0; i < 4096; ++i) sine_table[i] = static_cast<float>(std::sin(i * std::numbers::pi / 2048.0));
 }

@@ -1,6 +1,8 @@
 // The register dump the fault report prints: a fixed template of four
 // 54-character lines between two rules of 80 dashes, whose digit fields are
-// filled from the interrupted context. Writes `register_dump`.
+// filled from the interrupted context by format_hex (a byte as two digits,
+// wider values as their high half then their low half, most significant
+// first). Writes `register_dump`.
 #include <cstring>
 
 #include "runtime/runtime.h"
@@ -51,4 +53,30 @@ void fill_register_dump(const CpuRegisters& r)
     fill(" ES=", r.es, 4);
     fill(" FS=", r.fs, 4);
     fill(" GS=", r.gs, 4);
+}
+
+namespace {
+
+const char hex_digits[] = "0123456789ABCDEF";
+
+char* format_byte(uint8_t value, char* destination)
+{
+    *destination++ = hex_digits[value >> 4];
+    *destination++ = hex_digits[value & 15];
+    return destination;
+}
+
+}  // namespace
+
+char* format_hex(uint32_t value, int width, char* destination)
+{
+    if (width == 8) {
+        destination = format_hex(value >> 16, 4, destination);
+        return format_hex(value & 0xFFFF, 4, destination);
+    }
+    if (width == 4) {
+        destination = format_byte(static_cast<uint8_t>(value >> 8), destination);
+        return format_byte(static_cast<uint8_t>(value), destination);
+    }
+    return format_byte(static_cast<uint8_t>(value), destination);
 }

@@ -1,8 +1,12 @@
 // The start and shutdown sequence: heap, fault handlers, the show between
-// its two hooks, heap released, exit; and the switches every routine with a
-// fast version reads, set before the show starts. Reads the host's arena
-// base and the hooks it is handed; writes `program_base`, `data_selector`,
-// `runtime_hooks` and the fast-path switches.
+// its two hooks, heap released, exit; the switches every routine with a
+// fast version reads, set before the show starts; and the two DOS services,
+// console output of '$'-terminated strings (byte for byte, the '$' left
+// out) and the environment strings as the host lays them out. Reads the
+// host's arena base and the hooks it is handed; writes `program_base`,
+// `data_selector`, `runtime_hooks`, the fast-path switches and the console.
+#include <cstring>
+
 #include "runtime/runtime.h"
 
 uint8_t* program_base = nullptr;
@@ -66,3 +70,12 @@ void runtime_start(uint8_t* base, const ShowHooks& hooks)
     mem_shutdown();
     host_exit(exit_normal);
 }
+
+void print_dos_string(const char* text)
+{
+    const void* end = std::memchr(text, '$', 1u << 16);
+    size_t count = end ? static_cast<size_t>(static_cast<const char*>(end) - text) : std::strlen(text);
+    console_write(text, count);
+}
+
+uint32_t get_environment() { return host_environment(); }

@@ -1,6 +1,8 @@
 // The show: set-up of every buffer, table and device, the main loop that
-// picks each frame's scenes from the music position, and the finale. Reads
-// `music_pos` and `reduce_flashing`; writes everything it sets up.
+// picks each frame's scenes from the music position, and the finale; the
+// Esc test they share; and the hooks the runtime is handed around them (the
+// heap size and the clean-up every way out runs). Reads `music_pos`,
+// `reduce_flashing` and the keyboard port; writes everything it sets up.
 #include <cstring>
 
 #include "assets/assets.h"
@@ -20,6 +22,8 @@ constexpr int silent_order = 13;  // the music stops as soon as this one begins
 constexpr int stamp_size = 92;
 constexpr int stamp_left = 112;
 constexpr int stamp_top = 54;
+constexpr uint8_t esc_make_code = 0x01;
+constexpr uint32_t show_heap_size = 0x2BC000;  // 2,867,200 bytes
 
 // Each decision of a pass reads the position afresh: a tick may move it
 // between any two of them.
@@ -192,4 +196,16 @@ void run_show()
     set_up();
     main_loop();
     finale();
+}
+
+bool esc_pressed() { return keyboard_read_port() == esc_make_code; }
+
+const ShowHooks show_hooks = {pre_init, run_show, show_cleanup};
+
+void pre_init() { mem_requested_size = show_heap_size; }
+
+void show_cleanup()
+{
+    keyboard_irq_on();
+    tick_remove();
 }
