@@ -5,6 +5,7 @@
 #include "capture/record_parts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "capture/ffmpeg_process.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -85,14 +87,25 @@ bool read_part_assignment(PartAssignment& part)
     if (!text) return false;
     std::string assignment = text;
     ::unsetenv(assignment_variable);
+    // Exactly as start_worker writes it: two whole numbers, the first
+    // below the second, and the segment's file, one space between each.
     unsigned long long first = 0, end = 0;
-    int consumed = 0;
-    if (std::sscanf(assignment.c_str(), "%llu %llu %n", &first, &end, &consumed) != 2 || consumed <= 0 ||
-        first >= end || size_t(consumed) >= assignment.size())
-        return false;
+    const char* at = assignment.data();
+    const char* stop = assignment.data() + assignment.size();
+    auto [after_first, first_error] = std::from_chars(at, stop, first);
+    auto [after_end, end_error] = first_error == std::errc{} && after_first < stop && *after_first == ' '
+                                      ? std::from_chars(after_first + 1, stop, end)
+                                      : std::from_chars_result{stop, std::errc::invalid_argument};
+    bool read = end_error == std::errc{} && after_end < stop && *after_end == ' ' && first < end;
+    std::string file = read ? std::string(after_end + 1, stop) : "";
+    if (!read || file.empty() || std::to_string(first) + " " + std::to_string(end) + " " + file != assignment) {
+        std::fprintf(stderr, "afterglow: %s holds what afterglow never sets there for a worker: unset it\n",
+                     assignment_variable);
+        std::exit(exit_usage);
+    }
     part.first = first;
     part.end = end;
-    part.file = assignment.substr(size_t(consumed));
+    part.file = file;
     return true;
 }
 

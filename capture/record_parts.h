@@ -18,7 +18,8 @@ struct PartAssignment {
 };
 
 // In a worker: its assignment, taken from (and removed from) the
-// environment. False in any other run.
+// environment. False in any other run; anything there that a worker is
+// never given ends the run with one line and 64.
 bool read_part_assignment(PartAssignment& part);
 
 struct EncodedPart {

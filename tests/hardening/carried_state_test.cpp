@@ -69,3 +69,17 @@ TEST(CarriedState, WhatAfterglowWritesIsTakenBack)
         EXPECT_EQ(run.err, "") << value;
     }
 }
+
+TEST(CarriedState, AWorkersAssignmentIsTakenOnlyAsItIsWritten)
+{
+    for (const char* value : {"", "5", "5 3 f.nut", "3 3 f.nut", "-1 3 f.nut", "1 3 ", "1 3", "01 3 f.nut",
+                              "1  3 f.nut", "1 99999999999999999999 f.nut", "+1 3 f.nut"}) {
+        RunSetup setup;
+        setup.environment = {std::string("AFTERGLOW_PART=") + value};
+        ProgramRun run =
+            run_program_with(AFTERGLOW_EXE, {"--record", scratch_path("w.mkv"), "--max-seconds", "1"}, setup);
+        EXPECT_EQ(run.exit_code, exit_usage) << value << ": " << run.err;
+        EXPECT_EQ(run.err, "afterglow: AFTERGLOW_PART holds what afterglow never sets there for a worker: unset it\n")
+            << value;
+    }
+}
