@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -38,8 +39,13 @@ std::vector<std::string> lines_of(const std::string& text)
 std::string scratch_path(const std::string& name)
 {
     static int serial = 0;
-    return ::testing::TempDir() + "hardening-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" +
-           name;
+    std::string path =
+        ::testing::TempDir() + "hardening-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" + name;
+    // Process numbers come round again: what an earlier run left at this
+    // name (a frame log that already looks written, say) is not this run's.
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+    return path;
 }
 
 ProgramRun run_program_with(const std::string& path, const std::vector<std::string>& args, const RunSetup& setup)

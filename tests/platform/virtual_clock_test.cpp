@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -68,7 +71,10 @@ TEST(VirtualClock, WaitInsideARetraceEndsWithThatRetrace)
 
 TEST(HeadlessRun, LogsOneLinePerRetraceAndExitsCleanly)
 {
-    std::string log = ::testing::TempDir() + "frames.log";
+    // A name of this process's own: another suite's run may write its log
+    // in the same temporary folder at the same time.
+    std::string log = ::testing::TempDir() + "headless-run-" + std::to_string(::getpid()) + ".log";
+    std::remove(log.c_str());
     ChildResult run = run_program(AFTERGLOW_EXE, {"--headless", "--max-seconds", "5", "--frame-log", log});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.output, "") << "a normal run prints nothing";
