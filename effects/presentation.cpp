@@ -87,15 +87,16 @@ __attribute__((target("avx2"))) void blend_into_history_gather()
 #endif
 #endif
 
-// The eased show's mix: history moves a quarter of the way to the frame, so
-// every change on screen is spread over twice as many frames.
-void ease_into_history()
+// history_frame mixed with frame through `table` (entry history * 256 +
+// frame), frame cleared: the plain motion blur through blend_table, and the
+// eased show's through ease_table, where history moves a quarter of the way
+// to the frame, so every change on screen is spread over twice as many frames.
+void mix_into_history(const uint8_t* table)
 {
-    const uint8_t* ease = ease_table;
     uint8_t* history = history_frame;
     uint8_t* picture = frame;
     for (int k = 0; k < screen_bytes; ++k) {
-        history[k] = ease[history[k] << 8 | picture[k]];
+        history[k] = table[history[k] << 8 | picture[k]];
         picture[k] = 0;
     }
 }
@@ -117,7 +118,7 @@ void alloc_history()
 void blend_into_history()
 {
     if (reduce_flashing) {
-        ease_into_history();
+        mix_into_history(ease_table);
         return;
     }
 #if AFTERGLOW_VECTORS
@@ -132,13 +133,7 @@ void blend_into_history()
         return;
     }
 #endif
-    const uint8_t* blend = blend_table;
-    uint8_t* history = history_frame;
-    uint8_t* picture = frame;
-    for (int k = 0; k < screen_bytes; ++k) {
-        history[k] = blend[history[k] << 8 | picture[k]];
-        picture[k] = 0;
-    }
+    mix_into_history(blend_table);
 }
 
 void present_motion_blur()
