@@ -257,20 +257,30 @@ TEST(FullDisk, EveryOutputSaysSoWithTheSystemsReasonAndLeavesTheEarlierFiles)
     }
 }
 
-TEST(FailingOutputs, TheSecondOutputFailingToBePutInPlaceTakesTheFirstWithIt)
+namespace {
+
+// A run with a record and a WAV in `folder` whose WAV name becomes a folder
+// with something in it once the run is under way, so that only the WAV's
+// final rename can fail.
+ProgramRun run_whose_wav_cannot_be_put_in_place(const Folder& folder, const std::string& record)
 {
-    Folder folder;
     std::string log = folder / "f.log";
     RunSetup setup;
-    // The WAV's name becomes a folder with something in it once the run
-    // is under way, so only its final rename can fail.
     setup.while_running = [&](int) {
         EXPECT_TRUE(wait_for_file(log, 2048));
         fs::create_directories(folder / "w.wav/inside");
     };
-    ProgramRun run = run_program_with(
+    return run_program_with(
         AFTERGLOW_EXE,
-        {"--record", folder / "r.mkv", "--wav", folder / "w.wav", "--frame-log", log, "--max-seconds", "2"}, setup);
+        {"--record", folder / record, "--wav", folder / "w.wav", "--frame-log", log, "--max-seconds", "2"}, setup);
+}
+
+}  // namespace
+
+TEST(FailingOutputs, TheSecondOutputFailingToBePutInPlaceTakesTheFirstWithIt)
+{
+    Folder folder;
+    ProgramRun run = run_whose_wav_cannot_be_put_in_place(folder, "r.mkv");
     EXPECT_EQ(run.exit_code, exit_no_device) << run.err;
     EXPECT_NE(run.err.find("cannot write " + folder / "w.wav: "), std::string::npos) << run.err;
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"f.log", "w.wav"}));
@@ -401,16 +411,8 @@ TEST(SignalsThatEndTheRun, KeepWhatWasMadeUnderNamesOfItsOwnAndLeaveTheEarlierOu
 TEST(FailingOutputs, AWavThatCannotBePutInPlaceLeavesTheEarlierRecord)
 {
     Folder folder;
-    std::string log = folder / "f.log";
     std::ofstream(folder / "old.mkv") << "the earlier record";
-    RunSetup setup;
-    setup.while_running = [&](int) {
-        EXPECT_TRUE(wait_for_file(log, 2048));
-        fs::create_directories(folder / "w.wav/inside");
-    };
-    ProgramRun run = run_program_with(
-        AFTERGLOW_EXE,
-        {"--record", folder / "old.mkv", "--wav", folder / "w.wav", "--frame-log", log, "--max-seconds", "2"}, setup);
+    ProgramRun run = run_whose_wav_cannot_be_put_in_place(folder, "old.mkv");
     EXPECT_EQ(run.exit_code, exit_no_device) << run.err;
     EXPECT_NE(run.err.find("cannot write " + folder / "w.wav: "), std::string::npos) << run.err;
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"f.log", "old.mkv", "w.wav"}));
