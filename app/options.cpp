@@ -19,6 +19,7 @@
 
 #include "app/options.h"
 #include "capture/output_files.h"
+#include "show/show.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ constexpr uint64_t most_jobs = 1024;
 // The largest sound a WAV holds: its sizes are 32-bit, 36 bytes of header
 // counted in, four bytes a frame at the highest rate a run writes.
 constexpr double most_wav_seconds = (4294967295.0 - 36) / 4 / 48000;
-// The tune ends as order 13 begins; the frames after it show that position.
-constexpr uint16_t last_position = 0x0D00;
 
 // A refusal: one line naming the option.
 struct Refusal {
@@ -73,7 +72,8 @@ std::string position_text(uint16_t position)
     return std::to_string(position >> 8) + ":" + std::to_string(position & 0xFF);
 }
 
-const std::string show_length = "the show lasts " + seconds_text(show_last_frame_seconds) + ", to order 13:0";
+const std::string show_length = "the show lasts " + seconds_text(show_facts.last_frame_seconds) + ", to order " +
+                                position_text(show_facts.end_position);
 
 // The error stays one line whatever bytes the arguments hold.
 std::string one_line(const std::string& text)
@@ -118,6 +118,7 @@ bool read_name(const std::string& text, const std::map<std::string, T>& names, T
 void read_moment(const char* option, const std::string& text, std::optional<uint16_t>& position,
                  std::optional<double>& seconds)
 {
+    constexpr uint64_t last_order = show_facts.last_start_order;
     uint64_t order = 0, row = 0;
     double value = 0;
     bool read = false;
@@ -125,13 +126,13 @@ void read_moment(const char* option, const std::string& text, std::optional<uint
         read = read_seconds(text.substr(0, text.size() - 1), 0, false, value);
         if (read) seconds = value;
     } else if (text.find(':') != std::string::npos) {
-        read = read_pair(text, ':', {0, 12}, {0, 63}, order, row);
+        read = read_pair(text, ':', {0, last_order}, {0, 63}, order, row);
     } else {
-        read = read_whole(text, 0, 12, order);
+        read = read_whole(text, 0, last_order, order);
     }
     if (!read)
-        throw Refusal{std::string(option) + ": " + quoted(text) +
-                      " is not ORDER, ORDER:ROW (order 0 to 12, row 0 to 63) or SECONDS followed by s (such as 42s)"};
+        throw Refusal{std::string(option) + ": " + quoted(text) + " is not ORDER, ORDER:ROW (order 0 to " +
+                      std::to_string(last_order) + ", row 0 to 63) or SECONDS followed by s (such as 42s)"};
     if (!seconds) position = static_cast<uint16_t>(order << 8 | row);
 }
 
@@ -221,7 +222,7 @@ void read_values(const Texts& t, const CLI::App& app, HostOptions& options)
 // once the run reaches them.
 void check_reach(const HostOptions& options)
 {
-    if (options.start_seconds && *options.start_seconds > show_last_frame_seconds)
+    if (options.start_seconds && *options.start_seconds > show_facts.last_frame_seconds)
         throw Refusal{"--start: " + seconds_text(*options.start_seconds) +
                       " is past the end of the show: " + show_length};
     double from = options.start_seconds.value_or(0);
@@ -230,7 +231,7 @@ void check_reach(const HostOptions& options)
                       " of show, before --start at " + seconds_text(from) + ": it would show nothing"};
     for (uint16_t shot : options.shots) {
         std::string name = "--shots: " + position_text(shot);
-        if (shot > last_position) throw Refusal{name + " is past the end of the show: " + show_length};
+        if (shot > show_facts.end_position) throw Refusal{name + " is past the end of the show: " + show_length};
         if (options.start && shot < *options.start)
             throw Refusal{name + " comes before --start " + position_text(*options.start) + ": the run never shows it"};
         if (options.end && shot >= *options.end)

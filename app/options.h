@@ -5,10 +5,6 @@
 
 #include "platform/host.h"
 
-// The show time of the show's last frame, in seconds: a run started later
-// would show nothing.
-constexpr double show_last_frame_seconds = 94.768937;
-
 // The command line read without ending the process: a run, or the exit
 // code with what to print (help or version on standard output, one error
 // line on standard error).

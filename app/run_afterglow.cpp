@@ -9,21 +9,13 @@
 #include "runtime/runtime.h"
 #include "show/show.h"
 
-namespace {
-
-// The show ends by itself as the tune's order 13 begins (then only its
-// fade-out).
-constexpr uint16_t show_end_pos = 0x0D00;
-
-}  // namespace
-
 void run_afterglow(const HostOptions& given, void (*host_up)())
 {
     // A worker of a record in parts writes its segment alone.
     HostOptions options = given;
     capture_take_part(options);
     capture_check(options);
-    host_start(options, make_backend);
+    host_start(options, make_backend, show_facts);
     recorder_start(options, host_carried_log());
     host_set_carried_log(recorder_log_descriptor());
     capture_start(options);
@@ -40,7 +32,6 @@ void run_afterglow(const HostOptions& given, void (*host_up)())
     recorder.run_ends = recorder_finish;
     host_observe(recorder);
     host_watch_show(&music_pos, &tick_count);
-    host_expect_show_end(show_end_pos);
     reduce_flashing = options.reduce_flashing ? 1 : 0;
     if (host_up) host_up();
     runtime_start(host_program_base(), show_hooks);

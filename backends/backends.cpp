@@ -35,8 +35,8 @@ void host_window_apart(const HostOptions& options)
 #endif
 }
 
-void host_start_headless(HostOptions options)
+void host_start_headless(const ShowFacts& show, HostOptions options)
 {
     options.headless = true;
-    host_start(options, make_backend);
+    host_start(options, make_backend, show);
 }

@@ -40,5 +40,6 @@ std::unique_ptr<Backend> make_web_backend(const HostOptions& options, std::strin
 // browser build).
 std::unique_ptr<Backend> make_backend(const HostOptions& options, std::string& reason);
 
-// Starts a headless host for tests with default options, or `options`.
-void host_start_headless(HostOptions options = {});
+// Starts a headless host for tests of the show `show`, with default
+// options or `options`.
+void host_start_headless(const ShowFacts& show, HostOptions options = {});

@@ -85,7 +85,7 @@ void first_window_size(int& width, int& height)
     if (width <= room_w && height <= room_h) return;
     height = std::min(room_h, room_w * 3 / 4);
     width = height * 4 / 3;
-    width = std::max(width, 320);
+    width = std::max(width, screen_width);
     height = std::max(height, 240);
 }
 

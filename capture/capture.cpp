@@ -68,7 +68,6 @@ struct Capture {
     std::vector<uint8_t> pixels_of;  // the screen and palette it shows
     bool pixels_valid = false;
 
-    uint16_t show_end = 0;
     double max_seconds = 0;
     RecordProgress progress;
 
@@ -420,10 +419,10 @@ void add_native_frame()
 double fraction_done(ClockTime now)
 {
     double fraction = -1;
-    if (capture.show_end) {
+    if (uint16_t end = host_show_facts().end_position) {
         uint16_t position = watched_music_pos();
         double rows = double(position >> 8) * 64 + (position & 0xFF);
-        double end_rows = double(capture.show_end >> 8) * 64 + (capture.show_end & 0xFF);
+        double end_rows = double(end >> 8) * 64 + (end & 0xFF);
         fraction = rows / end_rows;
     }
     if (capture.max_seconds > 0) fraction = std::max(fraction, seconds_of(now) / capture.max_seconds);
@@ -728,8 +727,6 @@ void start_worker(const HostOptions& options)
 }
 
 }  // namespace
-
-void host_expect_show_end(uint16_t music_pos) { capture.show_end = music_pos; }
 
 void capture_check(const HostOptions& options)
 {

@@ -9,10 +9,6 @@
 
 #include "platform/host.h"
 
-// The music position at which the show is about to end, for the progress
-// line of a record.
-void host_expect_show_end(uint16_t music_pos);
-
 // Before any work: when the options ask for a record and ffmpeg is not
 // installed, one line says so and which package to install, and the
 // process ends.

@@ -33,8 +33,8 @@ FrameLayout frame_layout(FrameSize size, ScaleMode mode)
         return layout;
     }
     // The 4:3 picture is 320 x 240 display pixels.
-    int step = std::min(width / 320, height / 240);
-    int area_width = 320 * step, area_height = 240 * step;
+    int step = std::min(width / screen_width, height / 240);
+    int area_width = screen_width * step, area_height = 240 * step;
     if (mode == ScaleMode::fit || step == 0) {
         if (int64_t(width) * 3 <= int64_t(height) * 4) {
             area_width = width;

@@ -20,7 +20,7 @@ namespace {
 
 // Depth 20000.0 in 16.16: farther than any face of the show.
 constexpr int32_t far_depth = 0x4E200000;
-constexpr uint32_t target_entries = 64000;
+constexpr uint32_t target_entries = screen_bytes;
 
 constexpr int32_t inset_top = 149;
 constexpr int32_t inset_left = 237;
@@ -169,7 +169,7 @@ void poly_view_blur4()
                 if (v != 0) target[(inset_top + j) * screen_width + inset_left + i] = v;
             }
     clear_target();
-    set_viewport(320, 200);
+    set_viewport(screen_width, screen_height);
 }
 
 void poly_view_blur8()
@@ -177,14 +177,14 @@ void poly_view_blur8()
     render_object(160, 100);
     blur_ring_inside(160, 100, window_row_offset, window_column_offset, window_ramp);
     clear_target();
-    set_viewport(320, 200);
+    set_viewport(screen_width, screen_height);
 }
 
 void poly_view_full()
 {
-    render_object(320, 200);
+    render_object(screen_width, screen_height);
     wait_retrace();
-    blur_ring_inside(320, 200, 0, 0, full_screen_ramp);
+    blur_ring_inside(screen_width, screen_height, 0, 0, full_screen_ramp);
     clear_target();
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "platform/host.h"
+#include "show/show.h"
 
 namespace {
 
@@ -38,8 +39,9 @@ void check_run(const HostOptions& o)
         __builtin_trap();
     // Every run shows something and ends.
     for (uint16_t position : o.shots)
-        if (position > 0x0D00 || (o.start && position < *o.start) || (o.end && position >= *o.end)) __builtin_trap();
-    if (o.start_seconds && *o.start_seconds > show_last_frame_seconds) __builtin_trap();
+        if (position > show_facts.end_position || (o.start && position < *o.start) || (o.end && position >= *o.end))
+            __builtin_trap();
+    if (o.start_seconds && *o.start_seconds > show_facts.last_frame_seconds) __builtin_trap();
     if (o.max_seconds && *o.max_seconds <= o.start_seconds.value_or(0)) __builtin_trap();
     size_t pauses = 0;
     for (const ScriptedKey& k : o.key_at) pauses += k.key == PlayerKey::pause;

@@ -70,13 +70,10 @@ void display_show(const uint8_t* pixels)
 {
     interrupt_window();
     std::memcpy(vga.screen, pixels, sizeof vga.screen);
-    // On the way to the start position frames are counted, not shown.
-    if (host_seeking() && !host_seek_reached(watched_music_pos())) {
-        // The display follows the way there a few times a second of show.
-        if (vga.frames++ % 16 == 0) announce_player_state();
+    if (!host_presents_frame(vga.frames)) {
+        ++vga.frames;
         return;
     }
-    host_check_end(watched_music_pos());
     announce_frame(vga.frames++, vga.screen, vga.dac, host_now());
     announce_player_state();
     if (vga.open) host_backend().refresh(vga.screen, vga.dac);

@@ -84,6 +84,32 @@ struct HostOptions {
     uint32_t jobs = 0;  // processes encoding the lossless record in parts; 0: one per core
 };
 
+// ---- The show's facts -----------------------------------------------------------
+
+// What the host knows of the show it runs, handed to host_start by the
+// start-up from the show's own record (show_facts, show/show.h): where the
+// tune ends, how far a start or a seek may go, and when each order begins.
+struct ShowFacts {
+    // The show ends by itself as this music position begins; its last
+    // frames (the fade-out) show it.
+    uint16_t end_position = 0;
+    uint8_t finale_order = 0;      // the main part ends as this order begins
+    uint8_t last_start_order = 0;  // the last order a run may start at or a seek go to
+    uint32_t tune_rate = 0;        // frames of the tune a second
+    uint32_t tick_frames = 0;      // frames of the tune in one of the player's ticks
+    // The player's tick at which each order begins, for orders 0 to the
+    // end position's.
+    const uint32_t* order_start_ticks = nullptr;
+    double last_frame_seconds = 0;  // show time of the show's last frame
+
+    constexpr int end_order() const { return end_position >> 8; }
+    // Show time at which `order` begins (0 to end_order()).
+    constexpr double order_start_seconds(int order) const
+    {
+        return double(order_start_ticks[order]) * tick_frames / tune_rate;
+    }
+};
+
 // ---- Back ends ----------------------------------------------------------------
 
 // What the player's on-screen display says of the run, as the machine tells
@@ -137,10 +163,12 @@ using BackendMaker = std::unique_ptr<Backend> (*)(const HostOptions& options, st
 
 // ---- The machine ----------------------------------------------------------------
 
-// Starts the host: the back end `make_backend` makes for the options, the
-// arena, the vectors and the fault signals. Ends the process with a message
-// when a device is missing.
-void host_start(const HostOptions& options, BackendMaker make_backend);
+// Starts the host for the show `show`: the back end `make_backend` makes for
+// the options, the arena, the vectors and the fault signals. Ends the
+// process with a message when a device is missing.
+void host_start(const HostOptions& options, BackendMaker make_backend, const ShowFacts& show);
+// The facts of the show the host was started for.
+const ShowFacts& host_show_facts();
 
 // What the machine announces as the run goes on, to the observers main
 // registers (the frame log, the record); it calls nothing else of theirs.

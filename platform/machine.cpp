@@ -24,13 +24,10 @@ namespace {
 constexpr uint32_t conventional_size = 0x10000;  // arena bytes below the extended memory
 constexpr uint32_t environment_offset = 0x100;
 constexpr uint8_t timer_vector = 8;
-// The last order a seek goes to: the finale's hold plays orders 11 and 12.
-constexpr int last_start_order = 12;
-// The show ends by itself as this position begins.
-constexpr uint16_t show_end_pos = 0x0D00;
 
 struct Machine {
     HostOptions options;
+    ShowFacts show;
     std::unique_ptr<Backend> backend;
 
     // Arena: conventional memory, then the extended memory the heap comes from.
@@ -234,7 +231,7 @@ ClockTime clock_of_seconds(double seconds)
 
 // ---- Start-up ----
 
-void host_start(const HostOptions& options, BackendMaker make_backend)
+void host_start(const HostOptions& options, BackendMaker make_backend, const ShowFacts& show)
 {
     // Before any file exists: a signal that ends the run is then always a
     // request at the next interrupt window, and the way out completes or
@@ -246,6 +243,7 @@ void host_start(const HostOptions& options, BackendMaker make_backend)
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     machine.options = options;
+    machine.show = show;
     Carried carried = read_carried();
     if (carried.present) {
         machine.options.run_clock_start = carried.run_clock;
@@ -278,6 +276,8 @@ void host_start(const HostOptions& options, BackendMaker make_backend)
     machine.next_tick = show_now() + machine.tick_period;
     install_fault_signals();
 }
+
+const ShowFacts& host_show_facts() { return machine.show; }
 
 void host_observe(const MachineObserver& observer) { machine.observers.push_back(observer); }
 
@@ -379,9 +379,13 @@ void announce_player_state()
     machine.backend->player_state(state);
 }
 
-bool host_seek_reached(uint16_t presented_pos)
+namespace {
+
+// Called with the position of each frame presented while going to the start
+// position; true (and the show goes on live from here) at the first frame
+// that shows it.
+bool seek_reached(uint16_t presented_pos)
 {
-    if (!machine.seeking) return false;
     if (machine.seek_time ? machine.virtual_now < *machine.seek_time : presented_pos < machine.seek_target)
         return false;
     // From this frame on the show goes on live, on the back end's clock.
@@ -396,7 +400,9 @@ bool host_seek_reached(uint16_t presented_pos)
     return true;
 }
 
-void host_check_end(uint16_t presented_pos)
+// A frame is about to be presented live at `presented_pos`: at the end of a
+// part the run ends here, before it.
+void check_end(uint16_t presented_pos)
 {
     const HostOptions& run = machine.options;
     bool first = machine.live_frames++ == 0;
@@ -410,6 +416,20 @@ void host_check_end(uint16_t presented_pos)
     for (const MachineObserver& o : machine.observers)
         if (o.part_ends) o.part_ends();
     quit_now();
+}
+
+}  // namespace
+
+bool host_presents_frame(uint64_t index)
+{
+    uint16_t position = watched_music_pos();
+    if (machine.seeking && !seek_reached(position)) {
+        // The display follows the way there a few times a second of show.
+        if (index % 16 == 0) announce_player_state();
+        return false;
+    }
+    check_end(position);
+    return true;
 }
 
 bool host_signalled() { return interrupted_by_signal != 0; }
@@ -439,7 +459,7 @@ void host_player_key(PlayerKey key)
         int from = watched_music_pos() >> 8;
         if (machine.seeking) from = std::max(from, machine.seek_target >> 8);
         int order = machine.pending_order.value_or(from) + (key == PlayerKey::next ? 1 : -1);
-        if (order > last_start_order) return;
+        if (order > machine.show.last_start_order) return;
         order = std::max(order, 0);
         const auto target = static_cast<uint16_t>(order << 8);
         if (machine.seeking && !machine.pending_order && target > watched_music_pos()) {
@@ -570,7 +590,7 @@ void host_exit(int code)
     // A show that ended by itself (not by Esc in the hold, nor by a request
     // to quit) plays again.
     if (code == 0 && !in_fault && machine.options.loop && !machine.quit_requested && !interrupted_by_signal &&
-        watched_music_pos() >= show_end_pos && host_on_main_thread())
+        watched_music_pos() >= machine.show.end_position && host_on_main_thread())
         start_again(std::nullopt);
     for (const MachineObserver& o : machine.observers)
         if (o.run_ends) code = o.run_ends(code);

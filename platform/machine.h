@@ -24,18 +24,17 @@ bool audio_is_observed();
 // True while the machine goes to the start position: the show runs on a
 // virtual clock, nothing is presented, played or recorded.
 bool host_seeking();
-// Called with the position of each frame presented while going to the start
-// position; true (and the show goes on live from here) at the first frame
-// that shows it.
-bool host_seek_reached(uint16_t presented_pos);
 
 // Tells the back end the player's state (a frame was presented or counted,
 // a key changed something).
 void announce_player_state();
 
-// A frame is about to be presented live at `presented_pos`: at the end of a
-// part (--end) the run ends here, before it, through the normal shutdown.
-void host_check_end(uint16_t presented_pos);
+// The display is about to present its frame `index`: false while going to
+// the start position, where frames are counted, not shown, until the first
+// that shows it (and the show goes on live from there). At the end of a
+// part (--end) the run ends here, before the frame, through the normal
+// shutdown. The player asks the show where it is; the display does not.
+bool host_presents_frame(uint64_t index);
 
 // What a run that starts the show again carries over to the next image.
 struct Carried {

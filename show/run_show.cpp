@@ -17,8 +17,6 @@ uint8_t* music_buffer = nullptr;
 
 namespace {
 
-constexpr int final_order = 11;   // the main loop ends when this order begins
-constexpr int silent_order = 13;  // the music stops as soon as this one begins
 constexpr int stamp_size = 92;
 constexpr int stamp_left = 112;
 constexpr int stamp_top = 54;
@@ -44,8 +42,8 @@ void set_up()
     display_open();
     upload_palette(work_palette);
 
-    zbuffer = reinterpret_cast<int32_t*>(alloc_zeroed(zbuffer_block_size, 64000 * 4));
-    small_frame = alloc_zeroed(small_frame_block_size, 64000);
+    zbuffer = reinterpret_cast<int32_t*>(alloc_zeroed(zbuffer_block_size, screen_bytes * 4));
+    small_frame = alloc_zeroed(small_frame_block_size, screen_bytes);
     music_init(0);
     music_buffer = mem_alloc(music_buffer_size);
 
@@ -56,7 +54,7 @@ void set_up()
     star_texture = alloc_zeroed(star_texture_size, star_texture_size);
     tunnel_map = reinterpret_cast<uint16_t*>(mem_alloc(tunnel_map_block_size));
     build_tunnel_map();
-    reveal_buffer = alloc_zeroed(reveal_buffer_size, 64000);
+    reveal_buffer = alloc_zeroed(reveal_buffer_size, screen_bytes);
     place_table_block();
     build_add_table();
     copy_table_images();
@@ -97,8 +95,8 @@ void present_stamp_frame()
     blend_into_history();
     stamp_overlay_into_history();
     wait_retrace();
-    view_width = 320;
-    view_height = 200;
+    view_width = screen_width;
+    view_height = screen_height;
     display_show(history_frame);
 }
 
@@ -110,8 +108,8 @@ void present()
         return;
     }
     wait_retrace();
-    view_width = 320;
-    view_height = 200;
+    view_width = screen_width;
+    view_height = screen_height;
     if (motion_blur_on == 1) present_motion_blur();
     else present_frame();
 }
@@ -157,7 +155,7 @@ void main_loop()
     for (;;) {
         draw_pass();
         present();
-        if (current_order() >= final_order) return;
+        if (current_order() >= show_facts.finale_order) return;
         if (esc_pressed()) return;
     }
 }
@@ -176,7 +174,8 @@ void finale()
         show_pulse_palette();
         present_frame();
         if (esc_pressed()) break;
-        if (current_order() == silent_order) break;
+        // The music stops as soon as the end position's order begins.
+        if (current_order() == show_facts.end_order()) break;
     }
     music_stop();
     for (uint32_t level = 64; level >= 1; --level) {

@@ -13,13 +13,8 @@
 'use strict';
 
 (function () {
-  // The rate the show renders its tune at: an audio context at that rate
-  // plays the frames as they are.
-  const tuneRate = 47880;
   // How long the controls and the pointer stay after the last movement.
   const idleMs = 2000;
-  // The last order a play can start at.
-  const lastOrder = 12;
   // A touch that moves less than this is a tap; one that goes further
   // across than up or down is a swipe.
   const tapPixels = 10;
@@ -54,7 +49,13 @@
     simd: null,         // whether the wasm loaded has vector instructions
     reduceFlashing: false, // this play shows the show with its flashing eased
   };
-  const api = {status, onPresent: null, start};
+  // The show's facts, from the module's build (show-facts.js, the page's
+  // first script): the rate it renders its tune at (an audio context at
+  // that rate plays the frames as they are), the last order a play can go
+  // to, its length (lastFrameSeconds) and when each order begins
+  // (orderStartSeconds).
+  const showFacts = window.afterglowShowFacts;
+  const api = {status, onPresent: null, start, showFacts};
   window.afterglow = api;
 
   // The canvas as laid out: how many device pixels it covers, and how many
@@ -230,6 +231,7 @@
     if (location.protocol === 'file:')
       return Promise.reject(new PageError('This page was opened from a file; browsers run it only from a web server.',
                                           'Serve it with scripts/serve-web and open http://127.0.0.1:8000/ (any static web server will do).'));
+    if (!showFacts) return Promise.reject(new PageError('show-facts.js did not run.', rebuild));
     if (typeof WebAssembly !== 'object')
       return Promise.reject(new PageError('This browser cannot run WebAssembly, or it is turned off.',
                                           'Open the page in a current Firefox, Chrome, Edge or Safari with WebAssembly allowed.'));
@@ -280,7 +282,7 @@
     }
     let context;
     try {
-      context = new Context({sampleRate: tuneRate, latencyHint: 'interactive'});
+      context = new Context({sampleRate: showFacts.tuneRate, latencyHint: 'interactive'});
     } catch (refused) {
       // A browser that refuses the rate gets the tune resampled.
       try {
@@ -507,7 +509,7 @@
   function goTo(step) {
     if (!current) return;
     const from = status.goingTo !== null ? status.goingTo : status.musicPos >> 8;
-    const order = Math.min(Math.max(from + step, 0), lastOrder);
+    const order = Math.min(Math.max(from + step, 0), showFacts.lastStartOrder);
     if (current.live) readLevel(current);
     status.goingTo = order;
     status.paused = false;

@@ -27,17 +27,19 @@
 
 #include "audio_measures.h"
 #include "mod_module.h"
+#include "music/music.h"
 #include "render_wav.h"
+#include "show/show.h"
 #include "tune.h"
 
 using namespace tune;
 
 namespace {
 
-constexpr int show_rate = 47880;
-constexpr int heard_orders = 13;       // order 13 begins as the music stops
-constexpr double strong_factor = 1.5;  // a strong onset: at least this times the order's median
-int stereo_mix = -1;                   // --mix: the stereo separation measured at; -1 the show's
+constexpr int show_rate = static_cast<int>(music_rate);
+constexpr int heard_orders = show_facts.end_order();  // the music stops as this order begins
+constexpr double strong_factor = 1.5;                 // a strong onset: at least this times the order's median
+int stereo_mix = -1;                                  // --mix: the stereo separation measured at; -1 the show's
 
 std::vector<uint8_t> read_file(const char* path)
 {

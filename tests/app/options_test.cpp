@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "platform/host.h"
 #include "runtime/runtime.h"
+#include "show/show.h"
 #include "tests/support/media_support.h"
 #include "tests/support/test_host.h"
 
@@ -215,7 +216,7 @@ TEST(CommandLine, KnowsTheTimeOfTheShowsLastFrame)
     // The last moment a start may name: the run from it shows one frame.
     const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "-last-frame.log";
     char start[32];
-    std::snprintf(start, sizeof start, "%.6fs", show_last_frame_seconds);
+    std::snprintf(start, sizeof start, "%.6fs", show_facts.last_frame_seconds);
     ChildResult run = run_program(AFTERGLOW_EXE, {"--headless", "--start", start, "--frame-log", log});
     EXPECT_EQ(run.exit_code, 0);
     std::ifstream in(log);
@@ -224,7 +225,7 @@ TEST(CommandLine, KnowsTheTimeOfTheShowsLastFrame)
     std::remove(log.c_str());
     ASSERT_EQ(lines.size(), 1u) << "one frame from the last moment on";
     char ms[32];
-    std::snprintf(ms, sizeof ms, " %.3f ", show_last_frame_seconds * 1000);
+    std::snprintf(ms, sizeof ms, " %.3f ", show_facts.last_frame_seconds * 1000);
     EXPECT_NE(lines[0].find(ms), std::string::npos) << lines[0];
 }
 

@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "show/show.h"
 #include "tests/support/test_host.h"
 
 namespace {
@@ -74,12 +75,20 @@ TEST(MusicPlayer, ReportsWhatLibxmpPlaysAtEveryMomentOfTheClock)
     uint8_t* end = music_load(tune, buffer, 50);
     ASSERT_EQ(end - buffer, static_cast<long>(tune_size)) << "the player keeps the module, nothing more";
 
-    const double seconds = 14 * 64 * 6 * 2.5 / 133 + 1;  // the whole module and into its restart
+    // The whole module and into its restart.
+    const double seconds = show_facts.order_start_seconds(show_facts.end_order()) + 8;
     auto spans = libxmp_timeline(tune, tune_size, static_cast<uint64_t>(seconds * music_rate));
-    // One row is six player ticks of exactly 900 frames at this rate.
-    for (size_t i = 0; i < spans.size(); ++i) ASSERT_EQ(spans[i].first_frame, 900u * i);
-    EXPECT_EQ(spans[6 * 64].position, 0x0100);
-    EXPECT_EQ(spans[6 * 64 * 13].position, 0x0D00);
+    // Every player tick is the show's tick_frames at this rate, and each
+    // order begins at the tick the show's facts say.
+    for (size_t i = 0; i < spans.size(); ++i) ASSERT_EQ(spans[i].first_frame, uint64_t(show_facts.tick_frames) * i);
+    for (int order = 0; order <= show_facts.end_order(); ++order) {
+        const uint32_t tick = show_facts.order_start_ticks[order];
+        ASSERT_LT(tick, spans.size());
+        EXPECT_EQ(spans[tick].position, order << 8) << "order " << order;
+        if (order > 0) {
+            EXPECT_EQ(spans[tick - 1].position >> 8, order - 1) << "order " << order;
+        }
+    }
 
     EXPECT_EQ(music_get_pos(), 0) << "nothing heard before playback starts";
     music_start();

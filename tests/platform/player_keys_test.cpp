@@ -108,14 +108,14 @@ TEST(PlayerVolume, ScalesTheDeviceOutput)
         {"minus pressed", {"--key-at", "minus:1"}, 230, 1.3},
         {"muted", {"--key-at", "m:1"}, 0, 1.3},
     };
-    ASSERT_GT(full.size(), 2u * 47880u) << "a second of sound from the device";
+    ASSERT_GT(full.size(), 2u * music_rate) << "a second of sound from the device";
     for (const Case& c : cases) {
         const std::vector<int16_t> changed = device_output(c.args, c.at_seconds > 0 ? 256 : c.gain);
         // Up to the change the sound is the same; after it, scaled. The
         // closing ramp at the end is left out.
-        const size_t from = static_cast<size_t>(c.at_seconds * 47880) * 2;
+        const size_t from = static_cast<size_t>(c.at_seconds * music_rate) * 2;
         const size_t to = std::min(full.size(), changed.size()) - 4096;
-        ASSERT_GT(to, from + 47880u) << c.name;
+        ASSERT_GT(to, from + music_rate) << c.name;
         size_t differing = 0, nonzero = 0;
         for (size_t i = from; i < to; ++i) {
             differing += changed[i] != static_cast<int16_t>(full[i] * c.gain / 256);
@@ -124,7 +124,7 @@ TEST(PlayerVolume, ScalesTheDeviceOutput)
         EXPECT_EQ(differing, 0u) << c.name;
         EXPECT_GT(nonzero, (to - from) / 2) << c.name << ": the tune is heard";
         if (c.at_seconds > 0) {
-            for (size_t i = 0; i < 47880; ++i) ASSERT_EQ(changed[i], full[i]) << c.name << ": before the change";
+            for (size_t i = 0; i < music_rate; ++i) ASSERT_EQ(changed[i], full[i]) << c.name << ": before the change";
         }
     }
 }
@@ -139,6 +139,6 @@ TEST(PlayerVolume, NeverChangesTheWav)
     ASSERT_EQ(keyed.exit_code, 0) << keyed.errors;
     const std::vector<uint8_t> a = file_bytes(folder.path + "/plain.wav");
     const std::vector<uint8_t> b = file_bytes(folder.path + "/keyed.wav");
-    ASSERT_GT(a.size(), 3u * 47880u * 4u);
+    ASSERT_GT(a.size(), 3u * music_rate * 4u);
     EXPECT_TRUE(a == b) << "the volume keys changed the WAV";
 }

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "show/show.h"
 #include "tests/show/golden.h"
 #include "tests/support/frame_log.h"
 #include "tests/support/golden_table.h"
@@ -60,12 +61,12 @@ std::string table_header(const GoldenRun& run)
 std::vector<unsigned> golden_positions()
 {
     std::vector<unsigned> positions;
-    for (unsigned order = 0; order <= 12; ++order) {
+    for (unsigned order = 0; order < unsigned(show_facts.end_order()); ++order) {
         std::vector<unsigned> rows = {0, 1, 4, 6, 7, 8, 12, 30, 49, 50, 63};
         if (order == 10) rows = {0, 1, 4, 6, 7, 8, 10, 11, 12, 25, 26, 30, 49, 50, 63};
         for (unsigned row : rows) positions.push_back(order << 8 | row);
     }
-    positions.push_back(13u << 8);
+    positions.push_back(show_facts.end_position);
     return positions;
 }
 

@@ -1,7 +1,7 @@
 // The music position the tick reads, tick by tick, against the position
 // worked out from the two clocks alone: the timer's period (17,030 /
-// 1,193,182 s) and the player's tick (900 frames at 47,880 Hz, six to a
-// row, 64 rows to an order). No tolerance: a position one tick early or
+// 1,193,182 s) and the player's tick (the show's tick_frames at the tune's
+// rate, six to a row, 64 rows to an order). No tolerance: a position one tick early or
 // late fails.
 #include <gtest/gtest.h>
 
@@ -22,10 +22,10 @@ namespace {
 
 constexpr uint64_t timer_hz = 1193182;
 constexpr uint64_t timer_divisor = 17030;
-constexpr uint64_t output_hz = 47880;
-constexpr uint64_t frames_per_player_tick = 900;
+constexpr uint64_t output_hz = music_rate;
+constexpr uint64_t frames_per_player_tick = show_facts.tick_frames;
 constexpr uint64_t player_ticks_per_row = 6;
-constexpr unsigned silent_order = 13;
+constexpr unsigned silent_order = show_facts.end_order();
 
 // The position heard when timer tick `k` runs (k counted from 1; the
 // timer and the tune start together): the row of the last frame played by
@@ -81,8 +81,10 @@ TEST(MusicPosition, EveryTickReadsTheRowTheTwoClocksGiveUntilTheMusicStops)
         ++expected_tick;
     }
     EXPECT_EQ(mismatches, 0u);
-    EXPECT_EQ(position, silent_order << 8) << "the run reached order 13";
-    EXPECT_GT(expected_tick, 13u * 64 * 6 * 900 * timer_hz / (output_hz * timer_divisor)) << "all of 13 orders";
+    EXPECT_EQ(position, silent_order << 8) << "the run reached the end position";
+    EXPECT_GT(expected_tick, uint64_t(show_facts.order_start_ticks[silent_order]) * frames_per_player_tick * timer_hz /
+                                 (output_hz * timer_divisor))
+        << "every order";
 }
 
 TEST(MusicPosition, EveryFrameOfTheWholeShowShowsThePositionOfItsTick)

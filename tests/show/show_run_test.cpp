@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "show/show.h"
 #include "tests/support/frame_log.h"
 #include "tests/support/test_host.h"
 
@@ -31,9 +32,10 @@ std::vector<LoggedFrame> run_show_logged(const std::vector<std::string>& extra, 
     return read_frame_log(log);
 }
 
-// One order is 64 rows of 6 player ticks of 2.5 / 133 s.
-constexpr double order_ms = 64 * 6 * 2500.0 / 133;
+double order_start_ms(unsigned order) { return 1000 * show_facts.order_start_seconds(int(order)); }
+double order_ms(unsigned order) { return order_start_ms(order + 1) - order_start_ms(order); }
 constexpr double tick_ms = 1000.0 * 17030 / 1193182;
+constexpr double retrace_ms = 1000 / 70.086;
 
 }  // namespace
 
@@ -45,21 +47,24 @@ TEST(WholeShow, FollowsTheTuneOrderByOrderAndEndsByItself)
     ASSERT_FALSE(frames.empty());
     std::map<unsigned, double> first_seen;
     for (const LoggedFrame& f : frames) first_seen.emplace(f.position >> 8, f.ms);
-    for (unsigned order = 1; order <= 13; ++order) {
+    // Each order begins when the show's facts say: the tick reads the new
+    // order within a tick of it, the next retrace shows it.
+    const unsigned end_order = unsigned(show_facts.end_order());
+    for (unsigned order = 1; order <= end_order; ++order) {
         ASSERT_TRUE(first_seen.count(order)) << "order " << order << " never shown";
-        // The tick reads the new order within a tick; the next retrace shows it.
-        EXPECT_NEAR(first_seen[order], order * order_ms, 2 * tick_ms) << "order " << order;
+        EXPECT_GE(first_seen[order], order_start_ms(order)) << "order " << order;
+        EXPECT_LT(first_seen[order], order_start_ms(order) + tick_ms + retrace_ms) << "order " << order;
     }
-    EXPECT_EQ(frames.back().position >> 8, 13u) << "the show ends as order 13 begins";
-    EXPECT_LT(frames.back().ms, 13 * order_ms + 2000);
+    EXPECT_EQ(frames.back().position, show_facts.end_position) << "the show ends as its end position begins";
+    EXPECT_NEAR(frames.back().ms, 1000 * show_facts.last_frame_seconds, 0.001) << "the show's last frame";
 
     std::map<unsigned, int> frames_in_order;
     for (const LoggedFrame& f : frames) ++frames_in_order[f.position >> 8];
     // About 70 frames a second: one order holds about 506 retraces.
     for (unsigned order : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 10u, 11u, 12u})
-        EXPECT_NEAR(frames_in_order[order], order_ms / (1000 / 70.086), 3) << "order " << order;
+        EXPECT_NEAR(frames_in_order[order], order_ms(order) / retrace_ms, 3) << "order " << order;
     // In order 9 the full-screen polygon scene waits for a retrace of its own.
-    EXPECT_NEAR(frames_in_order[9], order_ms / (1000 / 70.086) / 2, 3);
+    EXPECT_NEAR(frames_in_order[9], order_ms(9) / retrace_ms / 2, 3);
     // The hold's last frame shows order 13 begins; 64 fade-out frames follow.
     EXPECT_EQ(frames_in_order[13], 1 + 64);
     for (size_t i = frames.size() - 64; i < frames.size(); ++i)

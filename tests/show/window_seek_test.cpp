@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "show/show.h"
 #include "tests/show/golden.h"
 #include "tests/support/frame_log.h"
 #include "tests/support/golden_table.h"
@@ -137,7 +138,7 @@ TEST(WindowLoop, EndsWhenEscEndsTheHold)
     EXPECT_GT(frames.back().ms - frames.front().ms, 900.0) << "the show went on to its hold";
     for (size_t i = 1; i < frames.size(); ++i)
         ASSERT_GT(frames[i].index, frames[i - 1].index) << "the show started again";
-    EXPECT_LT(frames.back().position, 0x0D00u) << "the hold ended by Esc, before order 13";
+    EXPECT_LT(frames.back().position, show_facts.end_position) << "the hold ended by Esc, before the end position";
 }
 
 TEST(WindowLoop, PlaysTheShowAgainFromItsFirstFrameWhenItEndsByItself)
@@ -170,7 +171,7 @@ TEST(WindowLoop, PlaysTheShowAgainFromItsFirstFrameWhenItEndsByItself)
     ASSERT_GT(again, 0u) << "the show did not start again";
     // In the window the show after the start position runs on the wall
     // clock, so its last frames are its own; it ended as order 13 began.
-    EXPECT_EQ(frames[again - 1].position, 0x0D00u) << "the first run ended as the show does, by itself";
+    EXPECT_EQ(frames[again - 1].position, show_facts.end_position) << "the first run ended as the show does, by itself";
     EXPECT_EQ(frames[again].index, 0u) << "the next begins at the show's first frame";
     EXPECT_EQ(frames[again].position, 0u);
 }

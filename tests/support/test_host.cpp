@@ -12,6 +12,7 @@
 #include "platform/host.h"
 #include "render3d/render3d.h"
 #include "runtime/runtime.h"
+#include "show/show.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ ChildResult wait_for(int pid, int out_fd)
 void start_test_host()
 {
     if (host_started) return;
-    host_start_headless();
+    host_start_headless(show_facts);
     program_base = host_program_base();
     host_started = true;
 }

@@ -396,12 +396,13 @@ const cases = [
     await sleep(3000);
     const last = await state(browser);
     check(last.sound === 'on', 'no sound at 44.1 kHz: ' + JSON.stringify(last));
-    // The tune's 47,880 frames and 8.87 rows a second of sound, whatever
-    // rate the output plays at.
+    // The tune's frames (at the rate the module's facts give) and 8.87
+    // rows a second of sound, whatever rate the output plays at.
+    const tuneRate = await browser.evaluate('window.afterglow.showFacts.tuneRate');
     const seconds = last.audioSeconds - first.audioSeconds;
     const frames = (last.heardFrame - first.heardFrame) / seconds;
     const rows = ((last.musicPos & 0xFF) - (first.musicPos & 0xFF)) / seconds;
-    check(Math.abs(frames - 47880) < 1000 && Math.abs(rows - 8.87) < 1,
+    check(Math.abs(frames - tuneRate) < 1000 && Math.abs(rows - 8.87) < 1,
           'the tune goes by at ' + frames.toFixed(0) + ' frames and ' + rows.toFixed(2) + ' rows a second of sound');
     noProblems(browser, 'a play at 44.1 kHz');
   }],

@@ -355,7 +355,7 @@ uint8_t __wrap__Z18keyboard_read_portv()
         script.passes.push_back({});
         mark_frame();
         const size_t hold_pass = next - script.positions.size() + 1;
-        music_pos = hold_pass < hold_passes ? 0x0C00 : 0x0D00;
+        music_pos = hold_pass < hold_passes ? show_facts.end_position - 0x100 : show_facts.end_position;
     }
     return 0x81;
 }
