@@ -49,7 +49,9 @@ const char* const score_text = R"SCORE(
 #
 # Accents: the pictures hit rows 0, 4 and 6 of every eight and 4, 7 and 12 of
 # every sixteen, so the drums and stabs strike hard there and the rows
-# between stay soft.
+# between stay soft. Where a bar is light, what rings is cut just before
+# those rows (the gated pad, the bass's shorter note on row 7) so the row
+# still starts afresh.
 
 channels: kick=kick snare=clap bass=bass lead=lead pad=pad arp=pluck fx=crash hats=hat
 
@@ -86,14 +88,18 @@ phrase hookstabs:  $hookstabs3 | . . . . . . G-2@stabmaj~C18 . G-2~C1E . . . . .
 # the chord's fifth, third and root above it.
 phrase counter:   = . . . E-3~C22 . . C-3~C1A . . . . A-3~C22 . . . | . . . . C-3~C22 . . A-2~C1A . . . . F-3~C22 . . .
                   . . . . G-3~C22 . . E-3~C1A . . . . C-3~C22 . . . | . . . . D-3~C22 . . B-2~C1A . . . . G-3~C22 . . .
-phrase roll:      = . A-2~C18 . = . A-1~EC5 A-2~EC5 . . A-2~C18 . = . A-1~EC5 .
+phrase roll:      = . A-2~C18 . = . A-1~EC5 A-2~EC3 . . A-2~C18 . = . A-1~EC5 .
 phrase rolls:     $roll | $roll-4 | $roll+3 | $roll-2
 # The roll under a boom on its downbeat.
-phrase boomroll:  x@boom~C24 . A-2@bass~C18 . = . A-1~EC5 A-2~EC5 . . A-2~C18 . = . A-1~EC5 .
+phrase boomroll:  x@boom~C24 . A-2@bass~C18 . = . A-1~EC5 A-2~EC3 . . A-2~C18 . = . A-1~EC5 .
 # Driving octaves, for the last peak.
 phrase drive:     A-1~EC4 . A-2~C0A . A-1~EC4 . A-2~EC3 A-1~EC4 . . A-2~C0A . A-1~EC4 . A-2~EC3 .
 phrase chords3:   A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
                   C-2@padmaj . . . . . . . . . . . . . . .
+# The pad gated: struck on rows 0, 6, 8 and 14 and cut two ticks before
+# each, so the chord enters afresh on the rows the pictures hit.
+phrase gate:      A-1@pad . . . . ~EC4 A-1@pad ~EC4 A-1@pad . . . . ~EC4 A-1@pad ~EC4
+phrase gatemaj:   F-1@padmaj . . . . ~EC4 F-1@padmaj ~EC4 F-1@padmaj . . . . ~EC4 F-1@padmaj ~EC4
 phrase chords:    $chords3 | G-1@padmaj . . . . . . . . . . . . . . .
 # The climax's stabs and crashes, a bar to each chord.
 phrase stabsam:    x~C24 . . . . . A-2@stab~C24 . A-2~C26 . . . . . A-2~C26 .
@@ -109,7 +115,7 @@ phrase sroll:     x@snare~C09 . x~C06 . x~C12 . x~C09 x~C15 x~C0C . x~C0F x~C0C 
 phrase bar:       . . . . . . . . . . . . . . . .
 # The climax melody, with vibrato on the held notes: three bars and an ending.
 phrase theme3:    E-3 . ~441 ~441 ~441 ~441 D-3 . E-3 . ~441 ~441 A-3 . ~441 ~441
-                  A-3 . ~441 ~441 ~441 ~441 G-3 . F-3 . ~441 ~441 E-3 . ~441 ~441
+                  A-3 . ~441 ~441 ~441 ~441 G-3 . F-3 . ~441 ~441 E-3 . ~441 ~EC4
                   E-3 . ~441 ~441 ~441 ~441 D-3 . C-3 . ~441 ~441 D-3 . E-3 .
 phrase theme:     $theme3 | D-3 . ~441 ~441 ~441 ~441 C-3 . B-2 . ~441 ~441 ~442 ~442 ~442 ~442
 # The finale's chords and choir, played on both sides at once.
@@ -164,21 +170,22 @@ lead:  E-3~C18 . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
        E-3~C18 . . . . . . . ~441 ~441 ~441 ~441 ~442 ~442 ~442 ~442
        D-3~C18 . . . . . . . ~441 ~441 ~441 ~441 E-3~C14 . D-3~C14 .
 pad:   v0E A-1@pad . . . . . . . . . . . . . . . | D-2@pad . . . . . . . . . . . . . . .
-       A-1@pad . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
+       A-1@pad . . . . . . . . . . . . . . . | G-1@padmaj~C08 . . . . . . . . . . . . . . .
 arp:   $pick | $pick+5 | $pick | $pickmaj
 fx:    x~C14 . . . . . . . . . . . . . . . | $bar | $bar | $bar
 
 # ---------------------------------------------------------------------------
-# Order 2: the hook. The lead plays it over the hats, the stabs and a soft
-# kick, the full kick and the bass coming in on the third bar, echoed a dotted eighth later on the right, well under
-# the line; stabs answer on rows 6, 8 and 14 of every bar.
+# Order 2: the hook. The lead plays it over the hats, the stabs, the gated
+# pad and a soft kick, the full kick and the bass coming in on the third bar,
+# echoed a dotted eighth later on the right, well under the line; stabs
+# answer on rows 6, 8 and 14 of every bar.
 pattern 2:
 kick:  $fourlight | $fourlight | v20 $four | $fourlift
 snare: $back | $backghost | $back | $fillroll
 bass:  $bar | $bar | $roll+3 | $roll-2
 hats:  $hats | $hats | $hats | $hatspush
 lead:  v1E $hook
-pad:   v10 $chords
+pad:   v10 $gate | $gatemaj | $gatemaj+7 | $gatemaj+2
 arp:   echo lead 3 0E
 fx:    $hookstabs
 
@@ -186,14 +193,14 @@ fx:    $hookstabs
 # Order 3: the hook again, now over the full kick with a pushed bar, ghost
 # snares and open hats, and the pluck's counter-line on the right in place
 # of the echo; after the last bar's downbeat the bass and stabs stop, the
-# pad softens and the kick and hats fall to a tick.
+# pad softens to a gate and the kick and hats fall to a tick.
 pattern 12:
 kick:  v20 $four | $fourpush | $four | x . . . x~C0C . . . x~C0C . . . x~C0C . . .
 snare: $backghost | $back | $backghost | $back
-bass:  $roll | $roll-4 | $roll+3 | G-1~C14 . . . . . . . = . . . . . . .
+bass:  $roll | $roll-4 | $roll+3 | G-1~C14 . . . . . . ~EC2 . . . . . . . .
 hats:  $hatsopen | $hats | $hatsopen | $hatslight
 lead:  v1E $hook
-pad:   v10 $chords3 | G-1@padmaj~C08 . . . . . . . . . . . . . . .
+pad:   v10 $chords3 | v08 $gatemaj+2
 arp:   @pluck $counter
 fx:    $hookstabs3 | G-2@stabmaj~C18 . . . . . . . . . . . . . . .
 
@@ -226,21 +233,22 @@ fx:    $bar | $bar | $bar | x@hat~C0A x~C05 x~C0C x~C05 x~C12 x~C06 x~C0C x~C12 
 # ---------------------------------------------------------------------------
 # Order 5: the lift. Dm - Em - F - G rising; the emblem is stamped on every
 # beat, so a chord stab lands on every beat and on rows 6 and 14, louder bar
-# by bar, and the kick and hats grow from a tick in the first bar; driving octave
-# bass, eighth hats; the lead climbs through each chord in 3-3-2.
+# by bar, and the kick and hats grow from a tick in the first bar (after its
+# downbeat, over a gated pad); driving octave bass, eighth hats; the lead
+# climbs through each chord in 3-3-2.
 pattern 4:
-kick:  $fourlight | v20 $four | v2C $four | v34 $fourlift
+kick:  x~C18 . . . x~C0C . . . x~C0C . . . x~C0C . . . | v20 $four | v2C $four | v34 $fourlift
 snare: $back | $backghost | $back | $fillroll
-bass:  [ D-2~EC5 . D-3~C0C . D-2~EC5 . D-3~EC5 D-2~EC5 . . D-3~C0C . D-2~EC5 . D-3~EC5 . ]1
-       [ E-2~EC5 . E-3~C0C . E-2~EC5 . E-3~EC5 E-2~EC5 . . E-3~C0C . E-2~EC5 . E-3~EC5 . ]1
-       [ F-1~EC5 . F-2~C0C . F-1~EC5 . F-2~EC5 F-1~EC5 . . F-2~C0C . F-1~EC5 . F-2~EC5 . ]1
-       [ G-1~EC5 . G-2~C0C . G-1~EC5 . G-2~EC5 G-1~EC5 . . G-2~C0C . G-1~EC5 . G-2~EC5 . ]1
+bass:  [ D-2~EC5 . D-3~C0C . D-2~EC5 . D-3~EC5 D-2~EC3 . . D-3~C0C . D-2~EC5 . D-3~EC5 . ]1
+       [ E-2~EC5 . E-3~C0C . E-2~EC5 . E-3~EC5 E-2~EC3 . . E-3~C0C . E-2~EC5 . E-3~EC5 . ]1
+       [ F-1~EC5 . F-2~C0C . F-1~EC5 . F-2~EC5 F-1~EC3 . . F-2~C0C . F-1~EC5 . F-2~EC5 . ]1
+       [ G-1~EC5 . G-2~C0C . G-1~EC5 . G-2~EC5 G-1~EC3 . . G-2~C0C . G-1~EC5 . G-2~EC5 . ]1
 hats:  $hatslight | $hatsopen | $hatsopen | $hatsopen
 lead:  v12 D-3 . . F-3 . . A-3 . ~442 ~442 ~442 ~442 G-3 . E-3 .
        v1C E-3 . . G-3 . . B-3 . ~442 ~442 ~442 ~442 A-3 . G-3 .
        A-2 . . C-3 . . F-3 . ~442 ~442 ~442 ~442 A-3 . F-3 .
        G-3 . . D-3 . . B-2 . D-3 . . G-3 . . A-3 ~442
-pad:   v14 D-2@pad . . . . . . . . . . . . . . . | E-2@pad . . . . . . . . . . . . . . .
+pad:   v14 $gate+5 | E-2@pad . . . . . . . . . . . . . . .
        F-1@padmaj . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
 arp:   echo lead 3 14
 fx:    x~C1A . . . D-3@stab~C10 . D-3~C12 . D-3~C10 . . . D-3~C10 . D-3~C12 .
@@ -253,8 +261,8 @@ fx:    x~C1A . . . D-3@stab~C10 . D-3~C12 . D-3~C10 . . . D-3~C10 . D-3~C12 .
 # clap on 8 on both sides after a snare, toms falling on rows 4, 7 and 12 with
 # an open hat over those on 4 and 12; the lead sings over it on the same rows,
 # its echo stopping at each bar line; kick and bass soft for two bars, then
-# full; in the last bar the kick falls back and the pad softens under the
-# roll and the riser into the climax.
+# full; in the last bar the kick falls back and the pad softens to a gate
+# under the roll and the riser into the climax.
 pattern 5:
 kick:  v20 [ x@kick . . . . . x . x@clap~C20 . . . . . x@kick~C1C . ]2 | v30 x@kick . . . . . x . x@clap~C2C . . . . . x@kick~C28 .
        . . . . . . x~C10 . x@clap~C20 . . . . . x@kick~C20 .
@@ -268,7 +276,7 @@ lead:  v1C C-3 . ~442 ~442 ~442 ~442 B-2 C-3 ~442 ~442 ~442 ~442 E-3 . ~442 ~442
        C-3 . ~442 ~442 ~442 ~442 A-2 C-3 ~442 ~442 ~442 ~442 F-3 . ~442 ~442
        E-3 . ~442 ~442 ~442 ~442 D-3 E-3 ~442 ~442 ~442 ~442 B-2 . G#2 .
 pad:   v10 A-1@pad . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
-       F-1@padmaj . . . . . . . . . . . . . . . | E-2@padmaj~C08 . . . . . . . . . . . . . . .
+       F-1@padmaj . . . . . . . . . . . . . . . | v08 $gatemaj+11
 arp:   echo lead 3 0C bars
 fx:    x~C10 . . . . . . . . . . . . . . . | $bar | $bar | $rise
 
@@ -277,21 +285,22 @@ fx:    x~C10 . . . . . . . . . . . . . . . | $bar | $bar | $rise
 # melody E D E A / A G F E / E D C D E / D C B with vibrato, the hook
 # underneath on the pluck an octave down, stabs on rows 6, 8 and 14, a crash
 # on every bar, the boom on the bass; for the last bar the bass and stabs
-# stop and the kick and hats fall to a tick under a snare roll.
+# stop, the pad is gated and the kick and hats fall to a tick under a snare
+# roll.
 pattern 6:
 kick:  v2A $four | $four | $four | $fourlight
 snare: $back | $back | $backghost | $sroll
 bass:  $boomroll | $roll-4 | $roll+3 | = . . . . . . . . . . . . . . .
 hats:  $hatspush | $hatspush | $hatspush | $hatslight
 lead:  v34 $theme
-pad:   v24 $chords
+pad:   v24 $chords3 | $gatemaj+2
 arp:   v2B $hook-12
 fx:    $stabsam | $stabsf | $stabsc | $crashonly
 
 # ---------------------------------------------------------------------------
 # Order 8: the climax again, the pluck's counter-line over the melody in
 # place of the hook, ghost snares and open hats; the bass and stabs leave
-# the third bar, the pad softens and the kick falls to a tick there, all
+# the third bar, the pad softens to a gate and the kick falls to a tick there, all
 # back for the push into the next section.
 pattern 13:
 kick:  v2A $four | $four | $fourlight | $fourlift
@@ -300,7 +309,7 @@ bass:  $boomroll | $roll-4 | = . . . . . . . . . . . . . . . | $roll-2
 hats:  $hatsopen | $hatsopen | $hatslight | $hatsopen
 lead:  v34 $theme
 pad:   v24 A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
-       C-2@padmaj~C0C . . . . . . . . . . . . . . . | G-1@padmaj . . . . . . . . . . . . . . .
+       v0C $gatemaj+7 | v24 G-1@padmaj . . . . . . . . . . . . . . .
 arp:   @pluck $counter
 fx:    $stabsam | $stabsf | $crashonly | $stabsg
 
@@ -332,7 +341,7 @@ fx:    x~C20 . . . . . D-3@stab~C1C . . . . . . . D-3~C18 . | . . . . . . F-2@st
 # Order 10: the last peak under the greetings. The climax melody a third time,
 # now over Am - F - C - E with driving octaves in the bass, a second lead a
 # third below on the right and a new ending that turns to E; crash and
-# stabs on every bar; in the third bar the bass rests, the pads soften and
+# stabs on every bar; in the third bar the bass rests, the pads soften to a gate and
 # the kick and hats fall to a tick, then all push into the finale.
 pattern 8:
 kick:  v30 $four | $fourlift | $fourlight | $fourlift
@@ -341,7 +350,7 @@ bass:  $drive | $drive-4 | = . . . . . . . . . . . . . . . | $drive-5
 hats:  $hatspush | $hatspush | $hatslight | $hatspush
 lead:  v26 $theme3 | D-3 . ~441 ~441 ~441 ~441 C-3 . B-2 . ~441 ~441 G#2 . B-2 .
 pad:   v14 A-1@pad . . . . . . . . . . . . . . . | F-1@padmaj . . . . . . . . . . . . . . .
-       C-2@padmaj~C0A . . . . . . . . . . . . . . . | E-2@padmaj . . . . . . . . . . . . . . .
+       v0A $gatemaj+7 | v14 E-2@padmaj . . . . . . . . . . . . . . .
 arp:   @lead v1E C-3 . ~442 ~442 ~442 ~442 B-2 . C-3 . ~442 ~442 E-3 . ~442 ~442
        F-3 . ~442 ~442 ~442 ~442 E-3 . C-3 . ~442 ~442 C-3 . ~442 ~442
        C-3 . ~442 ~442 ~442 ~442 B-2 . G-2 . ~442 ~442 B-2 . C-3 .
