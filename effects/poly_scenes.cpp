@@ -13,9 +13,6 @@
 #include "runtime/runtime.h"
 #include "runtime/show_state.h"
 
-int32_t view_width = 160;
-int32_t view_height = 100;
-
 namespace {
 
 // Depth 20000.0 in 16.16: farther than any face of the show.

@@ -16,10 +16,8 @@
 #include "runtime/bytes16.h"
 #include "runtime/runtime.h"
 
-uint8_t* frame = nullptr;
 uint8_t* history_frame = nullptr;
 uint8_t motion_blur_on = 0;
-uint8_t reduce_flashing = 0;
 
 namespace {
 

@@ -1,7 +1,8 @@
 // The state several layers of the show read, declared once here at the
 // bottom of them: where the tune is and how many ticks have run (the tick
 // writes both), the back buffer every effect draws into, and the viewport of
-// the projection. Each is defined in the file of the thing that writes it.
+// the projection. All are defined beside these declarations
+// (show_state.cpp), so no layer defines what a layer below it uses.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,8 @@ extern uint32_t tick_count;
 
 // The back buffer every effect draws into: 320 x 200 palette indices, 1,500
 // bytes into its block so writes just outside the picture land in margins
-// that are never shown. Set up once by run_show (show/), defined with the
-// presenters (effects/presentation.cpp); each presenter leaves it all zero.
+// that are never shown. Set up once by run_show (show/); each presenter
+// (effects/presentation.cpp) leaves it all zero.
 extern uint8_t* frame;
 constexpr uint32_t frame_block_size = 68536;
 constexpr uint32_t frame_offset_in_block = 1500;
@@ -29,13 +30,12 @@ constexpr uint32_t frame_offset_in_block = 1500;
 // moves a quarter of the way to each new frame instead of half. Set by the
 // host before the show starts (run_afterglow, app/) and never changed; read
 // by the timeline, the pulse schedules, the picture effects, the glow
-// scenes, the blend table and the presenters. Defined with the presenters
-// (effects/presentation.cpp).
+// scenes, the blend table and the presenters.
 extern uint8_t reduce_flashing;
 
 // The projection viewport in pixels, read by the transform and the
 // rasterizer (render3d/): 160 x 100 at load, 320 x 200 after the first
-// presentation (run_show); the polygon scenes (effects/), where it is
-// defined, switch it while they render.
+// presentation (run_show); the polygon scenes (effects/) switch it while
+// they render.
 extern int32_t view_width;
 extern int32_t view_height;

@@ -11,8 +11,6 @@
 #include "render3d/render3d.h"
 #include "show/show.h"
 
-uint16_t music_pos = 0;
-uint32_t tick_count = 0;
 const float cloud_distance = 500.0f;
 const float twin_cloud_distance = 420.0f;
 
