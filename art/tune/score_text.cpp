@@ -69,8 +69,8 @@ phrase fill:      x@openhat~C14 . . . x@clap . . x@hat~C22 x@openhat~C20 . . . x
 phrase fillroll:  x@openhat~C14 . . . x@clap . . x@hat~C22 x@openhat~C20 . x~C14 x~C18 x@clap x@snare~C1C x~C20 x~C24
 phrase hats:      x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . . . x~C20 . x@openhat~C26 .
 phrase hatspush:  x@hat~C1A . . . x~C20 . x@openhat~C20 x@snare~EC4 x@hat~C1A . . . x~C20 . x@openhat~C26 x@hat~C08
-phrase hatslight: x@hat~C0C . . . x~C10 . x@clap~C20 x@snare~C18 x@hat~C0C . . . x~C10 . x@clap~C20 .
-phrase hatsopen:  x@hat~C1A . . . x~C1E . x@openhat~C1E x@snare~EC4 x@hat~C1A . . . x~C1E . x@openhat~C1E x@hat~C0C
+phrase hatslight: x@hat~C0C . . . x~C10 . x@clap~C20 x@snare~C1C x@hat~C0C . . . x~C10 . x@clap~C20 .
+phrase hatsopen:  x@hat~C1A . . . x~C1E . x@openhat~C1E x@snare~EC4 x@hat~C1A . . . x~C1E . x@openhat~C24 x@hat~C0C
 phrase pick:      A-2~C2A . E-3~C16 . C-3~C25 . E-3~C1E A-2~C18 A-2~C2A . E-3~C16 . C-3~C25 . E-3~C1E .
 # The same figure over G major, with its B.
 phrase pickmaj:   G-2~C2A . D-3~C16 . B-2~C25 . D-3~C1E G-2~C18 G-2~C2A . D-3~C16 . B-2~C25 . D-3~C1E .
@@ -110,8 +110,10 @@ phrase crashonly:  x@crash~C18 . . . . . . . . . . . . . . .
 # A riser: noise swept up with portamento while its volume climbs from nothing,
 # silent on the last row so the downbeat after it lands in the clear.
 phrase rise:      x@riser~C00 [ ~112 ~A10 ~112 ]4 ~112 ~A10 =
-# A snare roll into the next section, crescendo, accented on rows 4, 7 and 12.
-phrase sroll:     x@snare~C09 . x~C06 . x~C12 . x~C09 x~C15 x~C0C . x~C0F x~C0C x~C1B x^~E93 x~C15 x^~E92
+# A snare roll into the next section, crescendo, accented on the rows the
+# pictures hit, a soft ruff on row 11 and its last hit on row 14, so the
+# downbeat after it lands in the clear.
+phrase sroll:     x@snare~C09 . x~C06 . x~C18 . x~C0E x~C15 x~C10 . x~C08 x^~E93 x~C1B . x~C20 .
 phrase bar:       . . . . . . . . . . . . . . . .
 # The climax melody, with vibrato on the held notes: three bars and an ending.
 phrase theme3:    E-3 . ~441 ~441 ~441 ~441 D-3 . E-3 . ~441 ~441 A-3 . ~441 ~441
@@ -316,11 +318,11 @@ fx:    $stabsam | $stabsf | $crashonly | $stabsg
 # ---------------------------------------------------------------------------
 # Order 9: new energy for the second tunnel. Dm - F - Am - G over a
 # sixteenth acid bass (root, fifth and octave only, accented with the drums),
-# the full kick coming in on the second bar and pushed onto row 7 in the
+# a kick on the downbeat, the full kick coming in on the second bar and pushed onto row 7 in the
 # third, a syncopated lead riff, a fast arpeggio of each
 # chord on the right, stabs on 6 and 14, riser at the end.
 pattern 7:
-kick:  x~C0C . . . . . . . . . . . . . . . | v30 $four | x . . . x . . x~C14 x . . . x . . . | $fourlift
+kick:  x~C18 . . . . . . . . . . . . . . . | v30 $four | x . . . x . . x~C14 x . . . x . . . | $fourlift
 snare: $back | $back | $backghost | $fill
 bass:  @acid v30 D-2 D-2~C10 D-3~C1C D-2~C10 D-2 D-2~C10 D-3 A-2 D-2 D-2~C10 D-3~C1C D-2~C10 A-2 D-2~C10 D-3 A-2~C1C
        F-2 F-2~C10 F-3~C1C F-2~C10 F-2 F-2~C10 F-3 C-3 F-2 F-2~C10 F-3~C1C F-2~C10 C-3 F-2~C10 F-3 C-3~C1C
