@@ -13,34 +13,36 @@ struct Hue {
 };
 
 // Every bank brightens steadily as light does: from black it climbs
-// through a dark and a full version of its hue, pales a little towards
-// the top, and only its last entry is white. The keys were searched so
-// that the motion blur's mix of two entries of a bank is nearly always the
-// colour of an entry of the same bank, trails fading in their own hue, and
-// that every grey a white core fades through is nearest to grey-violet.
-constexpr double dark_key = 0.45, full_key = 0.75, pale_key = 0.92;
-
+// through a dark and a full version of its hue, pales towards the top, and
+// only its last entry is white. Each key has its place in the bank (0 is
+// entry 0, 1 entry 31). The keys were searched so that the motion blur's
+// mix of two entries of a bank is the colour of an entry of the same bank
+// for at least 99 % of the bank's pairs, trails fading in their own hue;
+// that the mixes of grey-violet with fire, rose and ice, which the show
+// draws side by side, mostly land in one of the two; and that every grey a
+// white core fades through is nearest to grey-violet.
 struct BankKeys {
+    double dark_at, full_at, pale_at;
     Hue dark, full, pale;
 };
 
 const BankKeys bank_keys[8] = {
-    {{0.441, 0.338, 0.647}, {0.557, 0.558, 0.916}, {0.878, 0.765, 0.965}},  // grey-violet
-    {{0.602, 0.407, 0.121}, {0.855, 0.572, 0.052}, {0.878, 0.726, 0.414}},  // fire: embers, orange, yellow
-    {{0.419, 0.108, 0.404}, {0.792, 0.362, 0.793}, {0.982, 0.735, 0.874}},  // rose
-    {{0.249, 0.442, 0.641}, {0.490, 0.606, 0.912}, {0.599, 0.785, 1.000}},  // azure
-    {{0.077, 0.519, 0.000}, {0.222, 0.682, 0.221}, {0.597, 1.000, 0.444}},  // green
-    {{0.010, 0.575, 0.319}, {0.222, 0.717, 0.433}, {0.418, 1.000, 0.728}},  // teal
-    {{0.136, 0.518, 0.556}, {0.289, 0.825, 0.877}, {0.233, 1.000, 0.946}},  // ice
-    {{0.461, 0.479, 0.000}, {0.541, 0.771, 0.173}, {0.728, 0.872, 0.361}},  // lime
+    {0.450, 0.861, 0.950, {0.365, 0.322, 0.662}, {0.603, 0.543, 0.987}, {0.707, 0.569, 1.000}},  // grey-violet
+    {0.322, 0.890, 0.922, {0.430, 0.324, 0.170}, {0.934, 0.699, 0.230}, {0.983, 0.742, 0.323}},  // fire
+    {0.167, 0.928, 0.964, {0.494, 0.000, 0.379}, {0.987, 0.341, 0.850}, {1.000, 0.544, 0.855}},  // rose
+    {0.443, 0.845, 0.953, {0.222, 0.463, 0.639}, {0.398, 0.697, 0.899}, {0.501, 0.775, 1.000}},  // azure
+    {0.260, 0.629, 0.942, {0.077, 0.420, 0.033}, {0.350, 0.693, 0.265}, {0.572, 1.000, 0.559}},  // green
+    {0.189, 0.751, 0.948, {0.008, 0.402, 0.240}, {0.226, 0.680, 0.404}, {0.495, 1.000, 0.738}},  // teal
+    {0.436, 0.721, 0.919, {0.131, 0.502, 0.543}, {0.256, 0.724, 0.690}, {0.552, 0.923, 0.895}},  // ice
+    {0.235, 0.724, 0.918, {0.261, 0.336, 0.026}, {0.602, 0.705, 0.200}, {0.794, 1.000, 0.365}},  // lime
 };
 
 std::vector<RampKey> ramp_keys(const BankKeys& k)
 {
     return {{0.0, 0.0, 0.0, 0.0},
-            {dark_key, k.dark.r, k.dark.g, k.dark.b},
-            {full_key, k.full.r, k.full.g, k.full.b},
-            {pale_key, k.pale.r, k.pale.g, k.pale.b},
+            {k.dark_at, k.dark.r, k.dark.g, k.dark.b},
+            {k.full_at, k.full.r, k.full.g, k.full.b},
+            {k.pale_at, k.pale.r, k.pale.g, k.pale.b},
             {1.0, 1.0, 1.0, 1.0}};
 }
 

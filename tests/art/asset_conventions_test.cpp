@@ -247,7 +247,7 @@ TEST(PictureAssets, StayInTheirValueRangesAndShowSomething)
         {"credit_picture_1", credit_picture_1_offset, 31, 0, true},
         {"credit_picture_2", credit_picture_2_offset, 31, 0, true},
         {"logo_picture", logo_picture_offset, 110, 0, true},
-        {"slogan_picture_2", slogan_picture_2_offset, 31, 12, false},
+        {"slogan_picture_2", slogan_picture_2_offset, 31, 14, false},
         {"slogan_picture_3", slogan_picture_3_offset, 31, 0, true},
         {"greetings_picture", greetings_picture_offset, 31, 0, true},
         {"slogan_picture_4", slogan_picture_4_offset, 31, 0, true},
@@ -407,7 +407,7 @@ TEST(PaletteAssets, MotionBlurMixesStayInTheirBank)
     blend_table = kept;
     for (int bank = 0; bank < 8; ++bank) {
         BankFigures f = bank_figures(pal, table.data(), bank);
-        EXPECT_GE(f.mixes_at_home, bank == 0 ? 0.995 : 0.93) << "bank " << bank;
+        EXPECT_GE(f.mixes_at_home, 0.99) << "bank " << bank;
     }
     // A white core fades through greys; each is nearest to grey-violet, the
     // bank the show draws most, or black.
