@@ -5,7 +5,6 @@
 #include "capture/record_parts.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -48,8 +47,7 @@ std::string worker_message(const std::string& error)
 bool start_worker(const PartsRequest& request, Part& part, std::string& error)
 {
     std::vector<std::string> args(request.command_line.begin() + 1, request.command_line.end());
-    std::string assignment = std::to_string(part.first) + " " + std::to_string(part.end) + " " + part.file;
-    ::setenv(assignment_variable, assignment.c_str(), 1);
+    ::setenv(assignment_variable, part_assignment_text({part.first, part.end, part.file}).c_str(), 1);
     part.worker = std::make_unique<FfmpegProcess>();
     part.worker->set_name("the worker for frames " + std::to_string(part.first) + " to " +
                           std::to_string(part.end - 1));
@@ -87,25 +85,11 @@ bool read_part_assignment(PartAssignment& part)
     if (!text) return false;
     std::string assignment = text;
     ::unsetenv(assignment_variable);
-    // Exactly as start_worker writes it: two whole numbers, the first
-    // below the second, and the segment's file, one space between each.
-    unsigned long long first = 0, end = 0;
-    const char* at = assignment.data();
-    const char* stop = assignment.data() + assignment.size();
-    auto [after_first, first_error] = std::from_chars(at, stop, first);
-    auto [after_end, end_error] = first_error == std::errc{} && after_first < stop && *after_first == ' '
-                                      ? std::from_chars(after_first + 1, stop, end)
-                                      : std::from_chars_result{stop, std::errc::invalid_argument};
-    bool read = end_error == std::errc{} && after_end < stop && *after_end == ' ' && first < end;
-    std::string file = read ? std::string(after_end + 1, stop) : "";
-    if (!read || file.empty() || std::to_string(first) + " " + std::to_string(end) + " " + file != assignment) {
+    if (!parse_part_assignment(assignment, part)) {
         std::fprintf(stderr, "afterglow: %s holds what afterglow never sets there for a worker: unset it\n",
                      assignment_variable);
         std::exit(exit_usage);
     }
-    part.first = first;
-    part.end = end;
-    part.file = file;
     return true;
 }
 

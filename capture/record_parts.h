@@ -10,12 +10,7 @@
 #include <string>
 #include <vector>
 
-// What a worker is asked to make: video frames [first, end) of the run, into
-// `file`.
-struct PartAssignment {
-    uint64_t first = 0, end = 0;
-    std::string file;
-};
+#include "capture/part_assignment.h"
 
 // In a worker: its assignment, taken from (and removed from) the
 // environment. False in any other run; anything there that a worker is

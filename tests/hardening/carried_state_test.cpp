@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/part_assignment.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "tests/hardening/program_runs.h"
@@ -81,5 +82,18 @@ TEST(CarriedState, AWorkersAssignmentIsTakenOnlyAsItIsWritten)
         EXPECT_EQ(run.exit_code, exit_usage) << value << ": " << run.err;
         EXPECT_EQ(run.err, "afterglow: AFTERGLOW_PART holds what afterglow never sets there for a worker: unset it\n")
             << value;
+    }
+}
+
+TEST(CarriedState, AWorkersAssignmentThatTheRunWritesIsTakenBack)
+{
+    for (const PartAssignment& made :
+         {PartAssignment{0, 70, "/tmp/r.mkv.42.parts/part-0000.nut"}, PartAssignment{70, 141, "a b.nut"},
+          PartAssignment{UINT64_MAX - 1, UINT64_MAX, " "}}) {
+        PartAssignment back;
+        ASSERT_TRUE(parse_part_assignment(part_assignment_text(made), back)) << part_assignment_text(made);
+        EXPECT_EQ(back.first, made.first);
+        EXPECT_EQ(back.end, made.end);
+        EXPECT_EQ(back.file, made.file);
     }
 }
