@@ -356,10 +356,6 @@ void check_outputs(const HostOptions& options)
                 same_output_file(*outputs[i].second, *outputs[j].second))
                 throw Refusal{std::string(outputs[j].first) + " names the same file as " + outputs[i].first};
     // The folders' files: every frame's NNNNNN.png, each shot's oOOrRR.png.
-    auto frame_name = [](const std::string& name) {
-        return name.size() >= 10 && name.compare(name.size() - 4, 4, ".png") == 0 &&
-               name.find_first_not_of("0123456789") == name.size() - 4;
-    };
     auto shot_name = [&options](const std::string& name) {
         for (uint16_t shot : options.shots) {
             char file[32];
@@ -369,7 +365,7 @@ void check_outputs(const HostOptions& options)
         return false;
     };
     using Folder = std::tuple<const char*, const std::string*, std::function<bool(const std::string&)>>;
-    const Folder folders[] = {{"--frames", &options.frames_dir, frame_name},
+    const Folder folders[] = {{"--frames", &options.frames_dir, is_frame_file_name},
                               {"--shot-dir", &options.shot_dir, shot_name}};
     for (const auto& [folder_option, folder, holds] : folders) {
         if (folder->empty()) continue;
@@ -497,17 +493,4 @@ CommandLine read_command_line(int argc, const char* const* argv)
         line.error = one_line("afterglow: " + r.text + " (see --help)") + "\n";
     }
     return line;
-}
-
-HostOptions parse_options(int argc, char** argv)
-{
-    CommandLine line = read_command_line(argc, argv);
-    if (line.run) return line.options;
-    // Help or the version that cannot be written is a failed output.
-    if (std::fputs(line.output.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "afterglow: cannot write to standard output: %s\n", std::strerror(errno));
-        std::exit(exit_no_device);
-    }
-    std::fputs(line.error.c_str(), stderr);
-    std::exit(line.exit_code);
 }

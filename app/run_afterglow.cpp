@@ -1,6 +1,7 @@
 // The start-up: ffmpeg looked for when a record is asked, the host started
-// on its back end, the frame log and the capture opened and registered as
-// the machine's observers, then the runtime entered with the show's hooks.
+// on its back end, the capture and the frame log registered as the
+// machine's observers and opened, then the runtime entered with the show's
+// hooks.
 #include "app/run_afterglow.h"
 
 #include "backends/backends.h"
@@ -16,21 +17,30 @@ void run_afterglow(const HostOptions& given, void (*host_up)())
     capture_take_part(options);
     capture_check(options);
     host_start(options, make_backend, show_facts);
-    recorder_start(options, host_carried_log());
-    host_set_carried_log(recorder_log_descriptor());
-    capture_start(options);
-    // The capture completes the record before the frame log is closed.
+    // The observers come before the outputs they open, so that a failure on
+    // the way (host_fail) completes or removes what is already made. The
+    // capture completes the record before the frame log is closed.
     MachineObserver capture;
     capture.clock_moves = capture_clock_moves;
     capture.audio_rate = capture_audio_rate;
-    if (capture_takes_audio()) capture.audio_rendered = capture_audio;
     capture.run_ends = capture_finish;
     capture.part_ends = capture_part_ends;
+    capture.line_comes = capture_line_comes;
     host_observe(capture);
     MachineObserver recorder;
     recorder.frame_presented = recorder_frame;
     recorder.run_ends = recorder_finish;
     host_observe(recorder);
+    recorder_start(options, host_carried_log());
+    host_set_carried_log(recorder_log_descriptor());
+    capture_start(options);
+    // Only once its outputs are open is it known whether the capture keeps
+    // the sound.
+    if (capture_takes_audio()) {
+        MachineObserver sound;
+        sound.audio_rendered = capture_audio;
+        host_observe(sound);
+    }
     host_watch_show(&music_pos, &tick_count);
     reduce_flashing = options.reduce_flashing ? 1 : 0;
     if (host_up) host_up();

@@ -174,20 +174,26 @@ void answer(Backend& window, DeviceRequest request, uint32_t rate, uint32_t& ope
     channel_unlock(*channel);
 }
 
-// The display server went away: the show ends through its normal shutdown
-// (its outputs complete), told not to wait for this process, and the run
-// ends with the code of a missing device and one line.
-[[noreturn]] void display_lost()
+// On a failure of this process the show's ends first, through its normal
+// shutdown (its outputs complete).
+int end_show_first(int code)
 {
-    channel->window_gone = true;
-    pthread_cond_broadcast(&channel->to_show);
-    std::fputs("afterglow: the display went away\n", stderr);
     if (show_pid > 0) {
         ::kill(show_pid, SIGTERM);
         int status = 0;
         ::waitpid(show_pid, &status, 0);
     }
-    std::_Exit(exit_no_device);
+    return code;
+}
+
+// The display server went away: the show, told not to wait for this
+// process, ends, and the run ends with the code of a missing device and one
+// line.
+[[noreturn]] void display_lost()
+{
+    channel->window_gone = true;
+    pthread_cond_broadcast(&channel->to_show);
+    host_fail(exit_no_device, "the display went away");
 }
 
 [[noreturn]] void end_with(Backend& window, int status)
@@ -212,10 +218,10 @@ void answer(Backend& window, DeviceRequest request, uint32_t rate, uint32_t& ope
 {
     int channel_fd = -1;
     channel = make_show_channel(channel_fd);
-    if (!channel) {
-        std::fprintf(stderr, "afterglow: cannot share memory with the show: %s\n", std::strerror(errno));
-        std::_Exit(exit_no_device);
-    }
+    if (!channel) host_fail(exit_no_device, std::string("cannot share memory with the show: ") + std::strerror(errno));
+    MachineObserver show;
+    show.run_ends = end_show_first;
+    host_observe(show);
     // The show's process takes the scripted keys on the run's clock.
     HostOptions window_options = options;
     window_options.esc_at.clear();
@@ -227,21 +233,17 @@ void answer(Backend& window, DeviceRequest request, uint32_t rate, uint32_t& ope
     input.display_lost = display_lost;
     std::string reason;
     std::unique_ptr<Backend> window = make_window_backend(window_options, reason, input);
-    if (!window) {
-        std::fprintf(stderr, "afterglow: no display: %s (use --headless to run without one)\n", reason.c_str());
-        std::_Exit(exit_no_device);
-    }
+    if (!window) host_fail(exit_no_device, "no display: " + reason + " (use --headless to run without one)");
     if (!window->open_display(reason)) {
-        std::fprintf(stderr, "afterglow: cannot open the display: %s\n", reason.c_str());
         window->shutdown();
-        std::_Exit(exit_no_device);
+        host_fail(exit_no_device, "cannot open the display: " + reason);
     }
     install_forwarding();
     show_pid = start_show(channel_fd);
     if (show_pid <= 0) {
-        std::fprintf(stderr, "afterglow: cannot start the show: %s\n", std::strerror(errno));
+        int error = errno;
         window->shutdown();
-        std::_Exit(exit_no_device);
+        host_fail(exit_no_device, std::string("cannot start the show: ") + std::strerror(error));
     }
 
     std::vector<uint8_t> screen(screen_bytes), dac(palette_bytes);

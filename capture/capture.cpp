@@ -268,20 +268,6 @@ void abandon()
     remove_temporaries();
 }
 
-// One line, in place of the progress line if there is one.
-void report(const std::string& message)
-{
-    capture.progress.clear();
-    std::fprintf(stderr, "afterglow: %s\n", message.c_str());
-}
-
-[[noreturn]] void fail_at_start(const std::string& message)
-{
-    report(message);
-    abandon();
-    std::exit(exit_no_device);
-}
-
 // Messages name the files they were given; the user knows only the record
 // and the WAV.
 std::string in_users_terms(std::string message)
@@ -375,10 +361,9 @@ bool start_segment(std::string& error)
     return true;
 }
 
-[[noreturn]] void encoder_stopped(const std::string& why)
+std::string encoder_stopped(const std::string& why)
 {
-    report("ffmpeg stopped while recording " + capture.record + ": " + in_users_terms(why));
-    host_exit(exit_no_device);
+    return "ffmpeg stopped while recording " + capture.record + ": " + in_users_terms(why);
 }
 
 void send_frame()
@@ -389,7 +374,7 @@ void send_frame()
     }
     std::string error;
     if (!capture.segments.empty() && capture.segments.back().frames == capture.segment_frames && !start_segment(error))
-        encoder_stopped(error);
+        host_fail(exit_no_device, encoder_stopped(error));
     if (frame_changed()) {
         if (capture.codec == VideoCodec::h264)
             scale_frame_yuv420(capture.layout, host_screen(), host_dac(), capture.pixels.data());
@@ -400,7 +385,7 @@ void send_frame()
     }
     if (!capture.encoder.write(capture.pixels.data(), capture.pixels.size())) {
         if (capture.encoder.finish(error)) error = "it ended before the last frame";
-        encoder_stopped(error);
+        host_fail(exit_no_device, encoder_stopped(error));
     }
     if (!capture.segments.empty()) ++capture.segments.back().frames;
     // A worker's segment is done: nothing after it is its own.
@@ -451,7 +436,7 @@ void probe_output(const std::string& extension)
     args.push_back(capture.probe_temp);
     std::string error;
     if (!run_ffmpeg(capture.ffmpeg, args, error))
-        fail_at_start("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
+        host_fail(exit_no_device, "ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
     remove_file(capture.probe_temp);
 }
 
@@ -466,7 +451,7 @@ void start_encoder(const std::string& file)
     // NUT keeps the exact frame duration for the mux.
     args.insert(args.end(), {"-f", "nut", file});
     std::string error;
-    if (!capture.encoder.start(capture.ffmpeg, args, true, error)) fail_at_start(error);
+    if (!capture.encoder.start(capture.ffmpeg, args, true, error)) host_fail(exit_no_device, error);
 }
 
 bool mux(std::string& error)
@@ -486,7 +471,7 @@ bool mux(std::string& error)
 bool rename_into_place(const std::string& from, const std::string& to, const std::string& name)
 {
     if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-    report("cannot write " + name + ": " + std::strerror(errno));
+    host_say("cannot write " + name + ": " + std::strerror(errno));
     return false;
 }
 
@@ -496,7 +481,7 @@ std::string replaceable_target(const std::string& name)
 {
     std::string target = output_target(name);
     std::string why = not_replaceable(target);
-    if (!why.empty()) fail_at_start("cannot write " + name + ": " + why);
+    if (!why.empty()) host_fail(exit_no_device, "cannot write " + name + ": " + why);
     return target;
 }
 
@@ -553,7 +538,7 @@ bool encode_parts(uint64_t& video_end)
         capture.encoding = true;
         add_native_frame();
         if (!capture.encoder.finish(error)) {
-            report("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
+            host_say("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
             return false;
         }
     }
@@ -569,7 +554,7 @@ bool encode_parts(uint64_t& video_end)
         request.stop = host_signalled;
         request.progress = show_parts_progress;
         if (!encode_in_parts(request, parts, error)) {
-            report(error);
+            host_say(error);
             return false;
         }
     }
@@ -583,7 +568,7 @@ bool encode_parts(uint64_t& video_end)
     capture.video_frames = video_end;
     if (capture.fps == 0) capture.native_frames = video_end;
     if (!write_parts_list(parts)) {
-        report("cannot write " + capture.record + ": " + std::strerror(errno));
+        host_say("cannot write " + capture.record + ": " + std::strerror(errno));
         return false;
     }
     return true;
@@ -597,7 +582,7 @@ bool encode_segments_here(uint64_t& video_end)
     bool encoded = capture.ends_here || capture.segments.back().frames == 0 || start_segment(error);
     if (encoded && !capture.ends_here) add_native_frame();
     if (!encoded || !capture.encoder.finish(error)) {
-        report("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
+        host_say("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
         return false;
     }
     std::vector<EncodedPart> parts;
@@ -605,7 +590,7 @@ bool encode_segments_here(uint64_t& video_end)
         if (segment.frames) parts.push_back(segment);
     video_end = capture.video_frames;
     if (!write_parts_list(parts)) {
-        report("cannot write " + capture.record + ": " + std::strerror(errno));
+        host_say("cannot write " + capture.record + ": " + std::strerror(errno));
         return false;
     }
     return true;
@@ -617,12 +602,12 @@ bool complete_worker()
     std::string error;
     bool encoded = capture.encoder.finish(error);
     if (encoded && capture.video_frames < capture.keep_to && host_signalled()) {
-        report("a worker of " + capture.record + " was stopped by a signal before its segment's last frame");
+        host_say("a worker of " + capture.record + " was stopped by a signal before its segment's last frame");
         return false;
     }
     if (!encoded || capture.video_frames < capture.keep_to) {
         if (error.empty()) error = "the run ended before the segment's last frame";
-        report("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
+        host_say("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
         return false;
     }
     remove_temporaries();
@@ -659,7 +644,7 @@ bool complete()
     if (capture.audio.frames() > total) capture.audio.cut_to(total);
     std::string error;
     if (!capture.audio.close(error)) {
-        report(in_users_terms(error));
+        host_say(in_users_terms(error));
         return false;
     }
     // Stopped by a signal (in the show or while the workers encode): what
@@ -675,7 +660,7 @@ bool complete()
     if (!capture.record.empty()) {
         capture.progress.note("muxing");
         if ((!capture.in_parts && capture.segments.empty() && !capture.encoder.finish(error)) || !mux(error)) {
-            report("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
+            host_say("ffmpeg cannot write " + capture.record + ": " + in_users_terms(error));
             return false;
         }
         if (!capture.wav.empty() &&
@@ -732,10 +717,8 @@ void capture_check(const HostOptions& options)
 {
     if (options.record.empty()) return;
     if (find_ffmpeg().empty()) {
-        std::fprintf(stderr,
-                     "afterglow: --record needs ffmpeg, which is not installed (Debian package ffmpeg: apt-get install "
-                     "ffmpeg)\n");
-        std::exit(exit_no_device);
+        host_fail(exit_no_device,
+                  "--record needs ffmpeg, which is not installed (Debian package ffmpeg: apt-get install ffmpeg)");
     }
 }
 
@@ -782,8 +765,8 @@ void capture_start(const HostOptions& options)
     if (!capture.record.empty()) {
         std::string extension = extension_of(capture.record);
         if (extension.empty())
-            fail_at_start("--record " + capture.record +
-                          ": the name needs an extension that names the container, such as .mkv");
+            host_fail(exit_no_device, "--record " + capture.record +
+                                          ": the name needs an extension that names the container, such as .mkv");
         capture.ffmpeg = find_ffmpeg();
         lay_out(options);
         capture.video_temp = temp_next_to(capture.record_target, "video.nut");
@@ -792,12 +775,12 @@ void capture_start(const HostOptions& options)
         // The probe's file is the first next to the record: if the folder
         // cannot take it, say so in the record's name rather than ffmpeg's.
         FILE* probe = std::fopen(capture.probe_temp.c_str(), "w");
-        if (!probe) fail_at_start("cannot write " + capture.record + ": " + std::strerror(errno));
+        if (!probe) host_fail(exit_no_device, "cannot write " + capture.record + ": " + std::strerror(errno));
         std::fclose(probe);
         if (capture.in_parts || capture.segment_frames) {
             std::string folder = temp_next_to(capture.record_target, "parts");
             if (::mkdir(folder.c_str(), 0700) != 0)
-                fail_at_start("cannot write " + capture.record + ": " + std::strerror(errno));
+                host_fail(exit_no_device, "cannot write " + capture.record + ": " + std::strerror(errno));
             capture.parts_folder = folder;
             capture.parts_list = folder + "/parts.txt";
             capture.exit_part = folder + "/exit.nut";
@@ -808,10 +791,10 @@ void capture_start(const HostOptions& options)
     capture.audio_temp = temp_next_to(sound_target, capture.wav.empty() ? "audio.wav" : "part.wav");
     std::string error;
     if (!capture.audio.open(capture.audio_temp, error))
-        fail_at_start("cannot write " + sound + ": " + std::strerror(errno));
+        host_fail(exit_no_device, "cannot write " + sound + ": " + std::strerror(errno));
     if (!capture.record.empty()) {
         probe_output(extension_of(capture.record));
-        if (capture.segment_frames && !capture.in_parts && !start_segment(error)) fail_at_start(error);
+        if (capture.segment_frames && !capture.in_parts && !start_segment(error)) host_fail(exit_no_device, error);
         if (!capture.in_parts && !capture.segment_frames) start_encoder(capture.video_temp);
     }
     capture.progress.start(capture.record.empty() ? capture.wav : capture.record);
@@ -854,6 +837,8 @@ void capture_audio(const int16_t* frames, uint32_t count, uint64_t first)
 
 void capture_part_ends() { capture.ends_here = true; }
 
+void capture_line_comes() { capture.progress.clear(); }
+
 int capture_finish(int code)
 {
     if (!capture.active) return code;
@@ -883,7 +868,7 @@ int capture_finish(int code)
             kept += (kept.empty() ? "the WAV so far is " : ", the WAV so far ") + capture.wav_target;
             left += (left.empty() ? "" : " and ") + capture.wav;
         }
-        report("stopped by a signal before the end: " + kept + " (" + left + " left as before)");
+        host_say("stopped by a signal before the end: " + kept + " (" + left + " left as before)");
         return exit_stopped;
     }
     double seconds = capture.progress.elapsed();

@@ -36,3 +36,5 @@ void capture_audio(const int16_t* frames, uint32_t count, uint64_t first);
 // the files are completed, with any other code they are removed. Returns
 // the code to exit with (exit_no_device when completing failed).
 int capture_finish(int code);
+// A line is about to be said on standard error: the progress line goes.
+void capture_line_comes();

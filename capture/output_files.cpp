@@ -65,3 +65,9 @@ std::string not_replaceable(const std::string& path)
     if (S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
     return "not a regular file";
 }
+
+bool is_frame_file_name(const std::string& name)
+{
+    return name.size() >= 10 && name.compare(name.size() - 4, 4, ".png") == 0 &&
+           name.find_first_not_of("0123456789") == name.size() - 4;
+}

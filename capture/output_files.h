@@ -12,6 +12,10 @@ std::string output_target(const std::string& path);
 // both exist, the same resolved path where they do not.
 bool same_output_file(const std::string& a, const std::string& b);
 
+// Whether `name` is the name of a frame's file in a --frames folder: six
+// digits or more, then ".png".
+bool is_frame_file_name(const std::string& name);
+
 // Why `path` cannot be replaced by renaming a finished file over it (a
 // folder, a device, a pipe, links that loop), or empty when it can.
 std::string not_replaceable(const std::string& path);

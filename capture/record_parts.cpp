@@ -86,9 +86,8 @@ bool read_part_assignment(PartAssignment& part)
     std::string assignment = text;
     ::unsetenv(assignment_variable);
     if (!parse_part_assignment(assignment, part)) {
-        std::fprintf(stderr, "afterglow: %s holds what afterglow never sets there for a worker: unset it\n",
-                     assignment_variable);
-        std::exit(exit_usage);
+        host_fail(exit_usage,
+                  std::string(assignment_variable) + " holds what afterglow never sets there for a worker: unset it");
     }
     return true;
 }

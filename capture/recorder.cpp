@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "capture/output_files.h"
 #include "capture/png_writer.h"
 #include "capture/recorder.h"
 #include "platform/host.h"
@@ -41,16 +42,10 @@ struct Recorder {
 
 Recorder recorder;
 
-[[noreturn]] void fail(const std::string& message)
-{
-    std::fprintf(stderr, "afterglow: %s\n", message.c_str());
-    host_exit(exit_no_device);
-}
-
 void write_png_or_fail(const std::string& path, const uint8_t* screen, const uint8_t* dac, const FrameLayout& layout)
 {
     std::string error;
-    if (!write_screen_png(path, screen, dac, layout, error)) fail(error);
+    if (!write_screen_png(path, screen, dac, layout, error)) host_fail(exit_no_device, error);
 }
 
 void make_directory(const std::string& dir)
@@ -65,9 +60,19 @@ void make_directory(const std::string& dir)
             !std::filesystem::exists(dir, not_there))
             why =
                 "it is a link to " + std::filesystem::read_symlink(dir, not_there).string() + ", which does not exist";
-        std::fprintf(stderr, "afterglow: cannot create folder %s: %s\n", dir.c_str(), why.c_str());
-        std::exit(exit_no_device);
+        host_fail(exit_no_device, "cannot create folder " + dir + ": " + why);
     }
+}
+
+// A frame's file in `dir`, or "" when it holds none.
+std::string frame_file_in(const std::string& dir)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator at(dir, error), end; !error && at != end; at.increment(error)) {
+        std::string name = at->path().filename().string();
+        if (is_frame_file_name(name)) return name;
+    }
+    return "";
 }
 
 void write_log_line(const char* line, size_t length)
@@ -76,7 +81,9 @@ void write_log_line(const char* line, size_t length)
         ssize_t written = ::write(recorder.log, line, length);
         if (written < 0 && errno == EINTR) continue;
         if (written < 0 && errno == EPIPE) host_exit(exit_output_closed);
-        if (written <= 0) fail("cannot write " + recorder.log_path + ": " + std::strerror(written < 0 ? errno : EIO));
+        if (written <= 0)
+            host_fail(exit_no_device,
+                      "cannot write " + recorder.log_path + ": " + std::strerror(written < 0 ? errno : EIO));
         line += written;
         length -= static_cast<size_t>(written);
     }
@@ -110,7 +117,7 @@ int open_log_file(const std::string& path)
 {
     int log = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     if (log < 0 && errno == ENXIO) {
-        std::fprintf(stderr, "afterglow: waiting for a reader of the frame log %s\n", path.c_str());
+        host_say("waiting for a reader of the frame log " + path);
         log = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     } else if (log < 0 && errno == ENOENT) {
         log = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -129,15 +136,21 @@ void recorder_start(const HostOptions& options, int open_log)
         // A run started again goes on with the log it is handed.
         recorder.log_begun = open_log >= 0;
         recorder.log = open_log >= 0 ? open_log : open_log_file(options.frame_log);
-        if (recorder.log < 0) {
-            std::fprintf(stderr, "afterglow: cannot write %s: %s\n", options.frame_log.c_str(), std::strerror(errno));
-            std::exit(exit_no_device);
-        }
-        std::atexit(forget_unbegun_log);
+        if (recorder.log < 0)
+            host_fail(exit_no_device, "cannot write " + options.frame_log + ": " + std::strerror(errno));
     }
     recorder.frames_dir = options.frames_dir;
     recorder.frame_layout = frame_layout(FrameSize{screen_width, screen_height}, ScaleMode::integer);
-    if (!recorder.frames_dir.empty()) make_directory(recorder.frames_dir);
+    if (!recorder.frames_dir.empty()) {
+        make_directory(recorder.frames_dir);
+        // Frames of another run would stand among this run's, a longer run's
+        // past its end: the folder is refused rather than emptied. An image
+        // that plays the show again goes on with the run's own.
+        std::string earlier = host_started_again() ? "" : frame_file_in(recorder.frames_dir);
+        if (!earlier.empty())
+            host_fail(exit_usage, "--frames " + recorder.frames_dir + " already holds frames of another run (" +
+                                      earlier + "): empty it or name another folder");
+    }
     recorder.shot_dir = options.shot_dir;
     recorder.shots_pending.insert(options.shots.begin(), options.shots.end());
     recorder.shot_layout = frame_layout(options.size.value_or(FrameSize{screen_width, screen_height}), options.scale);
@@ -152,7 +165,7 @@ void recorder_frame(uint64_t index, const uint8_t* screen, const uint8_t* dac, C
         // Emptied now; a pipe or a device has nothing to empty.
         struct stat status {};
         if (::fstat(recorder.log, &status) == 0 && S_ISREG(status.st_mode) && ::ftruncate(recorder.log, 0) != 0)
-            fail("cannot write " + recorder.log_path + ": " + std::strerror(errno));
+            host_fail(exit_no_device, "cannot write " + recorder.log_path + ": " + std::strerror(errno));
     }
     if (recorder.log >= 0) {
         char line[96];
@@ -183,7 +196,7 @@ int recorder_finish(int code)
     recorder.log = -1;
     // A file system that reports a lost write only at close (NFS, FUSE).
     if (::close(log) != 0 && errno != EINTR && code == 0 && !host_in_fault_signal()) {
-        std::fprintf(stderr, "afterglow: cannot write %s: %s\n", recorder.log_path.c_str(), std::strerror(errno));
+        host_say("cannot write " + recorder.log_path + ": " + std::strerror(errno));
         return exit_no_device;
     }
     return code;

@@ -141,10 +141,8 @@ bool audio_open(uint32_t rate, AudioRender render)
         audio.fade_left.store(-1, std::memory_order_release);
         if (!host_backend().open_audio(rate, render_for_device, reason)) {
             // The show goes on as with --silent: the tune runs on the clock.
-            std::fprintf(stderr,
-                         "afterglow: no audio device (%s): playing without sound; --no-sound plays as without a "
-                         "sound card\n",
-                         reason.c_str());
+            host_say("no audio device (" + reason +
+                     "): playing without sound; --no-sound plays as without a sound card");
             audio.device = false;
         }
     }

@@ -29,8 +29,7 @@ void display_open()
     if (!vga.open) {
         std::string reason;
         if (!host_backend().open_display(reason)) {
-            std::fprintf(stderr, "afterglow: cannot open the display: %s\n", reason.c_str());
-            host_exit(exit_no_device);
+            host_fail(exit_no_device, "cannot open the display: " + reason);
         }
         vga.open = true;
     }

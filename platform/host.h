@@ -194,6 +194,9 @@ struct MachineObserver {
     // The run reached the end of its part (--end) and ends before the frame
     // about to be presented, which is not the part's.
     void (*part_ends)() = nullptr;
+    // A line is about to be written on standard error (host_say): a line
+    // kept in place, such as the record's progress, is taken away first.
+    void (*line_comes)() = nullptr;
 };
 void host_observe(const MachineObserver& observer);
 
@@ -202,6 +205,9 @@ void host_observe(const MachineObserver& observer);
 // one it opened.
 int host_carried_log();
 void host_set_carried_log(int fd);
+// True in an image that plays the show again for the same run (a seek, a
+// loop): the run's outputs already hold what the images before it wrote.
+bool host_started_again();
 
 // Where the frame log finds the show's position and tick count.
 void host_watch_show(const uint16_t* music_pos, const uint32_t* tick_count);
@@ -242,6 +248,14 @@ bool host_signalled();
 // report prints with write(2), restores the machine and ends the process,
 // which releases the window and the audio device.
 bool host_in_fault_signal();
+// One line on standard error, "afterglow: MESSAGE", in place of any line
+// an observer keeps there.
+void host_say(const std::string& message);
+// The one way a run ends for a reason the user must hear: the line, then
+// host_exit with `code`, one of the table of exit codes below or the
+// runtime's, so that every output is completed or removed and the devices
+// close as at any other end.
+[[noreturn]] void host_fail(int code, const std::string& message);
 // Called by host_exit with the exit code once the devices are closed, just
 // before the process ends.
 void host_set_exit_observer(void (*observer)(int code));

@@ -59,6 +59,7 @@ struct Machine {
 
     std::vector<MachineObserver> observers;
     int carried_log = -1;
+    bool started_again = false;  // this image plays the show again for the run
 
     void (*quit_handler)() = nullptr;
     void (*exit_observer)(int code) = nullptr;
@@ -214,8 +215,7 @@ void make_arena()
     // 64 KB aligned, so that an offset's low 16 bits are the address's too.
     machine.arena = static_cast<uint8_t*>(std::aligned_alloc(0x10000, machine.arena_size));
     if (!machine.arena) {
-        std::fprintf(stderr, "afterglow: cannot reserve %u bytes of memory\n", machine.arena_size);
-        std::exit(exit_no_device);
+        host_fail(exit_no_device, "cannot reserve " + std::to_string(machine.arena_size) + " bytes of memory");
     }
     std::memset(machine.arena, 0, conventional_size);
 }
@@ -245,6 +245,7 @@ void host_start(const HostOptions& options, BackendMaker make_backend, const Sho
     machine.options = options;
     machine.show = show;
     Carried carried = read_carried();
+    machine.started_again = carried.present;
     if (carried.present) {
         machine.options.run_clock_start = carried.run_clock;
         machine.options.volume = static_cast<uint32_t>(carried.volume);
@@ -256,8 +257,7 @@ void host_start(const HostOptions& options, BackendMaker make_backend, const Sho
     std::string reason;
     machine.backend = make_backend(run, reason);
     if (!machine.backend) {
-        std::fprintf(stderr, "afterglow: no display: %s (use --headless to run without one)\n", reason.c_str());
-        std::exit(exit_no_device);
+        host_fail(exit_no_device, "no display: " + reason + " (use --headless to run without one)");
     }
     make_arena();
     build_environment_block();
@@ -282,6 +282,7 @@ const ShowFacts& host_show_facts() { return machine.show; }
 void host_observe(const MachineObserver& observer) { machine.observers.push_back(observer); }
 
 int host_carried_log() { return machine.carried_log; }
+bool host_started_again() { return machine.started_again; }
 void host_set_carried_log(int fd) { machine.carried_log = fd; }
 
 void announce_frame(uint64_t index, const uint8_t* screen, const uint8_t* dac, ClockTime t)
@@ -410,8 +411,7 @@ void check_end(uint16_t presented_pos)
     if (run.end_seconds ? show_now() < clock_of_seconds(*run.end_seconds) : presented_pos < *run.end) return;
     if (first) {
         // Only a position against a time gets here: the parse compares the rest.
-        std::fprintf(stderr, "afterglow: --end must come after --start: the part would hold no frame (see --help)\n");
-        host_exit(exit_usage);
+        host_fail(exit_usage, "--end must come after --start: the part would hold no frame (see --help)");
     }
     for (const MachineObserver& o : machine.observers)
         if (o.part_ends) o.part_ends();
@@ -607,4 +607,17 @@ void host_exit(int code)
         std::raise(SIGPIPE);
     }
     std::_Exit(code);
+}
+
+void host_say(const std::string& message)
+{
+    for (const MachineObserver& o : machine.observers)
+        if (o.line_comes) o.line_comes();
+    std::fprintf(stderr, "afterglow: %s\n", message.c_str());
+}
+
+void host_fail(int code, const std::string& message)
+{
+    host_say(message);
+    host_exit(code);
 }

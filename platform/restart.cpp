@@ -46,17 +46,12 @@ Carried read_carried()
     if (!value) return carried;
     std::string text = value;
     ::unsetenv(carried_variable);
-    if (!parse_carried(text, carried)) {
-        std::fprintf(stderr,
-                     "afterglow: %s holds what afterglow never sets there when it starts the show again: unset it\n",
-                     carried_variable);
-        std::exit(exit_usage);
-    }
-    if (carried.log_fd >= 0 && ::fcntl(carried.log_fd, F_GETFD) < 0) {
-        std::fprintf(stderr, "afterglow: %s names frame log descriptor %d, which is not open: unset it\n",
-                     carried_variable, carried.log_fd);
-        std::exit(exit_usage);
-    }
+    if (!parse_carried(text, carried))
+        host_fail(exit_usage, std::string(carried_variable) +
+                                  " holds what afterglow never sets there when it starts the show again: unset it");
+    if (carried.log_fd >= 0 && ::fcntl(carried.log_fd, F_GETFD) < 0)
+        host_fail(exit_usage, std::string(carried_variable) + " names frame log descriptor " +
+                                  std::to_string(carried.log_fd) + ", which is not open: unset it");
     if (carried.log_fd >= 0) ::fcntl(carried.log_fd, F_SETFD, FD_CLOEXEC);
     return carried;
 }
@@ -90,6 +85,5 @@ void restart_show(std::optional<uint16_t> start, const Carried& carried, bool fu
     argv.push_back(nullptr);
     std::fflush(stdout);
     ::execv("/proc/self/exe", argv.data());
-    std::fprintf(stderr, "afterglow: cannot start the show again: %s\n", std::strerror(errno));
-    std::_Exit(exit_no_device);
+    host_fail(exit_no_device, std::string("cannot start the show again: ") + std::strerror(errno));
 }

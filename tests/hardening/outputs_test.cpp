@@ -142,11 +142,14 @@ TEST(FailingStarts, LeaveAnExistingFrameLogAsItWasAndCreateNone)
         {"a WAV that cannot be written", {"--wav", "FOLDER/none/w.wav"}, exit_no_device},
         {"a frames folder under a file", {"--headless", "--frames", "FOLDER/file/frames"}, exit_no_device},
         {"an end position at a start time's first frame", {"--headless", "--start", "3s", "--end", "0:1"}, exit_usage},
+        {"a frames folder holding another run's frames", {"--headless", "--frames", "FOLDER/held"}, exit_usage},
     };
     for (const Case& c : cases) {
         for (bool existing : {true, false}) {
             Folder folder;
             std::ofstream(folder / "file") << "x";
+            fs::create_directories(folder / "held");
+            std::ofstream(folder / "held/000123.png") << "an earlier run's frame";
             std::string log = folder / "old.log";
             if (existing) std::ofstream(log) << "the last run's log\n";
             std::vector<std::string> args = {"--frame-log", log, "--max-seconds", "3"};
@@ -163,6 +166,103 @@ TEST(FailingStarts, LeaveAnExistingFrameLogAsItWasAndCreateNone)
             else EXPECT_FALSE(fs::exists(log)) << c.name;
         }
     }
+}
+
+TEST(FailingStarts, LeaveByTheOneWayOutWithOneLineAndTheirCode)
+{
+    // The trial's journal notes the exit of the one way out, which closes
+    // the devices and completes or removes the outputs.
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;  // FOLDER/ is replaced by the case's folder
+        std::vector<std::string> environment;
+        int exit_code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a bad option", {"--volume", "101"}, {}, exit_usage, "--volume"},
+        {"a record of no known container", {"--record", "FOLDER/x.unknownext"}, {}, exit_no_device, "x.unknownext"},
+        {"a record without an extension", {"--record", "FOLDER/x"}, {}, exit_no_device, "needs an extension"},
+        {"a WAV that cannot be written", {"--wav", "FOLDER/none/w.wav"}, {}, exit_no_device, "No such file"},
+        {"a frame log that cannot be written",
+         {"--headless", "--frame-log", "FOLDER/none/f.log"},
+         {},
+         exit_no_device,
+         "No such file"},
+        {"a frames folder under a file",
+         {"--headless", "--frames", "FOLDER/file/frames"},
+         {},
+         exit_no_device,
+         "cannot create folder"},
+        {"a frames folder holding another run's frames",
+         {"--headless", "--frames", "FOLDER/held"},
+         {},
+         exit_usage,
+         "000123.png"},
+        {"an end position at a start time's first frame",
+         {"--headless", "--start", "3s", "--end", "0:1"},
+         {},
+         exit_usage,
+         "--end"},
+        {"a carried state afterglow never writes",
+         {"--headless"},
+         {"AFTERGLOW_CARRIED=1 2 3"},
+         exit_usage,
+         "AFTERGLOW_CARRIED"},
+        {"a worker's assignment afterglow never writes",
+         {"--record", "FOLDER/w.mkv"},
+         {"AFTERGLOW_PART=1 0 f"},
+         exit_usage,
+         "AFTERGLOW_PART"},
+    };
+    for (const Case& c : cases) {
+        Folder folder;
+        std::ofstream(folder / "file") << "x";
+        fs::create_directories(folder / "held");
+        std::ofstream(folder / "held/000123.png") << "an earlier run's frame";
+        std::vector<std::string> args = {"--max-seconds", "5"};
+        for (std::string arg : c.args) {
+            if (arg.rfind("FOLDER/", 0) == 0) arg = folder.path + arg.substr(6);
+            args.push_back(arg);
+        }
+        RunSetup setup;
+        setup.environment = c.environment;
+        ProgramRun run = run_trial(args, setup);
+        EXPECT_EQ(run.exit_code, c.exit_code) << c.name << ": " << run.err;
+        EXPECT_TRUE(one_line(run.err)) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("afterglow: ", 0), 0u) << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
+        ASSERT_FALSE(run.journal.empty()) << c.name;
+        EXPECT_EQ(run.journal.back(), "exit " + std::to_string(c.exit_code)) << c.name;
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"file", "held"})) << c.name;
+        EXPECT_EQ(fs::file_size(folder / "held/000123.png"), 22u) << c.name;
+    }
+}
+
+TEST(FramesFolder, TakesAFolderWithoutFramesAndTheRunsOwnWhenTheShowPlaysAgain)
+{
+    Folder folder;
+    fs::create_directories(folder / "frames");
+    // Files that are not frames stay as they are.
+    for (const char* name : {"notes.txt", "0001.png", "o00r00.png", "000001.png.txt"})
+        std::ofstream(folder / "frames/" + name) << "kept";
+    // Going to the next order starts the show again in a fresh image, which
+    // goes on writing into the folder that now holds the run's first frames.
+    ProgramRun run = run_program_with(
+        AFTERGLOW_EXE, {"--headless", "--key-at", "right:0.5", "--max-seconds", "12", "--frames", folder / "frames"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fs::exists(folder / "frames/000000.png"));
+    uint64_t last = 0;
+    for (const auto& entry : fs::directory_iterator(folder / "frames")) {
+        std::string name = entry.path().filename().string();
+        if (name.size() == 10 && name.find_first_not_of("0123456789") == 6)
+            last = std::max<uint64_t>(last, std::stoull(name));
+    }
+    // Past the frames the first image showed before the key (36 at 0.5 s).
+    EXPECT_GT(last, 36u);
+    for (const char* name : {"notes.txt", "0001.png", "o00r00.png", "000001.png.txt"})
+        EXPECT_EQ(fs::file_size(folder / "frames/" + name), 4u) << name;
 }
 
 TEST(FailingOutputs, AFrameLogFifoWithoutAReaderIsSaidAndWaitedFor)
