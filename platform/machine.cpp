@@ -334,9 +334,25 @@ void interrupt_window()
     if (machine.pending_order && !machine.in_interrupt && !interrupted_by_signal && !machine.quit_requested)
         start_again(static_cast<uint16_t>(*machine.pending_order << 8));
     if (interrupted_by_signal) machine.quit_requested = true;
-    if (machine.options.max_seconds && show_now() >= clock_of_seconds(*machine.options.max_seconds))
-        machine.quit_requested = true;
-    if (machine.quit_requested && !machine.in_interrupt) quit_now();
+    bool at_limit = machine.options.max_seconds && show_now() >= clock_of_seconds(*machine.options.max_seconds);
+    if (at_limit) machine.quit_requested = true;
+    if (machine.quit_requested && !machine.in_interrupt) {
+        // The run's own start position lies past its end, so it would show
+        // nothing: only a position against a time gets here, before any
+        // frame (the parse compares the rest).
+        if (at_limit && machine.seeking && !machine.started_again && machine.options.start && !interrupted_by_signal &&
+            !machine.quitting) {
+            // Once: the way out may wait in interrupt windows of its own.
+            machine.quitting = true;
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "--max-seconds: the run ends at %.3f s of show, before it reaches --start %u:%u: it would "
+                          "show nothing (see --help)",
+                          *machine.options.max_seconds, *machine.options.start >> 8, *machine.options.start & 0xFFu);
+            host_fail(exit_usage, text);
+        }
+        quit_now();
+    }
     // With the keyboard line unmasked the system takes the key bytes itself.
     if (!(machine.pic_mask & 0x02) && !machine.key_queue.empty() && !machine.seeking) {
         machine.key_latch = machine.key_queue.back();

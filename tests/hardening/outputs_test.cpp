@@ -143,6 +143,7 @@ TEST(FailingStarts, LeaveAnExistingFrameLogAsItWasAndCreateNone)
         {"a frames folder under a file", {"--headless", "--frames", "FOLDER/file/frames"}, exit_no_device},
         {"an end position at a start time's first frame", {"--headless", "--start", "3s", "--end", "0:1"}, exit_usage},
         {"a frames folder holding another run's frames", {"--headless", "--frames", "FOLDER/held"}, exit_usage},
+        {"a start position past the run's end", {"--headless", "--start", "6"}, exit_usage},
     };
     for (const Case& c : cases) {
         for (bool existing : {true, false}) {
@@ -204,6 +205,11 @@ TEST(FailingStarts, LeaveByTheOneWayOutWithOneLineAndTheirCode)
          {},
          exit_usage,
          "--end"},
+        {"a start position past the run's end",
+         {"--record", "FOLDER/r.mkv", "--start", "6:8"},
+         {},
+         exit_usage,
+         "before it reaches --start 6:8"},
         {"a carried state afterglow never writes",
          {"--headless"},
          {"AFTERGLOW_CARRIED=1 2 3"},
