@@ -229,9 +229,25 @@ void check_reach(const HostOptions& options)
     if (options.max_seconds && *options.max_seconds <= from)
         throw Refusal{"--max-seconds: the run ends at " + seconds_text(*options.max_seconds) +
                       " of show, before --start at " + seconds_text(from) + ": it would show nothing"};
+    // A position against a time: the order a position is in begins at a
+    // known time, and a run that ends by then never shows it. (A row's own
+    // time is known only as the run gets there.)
+    auto begins = [](uint16_t position) { return show_facts.order_start_seconds(position >> 8); };
+    if (options.start && options.max_seconds && *options.max_seconds <= begins(*options.start))
+        throw Refusal{"--max-seconds: the run ends at " + seconds_text(*options.max_seconds) +
+                      " of show, before --start " + position_text(*options.start) + ", whose order begins at " +
+                      seconds_text(begins(*options.start)) + ": it would show nothing; " + show_length};
+    if (options.start && options.end_seconds && *options.end_seconds <= begins(*options.start))
+        throw Refusal{"--end: " + seconds_text(*options.end_seconds) + " comes before --start " +
+                      position_text(*options.start) + ", whose order begins at " +
+                      seconds_text(begins(*options.start)) + ": the part would hold no frame; " + show_length};
     for (uint16_t shot : options.shots) {
         std::string name = "--shots: " + position_text(shot);
         if (shot > show_facts.end_position) throw Refusal{name + " is past the end of the show: " + show_length};
+        for (const std::optional<double>& ends : {options.max_seconds, options.end_seconds})
+            if (ends && *ends <= begins(shot))
+                throw Refusal{name + " is in an order that begins at " + seconds_text(begins(shot)) +
+                              ", after the run ends at " + seconds_text(*ends) + ": the run never shows it"};
         if (options.start && shot < *options.start)
             throw Refusal{name + " comes before --start " + position_text(*options.start) + ": the run never shows it"};
         if (options.end && shot >= *options.end)

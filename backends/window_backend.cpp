@@ -99,8 +99,10 @@ void fit_asked_size(int& width, int& height)
     if (width <= usable.w && height <= usable.h) return;
     const double scale = std::min(double(usable.w) / width, double(usable.h) / height);
     const int fitted_w = std::max(1, int(width * scale)), fitted_h = std::max(1, int(height * scale));
-    std::fprintf(stderr, "afterglow: a %dx%d window does not fit the screen's %dx%d: opened at %dx%d\n", width, height,
-                 usable.w, usable.h, fitted_w, fitted_h);
+    char text[160];
+    std::snprintf(text, sizeof text, "a %dx%d window does not fit the screen's %dx%d: opened at %dx%d", width, height,
+                  usable.w, usable.h, fitted_w, fitted_h);
+    host_say(text);
     width = fitted_w;
     height = fitted_h;
 }
@@ -523,8 +525,7 @@ private:
         screenshots_.emplace_back([picture] {
             std::string error;
             std::string name = save_screenshot(picture->data(), picture->data() + screen_bytes, error);
-            if (name.empty()) std::fprintf(stderr, "afterglow: screenshot not saved: %s\n", error.c_str());
-            else std::fprintf(stderr, "afterglow: saved %s\n", name.c_str());
+            host_say(name.empty() ? "screenshot not saved: " + error : "saved " + name);
         });
     }
 

@@ -344,11 +344,12 @@ void interrupt_window()
             !machine.quitting) {
             // Once: the way out may wait in interrupt windows of its own.
             machine.quitting = true;
-            char text[160];
+            char text[200];
             std::snprintf(text, sizeof text,
                           "--max-seconds: the run ends at %.3f s of show, before it reaches --start %u:%u: it would "
-                          "show nothing (see --help)",
-                          *machine.options.max_seconds, *machine.options.start >> 8, *machine.options.start & 0xFFu);
+                          "show nothing; the show lasts %.3f s (see --help)",
+                          *machine.options.max_seconds, *machine.options.start >> 8, *machine.options.start & 0xFFu,
+                          machine.show.last_frame_seconds);
             host_fail(exit_usage, text);
         }
         quit_now();

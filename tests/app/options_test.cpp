@@ -116,6 +116,13 @@ TEST(CommandLine, RefusesWhatItDoesNotAcceptWithOneLineThatSaysWhy)
         {{"--headless", "--start", "50s", "--max-seconds", "10"},
          "--max-seconds: the run ends at 10.000 s of show, before --start at 50.000 s: it would show nothing"},
         {{"--headless", "--max-seconds", "0.5", "--start", "0.5s"}, "it would show nothing"},
+        {{"--headless", "--start", "6", "--max-seconds", "10"},
+         "--max-seconds: the run ends at 10.000 s of show, before --start 6:0, whose order begins at"},
+        {{"--headless", "--start", "6:8", "--max-seconds", "10"}, "it would show nothing; the show lasts 94.769 s"},
+        {{"--headless", "--start", "12", "--end", "10s"}, "--end: 10.000 s comes before --start 12:0"},
+        {{"--headless", "--shots", "6:0", "--max-seconds", "10", "--shot-dir", "s"},
+         "--shots: 6:0 is in an order that begins at"},
+        {{"--headless", "--shots", "6:0", "--end", "20s", "--shot-dir", "s"}, "after the run ends at 20.000 s"},
         {{"--shots", "255:63", "--shot-dir", "s"}, "--shots: 255:63 is past the end of the show: the show lasts"},
         {{"--shots", "13:1", "--shot-dir", "s"}, "--shots: 13:1 is past the end of the show"},
         {{"--shots", "1:0", "--start", "6", "--shot-dir", "s"}, "--shots: 1:0 comes before --start 6:0"},
@@ -204,6 +211,11 @@ TEST(CommandLine, RunsThatShowSomethingAndEndAreTaken)
         {"--start", "50s", "--max-seconds", "50.1"},
         {"--shots", "6:0", "--start", "6", "--shot-dir", "s"},
         {"--key-at", "space:1"},
+        // The order begins before the end; its rows' times are known as the
+        // run gets there.
+        {"--headless", "--start", "6", "--max-seconds", "44"},
+        {"--headless", "--start", "6:8", "--max-seconds", "44"},
+        {"--headless", "--shots", "6:0", "--end", "44s", "--shot-dir", "s"},
     };
     for (const std::vector<std::string>& args : cases) {
         CommandLine line = read(args);

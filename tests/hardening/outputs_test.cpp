@@ -144,6 +144,9 @@ TEST(FailingStarts, LeaveAnExistingFrameLogAsItWasAndCreateNone)
         {"an end position at a start time's first frame", {"--headless", "--start", "3s", "--end", "0:1"}, exit_usage},
         {"a frames folder holding another run's frames", {"--headless", "--frames", "FOLDER/held"}, exit_usage},
         {"a start position past the run's end", {"--headless", "--start", "6"}, exit_usage},
+        {"a start position past the run's end, known as the run gets there",
+         {"--headless", "--start", "6:8", "--max-seconds", "44"},
+         exit_usage},
     };
     for (const Case& c : cases) {
         for (bool existing : {true, false}) {
@@ -153,7 +156,9 @@ TEST(FailingStarts, LeaveAnExistingFrameLogAsItWasAndCreateNone)
             std::ofstream(folder / "held/000123.png") << "an earlier run's frame";
             std::string log = folder / "old.log";
             if (existing) std::ofstream(log) << "the last run's log\n";
-            std::vector<std::string> args = {"--frame-log", log, "--max-seconds", "3"};
+            std::vector<std::string> args = {"--frame-log", log};
+            if (std::find(c.args.begin(), c.args.end(), "--max-seconds") == c.args.end())
+                args.insert(args.end(), {"--max-seconds", "3"});
             for (std::string arg : c.args) {
                 if (arg.rfind("FOLDER/", 0) == 0) arg = folder.path + arg.substr(6);
                 args.push_back(arg);
@@ -206,7 +211,7 @@ TEST(FailingStarts, LeaveByTheOneWayOutWithOneLineAndTheirCode)
          exit_usage,
          "--end"},
         {"a start position past the run's end",
-         {"--record", "FOLDER/r.mkv", "--start", "6:8"},
+         {"--record", "FOLDER/r.mkv", "--start", "6:8", "--max-seconds", "44"},
          {},
          exit_usage,
          "before it reaches --start 6:8"},
@@ -226,7 +231,8 @@ TEST(FailingStarts, LeaveByTheOneWayOutWithOneLineAndTheirCode)
         std::ofstream(folder / "file") << "x";
         fs::create_directories(folder / "held");
         std::ofstream(folder / "held/000123.png") << "an earlier run's frame";
-        std::vector<std::string> args = {"--max-seconds", "5"};
+        std::vector<std::string> args;
+        if (std::find(c.args.begin(), c.args.end(), "--max-seconds") == c.args.end()) args = {"--max-seconds", "5"};
         for (std::string arg : c.args) {
             if (arg.rfind("FOLDER/", 0) == 0) arg = folder.path + arg.substr(6);
             args.push_back(arg);
