@@ -115,12 +115,19 @@ uint8_t banks_drawn(int order)
     }
 }
 
+// The frames at the start of an order in which the trails of what was shown
+// before still fade; the first order fades from the fresh history, which
+// the memory manager's test leaves at 0xAA.
+constexpr size_t trail_frames = 16;
+constexpr uint8_t fresh_history_bank = 1 << (0xAA / 32);
+
 struct OrderFigures {
     int frames = 0, flashes = 0;
     double white = 0.0, luminance = 0.0;  // sums over the frames that are not flashes
     double brightest = 0.0;               // the highest mean luminance of one frame
     size_t brightest_frame = 0;           // and the frame that has it
     double strays = 0.0;                  // sum of each frame's share of stray colours
+    double carried = 0.0;                 // and of the previous order's trails among them
 };
 
 std::string order_label(int order) { return order >= 11 ? "finale" : std::to_string(order); }
@@ -133,14 +140,21 @@ void print_screen_figures(const std::string& dir, const std::vector<LoggedFrame>
     std::vector<std::string> sequence;
     std::vector<double> flash_onsets;
     bool was_flash = false;
+    size_t order_start = 0;
     for (size_t i = 0; i < log.size(); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/%06zu.png", i);
         std::vector<uint8_t> rgb = read_rgb(dir + name);
-        int white = 0, strays = 0;
+        int white = 0, strays = 0, carried = 0;
         double sum = 0.0;
         const bool main_part = log[i].order < 11;
         const uint8_t drawn = banks_drawn(log[i].order);
+        // An order's first frames still show the trails of the order before
+        // it fading in their own banks.
+        while (log[order_start].order != log[i].order) ++order_start;
+        uint8_t before = 0;
+        if (i - order_start < trail_frames)
+            before = order_start == 0 ? fresh_history_bank : banks_drawn(log[order_start - 1].order);
         for (int p = 0; p < screen_pixels; ++p) {
             const uint8_t* c = &rgb[3 * p];
             auto known = luminance_of.find(packed(c));
@@ -156,7 +170,9 @@ void print_screen_figures(const std::string& dir, const std::vector<LoggedFrame>
             sum += y;
             if (main_part) {
                 auto banks = colour_banks.find(packed(c));
-                strays += banks != colour_banks.end() && (banks->second & drawn) == 0;
+                bool stray = banks != colour_banks.end() && (banks->second & drawn) == 0;
+                strays += stray;
+                carried += stray && (banks->second & before) != 0;
             }
         }
         std::string label = order_label(log[i].order);
@@ -168,6 +184,7 @@ void print_screen_figures(const std::string& dir, const std::vector<LoggedFrame>
             o.brightest_frame = i;
         }
         o.strays += double(strays) / screen_pixels;
+        o.carried += double(carried) / screen_pixels;
         bool flash = 2 * white > screen_pixels;
         if (flash) {
             ++o.flashes;
@@ -178,15 +195,17 @@ void print_screen_figures(const std::string& dir, const std::vector<LoggedFrame>
         }
         was_flash = flash;
     }
-    std::printf("order  frames  flashes  white %%  mean luminance  brightest frame (index)  stray colours %%\n");
+    std::printf(
+        "order  frames  flashes  white %%  mean luminance  brightest frame (index)  stray colours %%"
+        "  of them trails from before %%\n");
     for (const std::string& label : sequence) {
         const OrderFigures& o = orders[label];
         int shown = o.frames - o.flashes;
         std::printf("%6s  %6d  %7d  %7.1f  %14.3f  %15.3f (%5zu)", label.c_str(), o.frames, o.flashes,
                     shown ? 100.0 * o.white / shown : 0.0, shown ? o.luminance / shown : 0.0, o.brightest,
                     o.brightest_frame);
-        if (label == "finale") std::printf("  %15s\n", "-");
-        else std::printf("  %15.2f\n", 100.0 * o.strays / o.frames);
+        if (label == "finale") std::printf("  %15s  %28s\n", "-", "-");
+        else std::printf("  %15.2f  %28.2f\n", 100.0 * o.strays / o.frames, 100.0 * o.carried / o.frames);
     }
     size_t most = 0;
     for (size_t a = 0, b = 0; b < flash_onsets.size(); ++b) {

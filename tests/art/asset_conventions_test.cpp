@@ -447,7 +447,7 @@ TEST(TextureAssets, GlowImageIsARoundLightInTerraces)
 {
     const uint8_t* t = asset(glow_image_offset);
     EXPECT_EQ(t[127 * 256 + 127], 31);
-    const std::set<int> levels = {0, 2, 5, 9, 14, 19, 24, 28, 31};
+    const std::set<int> levels = {0, 4, 6, 11, 13, 16, 20, 23, 27, 30, 31};
     // Mean light in rings 4 texels wide round the centre, per quadrant.
     constexpr int rings = 32;
     double sum[4][rings] = {}, count[4][rings] = {};
@@ -459,10 +459,11 @@ TEST(TextureAssets, GlowImageIsARoundLightInTerraces)
             if (r >= 0.72 * 127.5) {
                 ASSERT_EQ(x, 0) << u << "," << v << ": nothing beyond the rim";
             }
-            // The emboss relief sees each change of level as its height:
-            // neighbouring texels are at most one terrace apart.
+            // The emboss relief sees each change of level as its height,
+            // four times over: neighbouring texels, even two terraces
+            // apart, differ by at most 7, which keeps it in bank 0.
             if (u > 0) {
-                ASSERT_LE(std::abs(x - t[v * 256 + u - 1]), 5) << u << "," << v;
+                ASSERT_LE(std::abs(x - t[v * 256 + u - 1]), 7) << u << "," << v;
             }
             int ring = std::min(static_cast<int>(r / 4.0), rings - 1);
             int quadrant = (u < 128 ? 0 : 1) + (v < 128 ? 0 : 2);
