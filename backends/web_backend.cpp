@@ -172,15 +172,23 @@ public:
         EM_ASM({ if (Module['onTitle']) Module['onTitle'](UTF8ToString($0)); }, title);
     }
 
-    // The output plays what it was given and then stops.
+    // The output plays what it was given and then stops; then it is taken
+    // out of the page's sound, and nothing of it leads back to this
+    // instance, which the page lets go when it ends.
     void close_audio() override
     {
         if (!started_ && !render_) return;
         feed();
         EM_ASM({
             var node = Module['audioNode'];
-            if (node) node.port.postMessage('finish');
             Module['audioNode'] = null;
+            if (!node) return;
+            node.port.onmessage = function(event) {
+                if (event.data !== 'finished') return;
+                node.port.onmessage = null;
+                node.disconnect();
+            };
+            node.port.postMessage('finish');
         });
         started_ = false;
         render_ = nullptr;

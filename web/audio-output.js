@@ -3,7 +3,8 @@
 // rate where it differs from the tune's), silence while none are queued, and
 // each time it starts after running dry or after a pause posts back which
 // frame it began at and when on the context's clock, so that the page knows
-// what is heard. A paused output plays silence and takes nothing.
+// what is heard. A paused output plays silence and takes nothing. Told to
+// finish, it plays what it holds, says 'finished' once and ends.
 'use strict';
 
 class AfterglowOutput extends AudioWorkletProcessor {
@@ -20,6 +21,7 @@ class AfterglowOutput extends AudioWorkletProcessor {
     this.finishing = false;
     this.paused = false;
     this.resumed = false;  // a pause has just ended: say where it goes on
+    this.finished = false;  // it has said so
     // The two tune frames the output lies between, and where between them.
     this.left = [0, 0];
     this.right = [0, 0];
@@ -69,12 +71,21 @@ class AfterglowOutput extends AudioWorkletProcessor {
     }
   }
 
+  // Whether the output goes on after this quantum: not once it has been
+  // told to finish and has nothing left to play, which it then says.
+  goesOn() {
+    if (!this.finishing) return true;
+    if (!this.finished) this.port.postMessage('finished');
+    this.finished = true;
+    return false;
+  }
+
   process(inputs, outputs) {
     const channels = outputs[0];
     const count = channels[0].length;
     if (this.paused) {
       for (const channel of channels) channel.fill(0);
-      return !this.finishing;
+      return this.goesOn();
     }
     if (this.resumed) {
       // The frame between left and right, as far on as the fraction.
@@ -85,7 +96,7 @@ class AfterglowOutput extends AudioWorkletProcessor {
     for (let i = 0; i < count; ++i) {
       if (!this.playing && !this.begin(i)) {
         for (const channel of channels) channel.fill(0, i);
-        return !this.finishing;
+        return this.goesOn();
       }
       const f = this.fraction;
       channels[0][i] = this.left[0] + (this.right[0] - this.left[0]) * f;

@@ -127,15 +127,19 @@ for (const outputRate of [48000, 44100]) {
         'at ' + outputRate + ' Hz the output does not go on from where it paused');
 }
 
-// Told to finish, it plays what it holds and then ends.
+// Told to finish, it plays what it holds and then ends, saying so once (the
+// page then lets the output go).
 {
   const out = makeOutput(48000, 48000);
   out.queue(0, 200);
   out.finish();
   const played = out.render(1);
-  check(played.alive, 'a finishing output stopped before its frames were played');
+  check(played.alive && !out.posted.includes('finished'), 'a finishing output stopped before its frames were played');
   const ended = out.render(1);
   check(!ended.alive && ended.left.slice(72).every((value) => value === 0), 'a finished output does not end when dry');
+  out.render(2);
+  check(out.posted.filter((message) => message === 'finished').length === 1,
+        'a finished output does not say so once: ' + JSON.stringify(out.posted));
 }
 
 if (failures.length) {
