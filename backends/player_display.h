@@ -1,4 +1,4 @@
-// The player's on-screen display, which the window draws over the picture
+// The player's on-screen display, which the window and the page draw over the picture
 // and never into the show's screen: on a seek its target and a progress bar,
 // on pause a pause sign that stays, on a change of volume or muting a short
 // bar, the position (o) and a card of every key (? or F1). It is laid out
@@ -20,6 +20,15 @@ public:
     // until asked once more.
     void show_position(uint32_t now_ms);
     void toggle_card();
+    // What stays up until asked again, for a display that takes over from
+    // another (the page's next instance).
+    bool position_kept() const { return position_kept_; }
+    bool card_shown() const { return card_; }
+    void keep(bool position, bool card)
+    {
+        position_kept_ = position;
+        card_ = card;
+    }
     // Draws what shows at `now_ms` into `layer` (0xAARRGGBB; alpha 0 where
     // the picture shows through); false, and the layer untouched, when
     // nothing shows.

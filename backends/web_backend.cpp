@@ -2,17 +2,22 @@
 // into the page's canvas at the exact size it covers on the screen, sharp as
 // in the window; keys become PC scan codes; the tune goes to the page's audio
 // worklet, which holds still while the show is paused. Every wait gives the
-// browser its turn (Asyncify), so the show's blocking loop runs as it is.
-// Wall-clock time from the page's clock; the page's player keys come in
-// through the functions at the end.
+// browser its turn (Asyncify), so the show's blocking loop runs as it is; on
+// the way to a start position, which never waits, it is given its turn every
+// few milliseconds too, so that the page draws and takes keys throughout.
+// The player's display is drawn on a canvas of its own over the picture,
+// never into it. Wall-clock time from the page's clock; the page's player
+// keys come in through the functions at the end.
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <emscripten.h>
 #include <vector>
 
 #include "backends/backends.h"
+#include "backends/player_display.h"
 #include "backends/scan_codes.h"
 #include "backends/sdl_backend.h"
 #include "backends/window_scaler.h"
@@ -29,6 +34,13 @@ namespace {
 constexpr int audio_block_frames = 1024;
 constexpr uint32_t audio_lead_divisor = 8;
 
+// On the way to a start position the page gets its turn after this long of
+// the show's work, and the clock is read every so many interrupt windows.
+constexpr double slice_ms = 12;
+constexpr unsigned polls_per_look = 32;
+// The last order a seek goes to, as the machine has it.
+constexpr int last_start_order = 12;
+
 ClockTime clock_of_ms(double ms)
 {
     return ms > 0 ? static_cast<ClockTime>(ms * (static_cast<double>(units_per_second) / 1000.0)) : 0;
@@ -36,7 +48,13 @@ ClockTime clock_of_ms(double ms)
 
 class WebBackend final : public SdlBackend {
 public:
-    WebBackend() : start_ms_(emscripten_get_now()) {}
+    WebBackend() : start_ms_(emscripten_get_now())
+    {
+        // What the instance before kept up on the display goes on showing.
+        int kept = EM_ASM_INT({ return Module['displayKept'] | 0; });
+        display_.keep(kept & 1, kept & 2);
+        resumed_ms_ = start_ms_;
+    }
 
     ClockTime now() override { return clock_of_ms(emscripten_get_now() - start_ms_); }
 
@@ -53,20 +71,81 @@ public:
             // paused or not.
             draw(false);
         }
+        draw_display();
         feed();
         ClockTime current = now();
         double ms = t > current ? static_cast<double>(t - current) * 1000.0 / static_cast<double>(units_per_second) : 0;
         emscripten_sleep(static_cast<unsigned>(std::ceil(ms)));
+        resumed_ms_ = emscripten_get_now();
     }
 
     void poll_events() override
     {
+        if (!listening_) {
+            // From here on the machine takes the page's player keys.
+            listening_ = true;
+            EM_ASM({ Module['listening'] = true; });
+        }
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) host_request_quit();
             if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) key(event.key);
         }
+        if (seeking_ && ++polls_ % polls_per_look == 0 && emscripten_get_now() - resumed_ms_ >= slice_ms) {
+            // The page's turn: it draws the display's progress and hands
+            // over what was pressed meanwhile.
+            draw_display();
+            emscripten_sleep(0);
+            resumed_ms_ = emscripten_get_now();
+        }
     }
+
+    void player_state(const PlayerState& state) override
+    {
+        last_state_ = state;
+        PlayerState shown = state;
+        if (going_to_) {
+            // The page is ending this instance to start one at another
+            // order: that is where the play is going.
+            shown.seeking = true;
+            shown.target = static_cast<uint16_t>(*going_to_ << 8);
+        }
+        seeking_ = state.seeking;
+        display_.update(shown, display_ms());
+        display_dirty_ = true;
+    }
+
+    // The seek the page makes with a new instance, shown by this one
+    // meanwhile.
+    void show_going_to(int order)
+    {
+        going_to_ = order;
+        player_state(PlayerState(last_state_));
+        draw_display();
+    }
+
+    // A press of an order key while on the way to a start position: true
+    // when the replay goes straight on to the order before or after the one
+    // it goes to (never past the last, nor back to where it already is).
+    bool seek_step(int step) const
+    {
+        if (!seeking_) return false;
+        const int order = (last_state_.target >> 8) + step;
+        if (order < 0 || order > last_start_order || (order << 8) <= watched_music_pos()) return false;
+        host_player_key(step > 0 ? PlayerKey::next : PlayerKey::previous);
+        return true;
+    }
+
+    // The display's own keys (position, card), and what it keeps up, which
+    // the page hands on to the next instance: 1 the position, 2 the card.
+    void display_key(int key)
+    {
+        if (key == 0) display_.show_position(display_ms());
+        if (key == 1) display_.toggle_card();
+        display_dirty_ = true;
+        draw_display();
+    }
+    int display_kept() const { return (display_.position_kept() ? 1 : 0) | (display_.card_shown() ? 2 : 0); }
 
     // The window is the page's canvas, for SDL's key events; its size is
     // set anew at the first picture.
@@ -79,6 +158,8 @@ public:
         return true;
     }
 
+    // The picture and the display stay up when the page goes on with an
+    // instance at another order, which draws over them.
     void close_display() override
     {
         if (!window_) return;
@@ -86,8 +167,11 @@ public:
         window_ = nullptr;
         changed_ = false;
         EM_ASM({
+            if (Module['keepPicture']) return;
             var canvas = Module['canvas'];
             if (canvas) canvas.getContext('2d', {alpha: false}).clearRect(0, 0, canvas.width, canvas.height);
+            var display = Module['displayCanvas'];
+            if (display) display.getContext('2d').clearRect(0, 0, display.width, display.height);
         });
     }
 
@@ -216,6 +300,38 @@ public:
     }
 
 private:
+    uint32_t display_ms() const { return static_cast<uint32_t>(emscripten_get_now() - start_ms_); }
+
+    // The display as it shows now onto its canvas, when that changed: the
+    // layer's straight alpha is what the canvas's pixels take.
+    void draw_display()
+    {
+        const uint32_t ms = display_ms();
+        if (!display_dirty_ && !display_.changing(ms)) return;
+        display_dirty_ = false;
+        // Before the first picture the ink comes from the palette the way
+        // there has reached.
+        const bool shown = display_.draw(ms, window_ && has_picture_ ? dac_ : host_dac(), layer_);
+        if (!shown && !display_shown_) return;
+        display_shown_ = shown;
+        if (shown) {
+            for (int i = 0; i < screen_bytes; ++i) {
+                const uint32_t p = layer_[i];
+                layer_rgba_[4 * i] = static_cast<uint8_t>(p >> 16);
+                layer_rgba_[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+                layer_rgba_[4 * i + 2] = static_cast<uint8_t>(p);
+                layer_rgba_[4 * i + 3] = static_cast<uint8_t>(p >> 24);
+            }
+        }
+        EM_ASM({
+            var display = Module['displayCanvas'];
+            if (!display) return;
+            var context = display.getContext('2d');
+            if ($1) context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, $0, $2 * $3 * 4), $2, $3), 0, 0);
+            else context.clearRect(0, 0, display.width, display.height);
+        }, layer_rgba_, shown, screen_width, screen_height);
+    }
+
     // Renders blocks until the output holds the lead not yet heard, and
     // posts them to it.
     void feed()
@@ -281,6 +397,7 @@ private:
         uint32_t colours[256];
         dac_pixels(dac_, 0, 8, 16, 0xFF000000u, colours);  // the canvas's bytes: red, green, blue, alpha
         changed_ = false;
+        has_picture_ = true;
         if (!pixels_.empty())
             sharp_scale(layout_, screen_, colours, 0xFF000000u, false, reinterpret_cast<uint8_t*>(pixels_.data()),
                         layout_.width * 4);
@@ -296,8 +413,21 @@ private:
     }
 
     double start_ms_;
+    double resumed_ms_ = 0;  // when the show's work last went on after the page's turn
+    unsigned polls_ = 0;
+    bool listening_ = false;
     SDL_Window* window_ = nullptr;
     bool changed_ = false;
+    bool has_picture_ = false;
+
+    PlayerDisplay display_;
+    PlayerState last_state_;  // as the machine last said it
+    std::optional<int> going_to_;
+    bool seeking_ = false;
+    bool display_dirty_ = false;
+    bool display_shown_ = false;
+    uint32_t layer_[screen_bytes] = {};
+    uint8_t layer_rgba_[screen_bytes * 4] = {};
     uint8_t screen_[screen_bytes] = {};
     uint8_t dac_[palette_bytes] = {};
     int fit_serial_ = -1;  // the page's layout the canvas was last fitted to
@@ -314,6 +444,8 @@ private:
     float samples_[audio_block_frames * 2] = {};
 };
 
+WebBackend* web_backend = nullptr;  // the instance's back end, for the page's functions
+
 }  // namespace
 
 // The page's way to end the show early without a keyboard (its touch
@@ -328,12 +460,36 @@ extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_press_esc()
 // The player's keys as the page hands them over (it takes Space, Pause, +,
 // -, M and the keypad's from the keyboard, and taps from the screen):
 // 0 pause, 1 louder, 2 quieter, 3 mute. Going to another order is the
-// page's, which starts a new instance at it.
+// page's: on the way to a start position the replay goes straight on to it
+// where it can (afterglow_seek_step), otherwise the page starts a new
+// instance there.
 extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_player_key(int key)
 {
     static constexpr PlayerKey keys[] = {PlayerKey::pause, PlayerKey::louder, PlayerKey::quieter, PlayerKey::mute};
     if (key >= 0 && key < 4) host_player_key(keys[key]);
 }
+
+// 1 when the replay on its way takes a press towards the order after
+// (`step` 1) or before (-1) the one it goes to.
+extern "C" EMSCRIPTEN_KEEPALIVE int afterglow_seek_step(int step)
+{
+    return web_backend && web_backend->seek_step(step) ? 1 : 0;
+}
+
+// The page is ending this instance to start one at `order`.
+extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_show_going_to(int order)
+{
+    if (web_backend) web_backend->show_going_to(order);
+}
+
+// The display's keys: 0 the position (o), 1 the card of every key (? or F1).
+// afterglow_display_kept says what stays up (1 the position, 2 the card),
+// for the next instance (Module.displayKept).
+extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_display_key(int key)
+{
+    if (web_backend) web_backend->display_key(key);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int afterglow_display_kept() { return web_backend ? web_backend->display_kept() : 0; }
 
 // The volume in percent, plus 1000 when muted, for the page to carry over
 // to the instance that goes to another order.
@@ -356,5 +512,7 @@ std::unique_ptr<Backend> make_web_backend(const HostOptions&, std::string& reaso
         reason = SDL_GetError();
         return nullptr;
     }
-    return std::make_unique<WebBackend>();
+    auto backend = std::make_unique<WebBackend>();
+    web_backend = backend.get();
+    return backend;
 }

@@ -8,8 +8,11 @@
 // orders, volume and mute, fullscreen and an early end. The start screen
 // warns of the flashing and offers the eased show, remembered for the next
 // visit and on at first when the browser asks for reduced motion. Each play,
-// and each going to another order, is a fresh instance of the module;
-// window.afterglow.status is for tests.
+// and each going to another order, is a fresh instance of the module, and
+// nothing of the one before stays; presses of the order keys add up, and a
+// replay on its way goes straight on to the order they ask for. The
+// player's display (the show's back end draws it) lies on a canvas of its
+// own over the picture. window.afterglow.status is for tests.
 'use strict';
 
 (function () {
@@ -19,9 +22,14 @@
   // across than up or down is a swipe.
   const tapPixels = 10;
   const swipePixels = 50;
+  // A held order key steps once in this long; a notch of the wheel scrolls
+  // about this many pixels.
+  const heldStepMs = 250;
+  const wheelNotch = 100;
 
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('canvas');
+  const displayCanvas = document.getElementById('display');
   const curtain = document.getElementById('curtain');
   const message = document.getElementById('message');
   const progress = document.getElementById('progress');
@@ -89,10 +97,12 @@
   function placeCanvas(stagePixels) {
     const ratio = window.devicePixelRatio || 1;
     const area = pictureArea(stagePixels.width, stagePixels.height);
-    canvas.style.left = area.x / ratio + 'px';
-    canvas.style.top = area.y / ratio + 'px';
-    canvas.style.width = area.width / ratio + 'px';
-    canvas.style.height = area.height / ratio + 'px';
+    for (const each of [canvas, displayCanvas]) {
+      each.style.left = area.x / ratio + 'px';
+      each.style.top = area.y / ratio + 'px';
+      each.style.width = area.width / ratio + 'px';
+      each.style.height = area.height / ratio + 'px';
+    }
   }
 
   function measureCanvas(canvasPixels) {
@@ -125,6 +135,8 @@
   let startKey = null;        // the code of the key that started the play, until released
   let noticeTimer = 0;
   let going = null;           // {order, carried} while an instance makes way for one at another order
+  let lastStep = -Infinity;   // when a held order key last stepped
+  let displayKept = 0;        // what the display keeps up, for the next instance (web_backend.cpp)
 
   // The switch for the eased show: as the viewer last left it, or on when
   // the browser says they ask for reduced motion.
@@ -323,6 +335,7 @@
     status.paused = false;
     status.goingTo = null;
     status.reduceFlashing = reduceSwitch.checked;
+    displayKept = 0;
     status.sound = sound.context ? 'on' : 'none';
     curtain.hidden = true;
     stage.classList.add('playing', 'still');
@@ -354,12 +367,15 @@
     const instance = {
       canvas: canvas,
       canvasFit: canvasFit,
+      displayCanvas: displayCanvas,
+      displayKept: displayKept,
       // Without sound the tune runs on the show's clock, unheard, so the
       // show plays as with sound. Going to another order keeps the play's
       // eased flashing.
       arguments: (currentContext ? [] : ['--silent']).concat(status.reduceFlashing ? ['--reduce-flashing'] : [], args),
       carried: carried,
-      live: false,  // it has shown a picture: the player's keys reach it
+      listening: false,  // its machine has started: the player's keys reach it
+      live: false,       // it has shown a picture
       audioContext: currentContext,
       print: (line) => output.push(line),
       printErr: (line) => {
@@ -384,10 +400,7 @@
         if (!instance.live) {
           instance.live = true;
           readLevel(instance);
-          if (status.goingTo !== null) {
-            status.goingTo = null;
-            hideNotice();
-          }
+          status.goingTo = null;
         }
         status.frames = frames;
         status.musicPos = musicPos;
@@ -495,32 +508,70 @@
     status.muted = level >= 1000;
   }
 
-  function playerKey(name) {
-    if (!current || !current.live || !current._afterglow_player_key) return;
-    current._afterglow_player_key(playerKeys[name]);
-    readLevel(current);
-    if (name !== 'pause') notify(status.muted ? 'Sound off (M turns it on)' : 'Volume ' + status.volume + ' %', 1500);
+  // The instance playing, once its machine takes the player's keys, and
+  // unless it is ending to make way for another.
+  function listening() {
+    return current && current.listening && !going ? current : null;
   }
 
-  // The program cannot start itself again here as the window does: the
-  // instance playing ends (its sound fading as in the window) and a new one
-  // goes to the start of the order before or after, from where the tune is
-  // or where a seek on its way is going, with the volume and muting.
+  // The player's keys reach the machine from its start, on the way to a
+  // start position too (a pause pressed there begins at it); the display
+  // says what they did.
+  function playerKey(name) {
+    const instance = listening();
+    if (!instance) return;
+    instance._afterglow_player_key(playerKeys[name]);
+    readLevel(instance);
+  }
+
+  // The display's keys: the position (o) and the card of every key (?, F1).
+  function displayKey(which) {
+    const instance = listening();
+    if (!instance) return;
+    instance._afterglow_display_key(which);
+    displayKept = instance._afterglow_display_kept();
+  }
+
+  // Presses add up: each goes one order on from the one already asked for,
+  // none past the last order (nor back from it). A replay on its way takes
+  // the press itself where it has not passed the order yet; otherwise the
+  // program, which cannot start itself again here as the window does, ends
+  // the instance playing (its sound fading as in the window; it shows where
+  // the play goes meanwhile) and a new one goes to the start of the order,
+  // with the volume and muting.
   function goTo(step) {
     if (!current) return;
     const from = status.goingTo !== null ? status.goingTo : status.musicPos >> 8;
-    const order = Math.min(Math.max(from + step, 0), showFacts.lastStartOrder);
-    if (current.live) readLevel(current);
+    const order = Math.max(from + step, 0);
+    if (order > showFacts.lastStartOrder) return;
+    const instance = listening();
+    if (instance) readLevel(instance);
     status.goingTo = order;
     status.paused = false;
     stage.classList.remove('paused');
-    notify('Going to order ' + order + '\u2026', 0);
-    const carried = carriedLevel();
-    const asked = !!going;
-    going = {order, carried};
-    // An instance already asked to end need not be asked again; one not
-    // yet running is asked as soon as it is.
-    if (asked) return;
+    if (going) {
+      going.order = order;
+      if (current.listening) current._afterglow_show_going_to(order);
+      return;
+    }
+    if (instance && !instance.live && instance._afterglow_seek_step(step)) return;
+    going = {order, carried: carriedLevel()};
+    current.keepPicture = true;
+    // One not yet running is asked to end as soon as it is.
+    if (current.calledRun) {
+      if (current.listening) current._afterglow_show_going_to(order);
+      current._afterglow_quit();
+    } else {
+      current.onRuntimeInitialized = () => current && current._afterglow_quit();
+    }
+  }
+
+  // q: the play ends at once, as closing the window ends the show (the
+  // browser keeps Ctrl+Q, which closes it).
+  function endPlay() {
+    if (!current) return;
+    going = null;
+    current.keepPicture = false;
     if (current.calledRun) current._afterglow_quit();
     else current.onRuntimeInitialized = () => current && current._afterglow_quit();
   }
@@ -535,6 +586,9 @@
     case 'm': case 'M': return 'mute';
     case 'ArrowLeft': case 'PageUp': return 'previous';
     case 'ArrowRight': case 'PageDown': return 'next';
+    case 'o': case 'O': return 'position';
+    case '?': case 'F1': return 'card';
+    case 'q': case 'Q': return 'quit';
     default: return null;
     }
   }
@@ -542,6 +596,9 @@
   function act(action) {
     if (action === 'previous') goTo(-1);
     else if (action === 'next') goTo(+1);
+    else if (action === 'position') displayKey(0);
+    else if (action === 'card') displayKey(1);
+    else if (action === 'quit') endPlay();
     else playerKey(action);
   }
 
@@ -621,6 +678,20 @@
     else if (Math.abs(dx) >= swipePixels && Math.abs(dx) > 2 * Math.abs(dy)) act(dx < 0 ? 'next' : 'previous');
   });
 
+  // As in common players: a double click on the picture toggles
+  // fullscreen, and the wheel steps the volume, a step a notch.
+  stage.addEventListener('dblclick', (event) => {
+    if (status.state === 'playing' && !event.target.closest('#controls')) toggleFullscreen();
+  });
+  let wheeled = 0;
+  stage.addEventListener('wheel', (event) => {
+    if (status.state !== 'playing') return;
+    event.preventDefault();
+    wheeled += event.deltaY * (event.deltaMode === 1 ? 40 : event.deltaMode === 2 ? 800 : 1);
+    for (; wheeled <= -wheelNotch; wheeled += wheelNotch) act('louder');
+    for (; wheeled >= wheelNotch; wheeled -= wheelNotch) act('quieter');
+  }, {passive: false});
+
   // Keys that start nothing: moving the focus, modifiers, locks, the
   // function keys (F11 is fullscreen).
   const idleKeys = new Set(['Tab', 'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Fn', 'CapsLock', 'NumLock',
@@ -664,7 +735,12 @@
       const action = event.altKey ? null : playerAction(event);
       if (action) {
         swallow(event);
-        if (!event.repeat || action === 'louder' || action === 'quieter') act(action);
+        // The volume keys repeat as the keyboard does; a held order key
+        // steps at a steady rate; the others act once a press.
+        const stepping = action === 'previous' || action === 'next';
+        if (stepping && (!event.repeat || event.timeStamp - lastStep >= heldStepMs)) lastStep = event.timeStamp;
+        else if (stepping || (event.repeat && action !== 'louder' && action !== 'quieter')) return;
+        act(action);
       }
       return;
     }

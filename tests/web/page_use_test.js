@@ -135,9 +135,9 @@ async function sharpAt(browser, where) {
     return {x: Math.round(box.x * ratio), y: Math.round(box.y * ratio), width: Math.round(box.width * ratio),
             height: Math.round(box.height * ratio), backing: [canvas.width, canvas.height], ratio};
   })()`;
-  // What the page shows over a paused picture (its notice, the controls)
-  // is left out of the comparison.
-  await browser.evaluate("for (const id of ['notice', 'controls']) document.getElementById(id).style.visibility = 'hidden'");
+  // What the page shows over a paused picture (its notice, the controls,
+  // the player's display) is left out of the comparison.
+  await browser.evaluate("for (const id of ['notice', 'controls', 'display']) document.getElementById(id).style.visibility = 'hidden'");
   let shot = null, drawn = null, area = null;
   const end = Date.now() + 5000;
   for (;;) {
