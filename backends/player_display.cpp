@@ -220,8 +220,10 @@ bool PlayerDisplay::draw(uint32_t now_ms, const uint8_t* dac, uint32_t* layer) c
     if (position_opacity > 0) {
         Painter paint(layer, ink, position_opacity);
         char line[48];
+        std::string clock = clock_text(state_.show_ms);
+        if (state_.total_ms > 0) clock += " / " + clock_text(state_.total_ms);
         std::snprintf(line, sizeof line, "ORDER %u:%02u  %s", state_.position >> 8, state_.position & 0xFF,
-                      clock_text(state_.show_ms).c_str());
+                      clock.c_str());
         paint.boxed(8 + (static_cast<int>(std::strlen(line)) * advance + 7) / 2, height - 24, line);
     }
     if (card_) {

@@ -1,7 +1,8 @@
-// The player's on-screen display, which the window and the page draw over the picture
-// and never into the show's screen: on a seek its target and a progress bar,
-// on pause a pause sign that stays, on a change of volume or muting a short
-// bar, the position (o) and a card of every key (? or F1). It is laid out
+// The player's on-screen display, which the window and the page draw over
+// the picture and never into the show's screen: on a seek its target and a
+// progress bar, on pause a pause sign that stays, on a change of volume or
+// muting a short bar, the position (o: order:row and the time of the
+// show's length) and a card of every key (? or F1). It is laid out
 // on the picture's own 320 x 200 pixels in a pixel font of its own, in the
 // brightest and darkest colours of the show's palette, so it scales with the
 // picture and reads at any window size. Reads the machine's PlayerState and

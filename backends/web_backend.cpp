@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <emscripten.h>
+#include <optional>
 #include <vector>
 
 #include "backends/backends.h"
@@ -21,6 +21,7 @@
 #include "backends/scan_codes.h"
 #include "backends/sdl_backend.h"
 #include "backends/window_scaler.h"
+#include "capture/recorder.h"
 #include "platform/dac_colours.h"
 #include "platform/host.h"
 #include "platform/platform.h"
@@ -38,8 +39,6 @@ constexpr uint32_t audio_lead_divisor = 8;
 // the show's work, and the clock is read every so many interrupt windows.
 constexpr double slice_ms = 12;
 constexpr unsigned polls_per_look = 32;
-// The last order a seek goes to, as the machine has it.
-constexpr int last_start_order = 12;
 
 ClockTime clock_of_ms(double ms)
 {
@@ -91,9 +90,10 @@ public:
             if (event.type == SDL_QUIT) host_request_quit();
             if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) key(event.key);
         }
-        if (seeking_ && ++polls_ % polls_per_look == 0 && emscripten_get_now() - resumed_ms_ >= slice_ms) {
-            // The page's turn: it draws the display's progress and hands
-            // over what was pressed meanwhile.
+        if ((seeking_ || !has_picture_) && ++polls_ % polls_per_look == 0 &&
+            emscripten_get_now() - resumed_ms_ >= slice_ms) {
+            // The page's turn, on the way to the first picture: it draws the
+            // display's progress and hands over what was pressed meanwhile.
             draw_display();
             emscripten_sleep(0);
             resumed_ms_ = emscripten_get_now();
@@ -131,7 +131,8 @@ public:
     {
         if (!seeking_) return false;
         const int order = (last_state_.target >> 8) + step;
-        if (order < 0 || order > last_start_order || (order << 8) <= watched_music_pos()) return false;
+        if (order < 0 || order > host_show_facts().last_start_order || (order << 8) <= watched_music_pos())
+            return false;
         host_player_key(step > 0 ? PlayerKey::next : PlayerKey::previous);
         return true;
     }
@@ -145,6 +146,7 @@ public:
         display_dirty_ = true;
         draw_display();
     }
+    uint64_t shown_hash() const { return frame_hash(screen_, dac_); }
     int display_kept() const { return (display_.position_kept() ? 1 : 0) | (display_.card_shown() ? 2 : 0); }
 
     // The window is the page's canvas, for SDL's key events; its size is
@@ -256,13 +258,14 @@ public:
         EM_ASM({ if (Module['onTitle']) Module['onTitle'](UTF8ToString($0)); }, title);
     }
 
-    // The output plays what it was given and then stops; then it is taken
-    // out of the page's sound, and nothing of it leads back to this
-    // instance, which the page lets go when it ends.
+    // The output plays what it was given, the closing ramp last, and then
+    // stops; then it is taken out of the page's sound, and nothing of it
+    // leads back to this instance, which the page lets go when it ends.
+    bool plays_out_on_close() override { return true; }
     void close_audio() override
     {
         if (!started_ && !render_) return;
-        feed();
+        feed(true);
         EM_ASM({
             var node = Module['audioNode'];
             Module['audioNode'] = null;
@@ -333,11 +336,13 @@ private:
     }
 
     // Renders blocks until the output holds the lead not yet heard, and
-    // posts them to it.
-    void feed()
+    // posts them to it; with `ramp`, at least one, which then holds the
+    // closing ramp.
+    void feed(bool ramp = false)
     {
         if (!started_ || !render_) return;
-        while (frames_sent_ < heard_ + rate_ / audio_lead_divisor) {
+        while (frames_sent_ < heard_ + rate_ / audio_lead_divisor || ramp) {
+            ramp = false;
             render_(block_, audio_block_frames);
             for (int i = 0; i < audio_block_frames * 2; ++i) samples_[i] = static_cast<float>(block_[i]) / 32768.0f;
             EM_ASM({
@@ -490,6 +495,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_display_key(int key)
     if (web_backend) web_backend->display_key(key);
 }
 extern "C" EMSCRIPTEN_KEEPALIVE int afterglow_display_kept() { return web_backend ? web_backend->display_kept() : 0; }
+
+// The frame log's hash of the picture shown now (the screen and palette the
+// show last gave), in two halves (0 the high one), for the page's checks
+// that the display never goes into it.
+extern "C" EMSCRIPTEN_KEEPALIVE double afterglow_shown_hash(int half)
+{
+    const uint64_t hash = web_backend ? web_backend->shown_hash() : 0;
+    return static_cast<double>(half == 0 ? hash >> 32 : hash & 0xFFFFFFFFu);
+}
 
 // The volume in percent, plus 1000 when muted, for the page to carry over
 // to the instance that goes to another order.

@@ -85,10 +85,12 @@ void render_for_device(int16_t* out, uint32_t count)
     }
 }
 
-// Lets the device play its ramp to the end before it is closed.
+// Lets the device play its ramp to the end before it is closed (a device
+// that plays out on its own is only told to ramp down).
 void fade_device()
 {
     audio.fade_left.store(static_cast<int32_t>(fade_frames), std::memory_order_release);
+    if (host_backend().plays_out_on_close()) return;
     const auto give_up = std::chrono::steady_clock::now() + fade_wait_limit;
     while (std::chrono::steady_clock::now() < give_up) {
         if (audio.fade_left.load(std::memory_order_acquire) == 0 &&

@@ -123,6 +123,7 @@ struct PlayerState {
     uint16_t target = 0;    // music position a seek goes to
     uint16_t position = 0;  // music position now
     uint32_t show_ms = 0;   // show time now
+    uint32_t total_ms = 0;  // the show's length: the time of its last frame
     bool operator==(const PlayerState&) const = default;
 };
 
@@ -155,6 +156,9 @@ public:
     virtual bool fullscreen() { return false; }
     // What the player's display says now (only a window draws one).
     virtual void player_state(const PlayerState&) {}
+    // True when the output, once closed, still plays what it was given (so
+    // closing it waits for no closing ramp to be heard).
+    virtual bool plays_out_on_close() { return false; }
 };
 
 // Makes the back end the options ask for; null with a reason when it cannot

@@ -394,6 +394,7 @@ void announce_player_state()
     state.target = machine.pending_order ? static_cast<uint16_t>(*machine.pending_order << 8) : machine.seek_target;
     state.position = watched_music_pos();
     state.show_ms = static_cast<uint32_t>(show_now() / (units_per_second / 1000));
+    state.total_ms = static_cast<uint32_t>(machine.show.last_frame_seconds * 1000);
     machine.backend->player_state(state);
 }
 

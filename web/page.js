@@ -64,6 +64,8 @@
   // (orderStartSeconds).
   const showFacts = window.afterglowShowFacts;
   const api = {status, onPresent: null, start, showFacts};
+  // The instance playing, for tests.
+  Object.defineProperty(api, 'instance', {get: () => current});
   window.afterglow = api;
 
   // The canvas as laid out: how many device pixels it covers, and how many
@@ -454,10 +456,15 @@
     current = null;
     if (going && code === 0) {
       // The instance made way for one at another order: the play goes on,
-      // with the same sound.
+      // with the same sound, in a task of its own, so that the page takes
+      // what was pressed meanwhile first (it adds up in `going`).
       const next = going;
-      going = null;
-      compiled.then((module) => launch(module, ['--start', String(next.order)], next.carried));
+      compiled.then((module) => setTimeout(() => {
+        if (going !== next) return;
+        going = null;
+        if (next.ended) finish(0, []);
+        else launch(module, ['--start', String(next.order)], next.carried);
+      }));
       return;
     }
     going = null;
@@ -540,7 +547,7 @@
   // the play goes meanwhile) and a new one goes to the start of the order,
   // with the volume and muting.
   function goTo(step) {
-    if (!current) return;
+    if (!current && !going) return;
     const from = status.goingTo !== null ? status.goingTo : status.musicPos >> 8;
     const order = Math.max(from + step, 0);
     if (order > showFacts.lastStartOrder) return;
@@ -551,7 +558,7 @@
     stage.classList.remove('paused');
     if (going) {
       going.order = order;
-      if (current.listening) current._afterglow_show_going_to(order);
+      if (current && current.listening) current._afterglow_show_going_to(order);
       return;
     }
     if (instance && !instance.live && instance._afterglow_seek_step(step)) return;
@@ -569,7 +576,11 @@
   // q: the play ends at once, as closing the window ends the show (the
   // browser keeps Ctrl+Q, which closes it).
   function endPlay() {
-    if (!current) return;
+    if (!current) {
+      // Between an instance and the next: none is started.
+      if (going) going.ended = true;
+      return;
+    }
     going = null;
     current.keepPicture = false;
     if (current.calledRun) current._afterglow_quit();

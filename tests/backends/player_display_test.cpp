@@ -89,6 +89,51 @@ TEST(PlayerDisplay, ThePositionShowsForTwoSecondsOrStaysAndTheCardToggles)
     EXPECT_FALSE(shows(display, 200000));
 }
 
+// The layer's opaque pixels right of column `x` (the position's box grows
+// that way from the left edge).
+int lit_right_of(const PlayerDisplay& display, uint32_t ms, int x)
+{
+    std::vector<uint32_t> layer(64000);
+    const std::vector<uint8_t> dac = grey_palette();
+    if (!display.draw(ms, dac.data(), layer.data())) return 0;
+    int lit = 0;
+    for (int row = 0; row < 200; ++row)
+        for (int col = x; col < 320; ++col) lit += layer[size_t(row * 320 + col)] >> 24 != 0;
+    return lit;
+}
+
+TEST(PlayerDisplay, ThePositionSaysTheShowsLengthWhenItIsKnown)
+{
+    // The box of "ORDER 3:07  0:41" ends before column 120; " / 1:35" goes on.
+    for (const uint32_t total : {0u, 95000u}) {
+        PlayerDisplay display;
+        PlayerState state;
+        state.position = 0x0307;
+        state.show_ms = 41000;
+        state.total_ms = total;
+        display.update(state, 0);
+        display.show_position(0);
+        EXPECT_EQ(lit_right_of(display, 10, 120) > 0, total > 0) << "total " << total;
+    }
+}
+
+TEST(PlayerDisplay, ADisplayThatTakesOverKeepsUpWhatTheOneBeforeKept)
+{
+    PlayerDisplay before;
+    before.update(PlayerState{}, 0);
+    before.show_position(0);
+    before.show_position(10);
+    before.toggle_card();
+    PlayerDisplay next;
+    next.keep(before.position_kept(), before.card_shown());
+    next.update(PlayerState{}, 0);
+    EXPECT_TRUE(next.position_kept() && next.card_shown());
+    EXPECT_TRUE(shows(next, 100000));
+    next.toggle_card();
+    next.show_position(100000);
+    EXPECT_FALSE(shows(next, 100001));
+}
+
 TEST(PlayerDisplay, IsDrawnOverThePictureInTheWindowAndNeverInTheShowsFrames)
 {
     XServer server;

@@ -301,4 +301,34 @@ function treeCpuSeconds(rootPid) {
   return total / clockTicks;
 }
 
-module.exports = {Browser, baseUrl, chromiumArgs, findChromium, serve, treeCpuSeconds};
+// The resident memory, in MB, of the renderer processes (where pages and
+// their wasm run) among a process's descendants.
+function rendererMemoryMB(rootPid) {
+  const children = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync('/proc/' + name + '/stat', 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(name));
+    } catch (e) {
+      // gone meanwhile
+    }
+  }
+  let kb = 0;
+  const stack = [rootPid];
+  while (stack.length) {
+    const pid = stack.pop();
+    stack.push(...(children.get(pid) || []));
+    try {
+      if (!fs.readFileSync('/proc/' + pid + '/cmdline', 'utf8').includes('--type=renderer')) continue;
+      kb += Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync('/proc/' + pid + '/status', 'utf8'))[1]);
+    } catch (e) {
+      // gone meanwhile
+    }
+  }
+  return kb / 1024;
+}
+
+module.exports = {Browser, baseUrl, chromiumArgs, findChromium, rendererMemoryMB, serve, treeCpuSeconds};

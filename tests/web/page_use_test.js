@@ -12,7 +12,7 @@ const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
 const {pathToFileURL} = require('url');
-const {Browser, baseUrl, serve} = require('./browser');
+const {Browser, baseUrl, serve, rendererMemoryMB} = require('./browser');
 const {decodePng} = require('./png');
 const {siteOrSkip} = require('./web_build');
 
@@ -268,6 +268,55 @@ async function arrivesAt(browser, order) {
   return now;
 }
 
+// Before the page loads: a weak reference to every instance of the module
+// the page starts, in window.instances, and the first music position each
+// one presented, in window.arrivals.
+const recordInstances = `window.instances = [];
+  window.arrivals = [];
+  Object.defineProperty(window, 'createAfterglow', {configurable: true, get() { return this.made; }, set(make) {
+    this.made = (instance) => {
+      instances.push(new WeakRef(instance));
+      const present = instance.onPresent;
+      let first = true;
+      instance.onPresent = (frames, musicPos, heard) => {
+        if (first) arrivals.push(musicPos);
+        first = false;
+        present(frames, musicPos, heard);
+      };
+      return make(instance);
+    };
+  }});`;
+
+// Presses sent at once, as quick as a hand can make them: each key down
+// and up, none waiting for the page.
+async function burst(browser, key, code, keyCode, count) {
+  const base = {key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode};
+  const sent = [];
+  for (let i = 0; i < count; ++i) {
+    sent.push(browser.page('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...base}));
+    sent.push(browser.page('Input.dispatchKeyEvent', {type: 'keyUp', ...base}));
+  }
+  await Promise.all(sent);
+}
+
+// The instances of the module still reachable after a full collection.
+async function liveInstances(browser) {
+  await browser.page('HeapProfiler.enable');
+  for (let i = 0; i < 2; ++i) {
+    await browser.page('HeapProfiler.collectGarbage');
+    await sleep(200);
+  }
+  return browser.evaluate('instances.filter((instance) => instance.deref()).length');
+}
+
+// Device pixels of the screen pixel (x, y) in the paused picture's area.
+async function screenPixelAt(browser, x, y) {
+  return browser.evaluate(`(() => {
+    const box = document.getElementById('canvas').getBoundingClientRect();
+    return [Math.floor(box.x + (${x} + 0.5) * box.width / 320), Math.floor(box.y + (${y} + 0.5) * box.height / 200)];
+  })()`);
+}
+
 const cases = [
   ['a key starts the show, with its sound', async (browser, url) => {
     await ready(browser, url);
@@ -504,6 +553,126 @@ const cases = [
     now = await arrivesAt(browser, 1);
     check(now.volume === 80 && now.muted && now.plays === 1, 'after the seeks: ' + JSON.stringify(now));
     noProblems(browser, 'a play with seeks');
+  }],
+  ['ten quick presses go ten orders, the replay straight there; Right in the last order does nothing', async (browser, url) => {
+    await ready(browser, url, recordInstances);
+    await browser.key('Enter', 'Enter', 13);
+    await browser.until(status + '.frames > 0', 10, 'the first frame');
+    await burst(browser, 'PageDown', 'PageDown', 34, 10);
+    await arrivesAt(browser, 10);
+    // The play that ended and the one replaying, which took every press
+    // after the first on its way: no order between is shown.
+    let made = await browser.evaluate('instances.length');
+    let arrivals = await browser.evaluate('arrivals');
+    check(made === 2 && arrivals.length === 2 && arrivals[1] >> 8 === 10,
+          made + ' instances for ten presses, arriving at ' + JSON.stringify(arrivals));
+    await burst(browser, 'ArrowRight', 'ArrowRight', 39, 2);
+    await arrivesAt(browser, 12);
+    made = await browser.evaluate('instances.length');
+    await browser.key('ArrowRight', 'ArrowRight', 39);
+    await sleep(1000);
+    const now = await state(browser);
+    check(now.state === 'playing' && now.goingTo === null && now.musicPos >> 8 === 12 &&
+          await browser.evaluate('instances.length') === made, 'Right in the last order: ' + JSON.stringify(now));
+    noProblems(browser, 'a play with quick presses');
+  }],
+  ['the display shows over the picture: its pixels are on the page, never in the show\'s frames', async (browser, url) => {
+    await ready(browser, url);
+    await browser.key('Enter', 'Enter', 13);
+    await browser.until(status + '.frames > 60', 10, 'a second of frames');
+    await browser.key(' ', 'Space', 32);
+    await browser.until(status + '.paused', 2, 'the pause');
+    const picture = "document.getElementById('canvas').toDataURL('image/png')";
+    const shownHash = `(() => {
+      const m = afterglow.instance;
+      return [m._afterglow_shown_hash(0), m._afterglow_shown_hash(1)].map((half) => half.toString(16).padStart(8, '0')).join('');
+    })()`;
+    const bare = await browser.evaluate(picture);
+    const bareHash = await browser.evaluate(shownHash);
+    // The card of every key, and the position, over the paused picture.
+    await browser.key('?', 'Slash', 191);
+    await browser.key('o', 'KeyO', 79);
+    await sleep(300);
+    const shot = decodePng(await browser.screenshot());
+    const under = decodePng(Buffer.from((await browser.evaluate(picture)).split(',')[1], 'base64'));
+    const layer = await browser.evaluate(`Array.from(document.getElementById('display').getContext('2d').getImageData(0, 0, 320, 200).data)`);
+    // The pause sign's bars and the card's frame, in the display's ink,
+    // where the picture below shows something else.
+    let differs = 0;
+    for (const [x, y] of [[14, 18], [20, 18], [160, 100]]) {
+      check(layer[(y * 320 + x) * 4 + 3] > 0, 'the display draws nothing at ' + x + ',' + y);
+      const [dx, dy] = await screenPixelAt(browser, x, y);
+      const canvasBox = await browser.evaluate("JSON.parse(JSON.stringify(document.getElementById('canvas').getBoundingClientRect()))");
+      const on = (image, px, py) => Array.from(image.rgba.slice((py * image.width + px) * 4, (py * image.width + px) * 4 + 3));
+      const seen = on(shot, dx, dy);
+      const below = on(under, dx - Math.round(canvasBox.x), dy - Math.round(canvasBox.y));
+      if (seen.some((v, c) => v !== below[c])) differs += 1;
+    }
+    check(differs > 0, 'the page shows the picture alone where the display is');
+    // The show's own picture, and the frame it holds (its screen and
+    // palette, as the frame log hashes them), are the same with the display
+    // up or not.
+    check(await browser.evaluate(picture) === bare, 'the display changed the show\'s canvas');
+    check(await browser.evaluate(shownHash) === bareHash, 'the display changed the show\'s frame');
+    await browser.key('?', 'Slash', 191);
+    await browser.key(' ', 'Space', 32);
+    noProblems(browser, 'a play with the display');
+  }],
+  ['memory stays flat over 30 seeks with sound: nothing of an ended instance stays reachable', async (browser, url) => {
+    await ready(browser, url, recordInstances);
+    await browser.key('Enter', 'Enter', 13);
+    await browser.until(status + '.frames > 0', 10, 'the first frame');
+    let early = 0;
+    for (let seek = 1; seek <= 30; ++seek) {
+      const order = seek % 2;
+      await browser.key(order ? 'ArrowRight' : 'ArrowLeft', order ? 'ArrowRight' : 'ArrowLeft', order ? 39 : 37, 0);
+      await arrivesAt(browser, order);
+      if (seek === 5) {
+        await liveInstances(browser);
+        early = rendererMemoryMB(browser.process.pid);
+      }
+    }
+    const live = await liveInstances(browser);
+    const late = rendererMemoryMB(browser.process.pid);
+    console.log('the browser\'s memory after 5 seeks ' + early.toFixed(1) + ' MB, after 30 ' + late.toFixed(1) + ' MB');
+    const now = await state(browser);
+    check(now.sound === 'on', 'the seeks played without sound: ' + JSON.stringify(now));
+    check(live === 1, live + ' instances of 31 are still reachable');
+    check(late - early <= 20, 'the memory grew by ' + (late - early).toFixed(1) + ' MB over 25 seeks');
+    noProblems(browser, 'thirty seeks');
+  }, 120],
+  ['the main thread answers while a seek replays: the page draws and takes keys between its slices', async (browser, url) => {
+    // Every frame the page draws, every draw of the display, and the
+    // longest time the page's own timer waited past its time.
+    const watch = `window.drawn = [];
+      window.displayDraws = [];
+      (function frame(time) { drawn.push(performance.now()); requestAnimationFrame(frame); })();
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        if (this.canvas.id === 'display') displayDraws.push(performance.now());
+        return put.apply(this, args);
+      };
+      window.longest = 0;
+      (function tick(last) {
+        setTimeout(() => {
+          const now = performance.now();
+          longest = Math.max(longest, now - last);
+          tick(now);
+        }, 4);
+      })(performance.now());`;
+    await ready(browser, url, recordInstances + watch);
+    await browser.key('Enter', 'Enter', 13);
+    await browser.until(status + '.frames > 0', 10, 'the first frame');
+    await browser.evaluate("window.began = performance.now(); window.longest = 0; afterglow.onPresent = (s) => { if (s.musicPos >> 8 === 12 && !window.landed) window.landed = performance.now(); }");
+    await burst(browser, 'PageDown', 'PageDown', 34, 12);
+    await arrivesAt(browser, 12);
+    const seen = await browser.evaluate("({seconds: (landed - began) / 1000, longest, drawn: drawn.filter((t) => t > began && t < landed).length, display: displayDraws.filter((t) => t > began && t < landed).length, made: instances.length})");
+    console.log('to order 12: ' + seen.seconds.toFixed(2) + ' s from the first of twelve presses to its first frame; ' +
+                'the page waited at most ' + seen.longest.toFixed(0) + ' ms for its turn meanwhile and drew ' + seen.drawn + ' frames');
+    // A replay in one piece would leave the page no frame and no draw of
+    // the display's progress while it runs.
+    check(seen.made === 2 && seen.drawn >= 3 && seen.display >= 3, 'during the seek: ' + JSON.stringify(seen));
+    noProblems(browser, 'a seek to order 12');
   }],
   ['the volume keys and M scale what the page plays, exactly: M silences it, a volume key ends muting', async (browser, url) => {
     // The show's sound is the same in every play, block for block: a play
@@ -744,13 +913,13 @@ async function main() {
   let failed = 0;
   try {
     await browser.viewport(1024, 768);
-    for (const [name, run] of cases) {
+    for (const [name, run, seconds = caseSeconds] of cases) {
       if (pattern && !new RegExp(pattern).test(name)) continue;
       const began = Date.now();
       try {
         let timer;
         const limit = new Promise((resolve, reject) => {
-          timer = setTimeout(() => reject(new Error('no result within ' + caseSeconds + ' s')), caseSeconds * 1000);
+          timer = setTimeout(() => reject(new Error('no result within ' + seconds + ' s')), seconds * 1000);
         });
         await Promise.race([run(browser, baseUrl(server), baseUrl(slow), baseUrl(missing)), limit]).finally(() => clearTimeout(timer));
         console.log('ok: ' + name + ' (' + ((Date.now() - began) / 1000).toFixed(1) + ' s)');
