@@ -48,12 +48,19 @@ constexpr Glyph font[] = {
     {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}}, {',', {0x00, 0x00, 0x00, 0x00, 0x0C, 0x04, 0x08}},
 };
 
-// Every key, as the card lists them.
-constexpr const char* card_lines[] = {
-    "SPACE, PAUSE     PAUSE",       "LEFT, PAGE UP    ORDER BEFORE", "RIGHT, PAGE DOWN NEXT ORDER",
-    "+ - , WHEEL      VOLUME",      "M                MUTE",         "O                POSITION",
-    "F11, ALT+ENTER   FULLSCREEN",  "DOUBLE CLICK     FULLSCREEN",   "F12              SCREENSHOT",
-    "ESC              FINALE, END", "Q, CTRL+Q        QUIT",         "?, F1            THIS CARD",
+// Every key, as the card lists them: in the window, on the page, or both.
+struct CardLine {
+    const char* text;
+    bool window, page;
+};
+constexpr CardLine card_lines[] = {
+    {"SPACE, PAUSE     PAUSE", true, true},       {"LEFT, PAGE UP    ORDER BEFORE", true, true},
+    {"RIGHT, PAGE DOWN NEXT ORDER", true, true},  {"+ - , WHEEL      VOLUME", true, true},
+    {"M                MUTE", true, true},        {"O                POSITION", true, true},
+    {"F11, ALT+ENTER   FULLSCREEN", true, true},  {"DOUBLE CLICK     FULLSCREEN", true, true},
+    {"F12              SCREENSHOT", true, false}, {"ESC              FINALE, END", true, true},
+    {"Q, CTRL+Q        QUIT", true, false},       {"Q                END THE PLAY", false, true},
+    {"?, F1            THIS CARD", true, true},
 };
 
 // The colours it draws in: the brightest and the darkest of the palette.
@@ -228,15 +235,21 @@ bool PlayerDisplay::draw(uint32_t now_ms, const uint8_t* dac, uint32_t* layer) c
     }
     if (card_) {
         Painter paint(layer, ink, 1.0);
-        const int lines = static_cast<int>(std::size(card_lines));
+        int lines = 0;
         size_t longest = 0;
-        for (const char* line : card_lines) longest = std::max(longest, std::strlen(line));
+        for (const CardLine& line : card_lines) {
+            if (!(page_ ? line.page : line.window)) continue;
+            ++lines;
+            longest = std::max(longest, std::strlen(line.text));
+        }
         const int w = static_cast<int>(longest) * advance + 12, h = (lines + 2) * line_height + 8;
         const int x = (width - w) / 2, y = (height - h) / 2;
         paint.box(x, y, w, h);
         paint.frame(x, y, w, h);
         paint.text(x + 6, y + 5, "KEYS");
-        for (int i = 0; i < lines; ++i) paint.text(x + 6, y + 5 + (i + 2) * line_height, card_lines[i]);
+        int row = 2;
+        for (const CardLine& line : card_lines)
+            if (page_ ? line.page : line.window) paint.text(x + 6, y + 5 + row++ * line_height, line.text);
     }
     return true;
 }

@@ -15,6 +15,8 @@
 
 class PlayerDisplay {
 public:
+    // `page`: the card lists the page's keys rather than the window's.
+    explicit PlayerDisplay(bool page = false) : page_(page) {}
     // The machine's state as it last said it, at `now_ms` on the window's clock.
     void update(const PlayerState& state, uint32_t now_ms);
     // The position for two seconds; asked again while shown, it stays up
@@ -45,5 +47,6 @@ private:
     uint32_t position_until_ = 0;
     bool position_kept_ = false;
     bool card_ = false;
+    bool page_ = false;
     uint32_t last_ms_ = 0;
 };

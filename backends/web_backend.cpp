@@ -425,7 +425,7 @@ private:
     bool changed_ = false;
     bool has_picture_ = false;
 
-    PlayerDisplay display_;
+    PlayerDisplay display_{true};
     PlayerState last_state_;  // as the machine last said it
     std::optional<int> going_to_;
     bool seeking_ = false;
