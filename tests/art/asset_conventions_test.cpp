@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "art/art.h"
-#include "art/palette_figures.h"
 #include "art/tune/tune.h"
 #include "assets/assets.h"
 #include "effects/effects.h"
+#include "viewers/palette_figures.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// Sets up the show's renderers for the art tools: allocates what the show's
+// Sets up the show's renderers for the art viewers: allocates what the show's
 // own set-up would (frame with its margins, the 64 KB-aligned tables, the
 // emboss and polygon buffers), fills the tables and records the asset
 // addresses inside a blob made from the artwork code.
-#include "art/show_renderers.h"
+#include "viewers/show_renderers.h"
 
 #include <cstdlib>
 #include <cstring>

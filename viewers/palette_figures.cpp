@@ -1,7 +1,7 @@
-// Palette figures for the art tools and the art tests: luminance as the
+// Palette figures for the art viewers and the art tests: luminance as the
 // display shows a DAC colour, and each bank's rise and motion-blur mixes.
 // Reads a palette and its blend table; writes nothing.
-#include "art/palette_figures.h"
+#include "viewers/palette_figures.h"
 
 #include <algorithm>
 #include <cmath>

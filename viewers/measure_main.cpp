@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "art/palette_figures.h"
-#include "art/show_renderers.h"
 #include "assets/assets.h"
 #include "effects/effects.h"
 #include "platform/dac_colours.h"
 #include "render3d/render3d.h"
 #include "show/show.h"
+#include "viewers/palette_figures.h"
+#include "viewers/show_renderers.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "art/flash_analysis.h"
+#include "viewers/flash_analysis.h"
 
 namespace {
 

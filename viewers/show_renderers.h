@@ -1,5 +1,5 @@
-// The show's renderers set up outside the show, for the art tools: the blob
-// made from this folder's code, the asset addresses, the tables and buffers
+// The show's renderers set up outside the show, for the art viewers: the blob
+// made from the artwork code (art/), the asset addresses, the tables and buffers
 // the glow, emboss and polygon routines draw with.
 #pragma once
 

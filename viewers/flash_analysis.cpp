@@ -6,7 +6,7 @@
 // at least twice as many as made the opposite one; an area's transitions
 // alternate in direction, as a block's do. Reads the frames; writes the
 // figures it keeps.
-#include "art/flash_analysis.h"
+#include "viewers/flash_analysis.h"
 
 #include <array>
 #include <cmath>

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "art/art.h"
-#include "art/show_renderers.h"
 #include "assets/assets.h"
 #include "capture/png_writer.h"
 #include "effects/effects.h"
 #include "render3d/render3d.h"
+#include "viewers/show_renderers.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "app/options.h"
 #include "app/run_afterglow.h"
-#include "art/flash_analysis.h"
 #include "platform/host.h"
 #include "runtime/show_state.h"
+#include "viewers/flash_analysis.h"
 
 namespace {
 
