@@ -27,7 +27,7 @@ uint8_t* zeroed_block(uint32_t size)
 void prepare_show_state()
 {
     if (state_ready) return;
-    load_show_assets();
+    set_up_drawing();
     zbuffer = reinterpret_cast<int32_t*>(zeroed_block(zbuffer_block_size));
     small_frame = zeroed_block(small_frame_block_size);
     emboss_buffer = zeroed_block(emboss_buffer_size);
@@ -37,11 +37,8 @@ void prepare_show_state()
     fill_star_texture();
     prepare_tunnel_fast();
     reveal_buffer = zeroed_block(reveal_buffer_size);
-    frame = zeroed_block(frame_block_size) + frame_offset_in_block;
     alloc_history();
     build_blend_table(show_palette);
-    view_width = 320;
-    view_height = 200;
     state_ready = true;
 }
 

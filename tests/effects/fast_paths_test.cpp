@@ -97,8 +97,7 @@ class EffectsFastPathsOnFrames : public EffectsFastPaths {
 protected:
     void SetUp() override
     {
-        EffectsFastPaths::SetUp();
-        frame = mem_alloc(frame_block_size) + frame_offset_in_block;
+        set_up_drawing();
         alloc_history();
         build_blend_table(show_palette);
     }

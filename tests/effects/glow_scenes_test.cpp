@@ -39,11 +39,7 @@ class GlowScenes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        load_show_assets();
-        view_width = 320;
-        view_height = 200;
-        frame = mem_alloc(frame_block_size) + frame_offset_in_block;
-        std::memset(frame, 0, 64000);
+        set_up_drawing();
         emboss_buffer = mem_alloc(emboss_buffer_size);
         tick_count = 0;
         music_pos = 0;

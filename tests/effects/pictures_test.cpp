@@ -15,9 +15,7 @@ class Pictures : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        load_show_assets();
-        frame = mem_alloc(frame_block_size) + frame_offset_in_block;
-        std::memset(frame, 0, 64000);
+        set_up_drawing();
         reveal_buffer = mem_alloc(reveal_buffer_size);
         std::memset(reveal_buffer, 0, 64000);
         reveal_counter = 0;

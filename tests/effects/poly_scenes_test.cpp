@@ -22,16 +22,12 @@ class PolyScenes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        load_show_assets();
+        set_up_drawing();
         show_object = poly_object;
         poly_object = empty_object;
-        frame = mem_alloc(frame_block_size) + frame_offset_in_block;
-        std::memset(frame, 0, 64000);
         small_frame = mem_alloc(small_frame_block_size);
         std::memset(small_frame, 0, 64000);
         zbuffer = reinterpret_cast<int32_t*>(mem_alloc(zbuffer_block_size));
-        view_width = 320;
-        view_height = 200;
     }
     void TearDown() override { poly_object = show_object; }
 

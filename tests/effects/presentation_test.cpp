@@ -15,10 +15,8 @@ class Presentation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        load_show_assets();
-        block = mem_alloc(frame_block_size);
+        block = set_up_drawing();
         std::memset(block, 0x5A, frame_block_size);
-        frame = block + frame_offset_in_block;
         alloc_history();
         build_blend_table(show_palette);
     }

@@ -6,11 +6,9 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -20,16 +18,15 @@
 
 #include "runtime/runtime.h"
 #include "tests/hardening/program_runs.h"
+#include "tests/support/test_host.h"
 #include "tests/support/x_server.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
 struct WindowRun {
-    pid_t pid = -1;
+    int pid = -1;
     int signal = 0;
     std::string out_path, log_path;
     int delay_ms = 0;  // after the first frame is logged
@@ -42,33 +39,12 @@ struct WindowRun {
 
 // The show in a window on `display`, standard output to a file; the sound
 // goes to SDL's file-writing driver, whose thread renders as a card's would.
-pid_t start_window(const std::string& display, const std::string& out_path, const std::string& log_path)
+int start_window(const std::string& display, const std::string& out_path, const std::string& log_path)
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER="})
-            if (entry.rfind(drop, 0) == 0) entry.clear();
-        if (!entry.empty()) env.push_back(entry);
-    }
-    env.push_back("DISPLAY=" + display);
-    env.push_back("SDL_AUDIODRIVER=disk");
-    env.push_back("SDL_DISKAUDIOFILE=/dev/null");
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string exe = AFTERGLOW_EXE;
-    std::string log_option = "--frame-log", log = log_path;
-    char* argv[] = {exe.data(), log_option.data(), log.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return start_program(AFTERGLOW_EXE, {"--frame-log", log_path},
+                         {"-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER", "DISPLAY=" + display, "SDL_AUDIODRIVER=disk",
+                          "SDL_DISKAUDIOFILE=/dev/null"},
+                         out_path);
 }
 
 std::string slurp(const std::string& path)

@@ -22,14 +22,7 @@ namespace {
 
 class RenderFastPaths : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        load_show_assets();
-        view_width = 320;
-        view_height = 200;
-        block = mem_alloc(frame_block_size);
-        frame = block + frame_offset_in_block;
-    }
+    void SetUp() override { block = set_up_drawing(); }
     void TearDown() override { fast_paths_on = 1; }
 
     // The whole frame block, margins included.

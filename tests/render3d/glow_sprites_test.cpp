@@ -18,11 +18,7 @@ class GlowSprites : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        load_show_assets();
-        view_width = 320;
-        view_height = 200;
-        frame = mem_alloc(frame_block_size) + frame_offset_in_block;
-        std::memset(frame, 0, 64000);
+        set_up_drawing();
         // A texture whose texels tell their column (or row) apart: value
         // (c mod 31) + 1, never 0, so a drawn pixel on a clear frame shows
         // which texel it took.

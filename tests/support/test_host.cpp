@@ -4,14 +4,19 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 #include "assets/assets.h"
 #include "backends/backends.h"
 #include "platform/host.h"
 #include "render3d/render3d.h"
 #include "runtime/runtime.h"
+#include "runtime/show_state.h"
 #include "show/show.h"
 
 namespace {
@@ -75,7 +80,41 @@ void load_show_assets()
     build_sine_table();
 }
 
+uint8_t* set_up_drawing()
+{
+    load_show_assets();
+    view_width = 320;
+    view_height = 200;
+    uint8_t* block = mem_alloc(frame_block_size);
+    std::memset(block, 0, frame_block_size);
+    frame = block + frame_offset_in_block;
+    return block;
+}
+
 namespace {
+
+// Forks a child whose standard output goes to `out_fd` (and standard error
+// to /dev/null when `quiet_errors`); the child closes `parent_fd`, runs
+// `body` and never returns. The parent gets the pid.
+int fork_child(int out_fd, int parent_fd, bool quiet_errors, const std::function<void()>& body)
+{
+    std::fflush(nullptr);
+    int pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out_fd, STDOUT_FILENO);
+        ::close(out_fd);
+        if (parent_fd >= 0) ::close(parent_fd);
+        if (quiet_errors) {
+            int null_fd = ::open("/dev/null", O_WRONLY);
+            ::dup2(null_fd, STDERR_FILENO);
+            ::close(null_fd);
+        }
+        body();
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    return pid;
+}
 
 // Forks a child whose standard output goes to a pipe; the child runs `body`
 // and never returns, the parent gets the pid and the pipe's reading end.
@@ -83,20 +122,43 @@ int fork_capturing(const std::function<void()>& body, int* out_fd)
 {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) return -1;
-    std::fflush(nullptr);
-    int pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipe_fds[1], STDOUT_FILENO);
-        ::close(pipe_fds[0]);
-        ::close(pipe_fds[1]);
-        body();
-        std::fflush(stdout);
-        std::_Exit(0);
-    }
+    int pid = fork_child(pipe_fds[1], pipe_fds[0], false, body);
     ::close(pipe_fds[1]);
     *out_fd = pipe_fds[0];
     return pid;
 }
+
+// The body of a child that becomes the program: made in the parent, so the
+// child only calls execve.
+struct ProgramImage {
+    std::vector<std::string> words, environment;
+    std::vector<char*> argv, envp;
+    ProgramImage(const std::string& path, const std::vector<std::string>& args, const std::vector<std::string>& changes)
+        : words{path}
+    {
+        words.insert(words.end(), args.begin(), args.end());
+        for (char** e = environ; *e; ++e) {
+            std::string entry = *e;
+            bool changed = false;
+            for (const std::string& change : changes) {
+                std::string name = change[0] == '-' ? change.substr(1) : change.substr(0, change.find('='));
+                changed = changed || entry.rfind(name + "=", 0) == 0;
+            }
+            if (!changed) environment.push_back(entry);
+        }
+        for (const std::string& change : changes)
+            if (change[0] != '-') environment.push_back(change);
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        for (std::string& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+    }
+    void exec() const
+    {
+        ::execve(argv[0], argv.data(), envp.data());
+        std::_Exit(127);
+    }
+};
 
 }  // namespace
 
@@ -115,18 +177,21 @@ ChildResult run_in_child(const std::function<void()>& body)
 ChildResult run_program(const std::string& path, const std::vector<std::string>& args,
                         const std::function<void(int pid)>& after_start)
 {
+    ProgramImage image(path, args, {});
     int out_fd = -1;
-    int pid = fork_capturing(
-        [&] {
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(path.c_str()));
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(path.c_str(), argv.data());
-            std::_Exit(127);
-        },
-        &out_fd);
+    int pid = fork_capturing([&] { image.exec(); }, &out_fd);
     if (pid < 0) return {};
     if (after_start) after_start(pid);
     return wait_for(pid, out_fd);
+}
+
+int start_program(const std::string& path, const std::vector<std::string>& args,
+                  const std::vector<std::string>& environment, const std::string& out_path)
+{
+    ProgramImage image(path, args, environment);
+    int out_fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out_fd < 0) return -1;
+    int pid = fork_child(out_fd, -1, true, [&] { image.exec(); });
+    ::close(out_fd);
+    return pid;
 }
