@@ -1,19 +1,18 @@
 // The record and the WAV capture. Reads the VGA state as the clock passes
 // each retrace and the frames the audio output renders on the clock; writes
 // raw frames into an ffmpeg encoder and the sound into a WAV file, then muxes
-// the two into the record. The lossless record and the share file are
+// the two into the record, with the codecs and containers record_format.h
+// chooses. The lossless record and the share file are
 // encoded in parts by workers once the run is over (record_parts.h); a
 // worker encodes only its segment's frames. Temporary files lie next to the output and are removed
 // on every way out.
 #include "capture/capture.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <numeric>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include "capture/ffmpeg_process.h"
 #include "capture/frame_scaler.h"
 #include "capture/output_files.h"
+#include "capture/record_format.h"
 #include "capture/record_parts.h"
 #include "capture/record_progress.h"
 #include "capture/wav_writer.h"
@@ -96,147 +96,21 @@ Capture capture;
 
 using u128 = unsigned __int128;
 
-std::string extension_of(const std::string& path)
+// What ffmpeg is told of the video: the record's form with this run's
+// share of the machine.
+std::vector<std::string> video_codec_args()
 {
-    std::string ext = std::filesystem::path(path).extension().string();
-    if (!ext.empty()) ext.erase(0, 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
+    VideoFormat format;
+    format.codec = capture.codec;
+    format.fps = capture.fps;
+    format.cores = std::thread::hardware_concurrency();
+    format.jobs = capture.jobs;
+    return video_codec_args(format);
 }
-
-bool is_quicktime(const std::string& extension)
-{
-    return extension == "mp4" || extension == "m4v" || extension == "mov";
-}
-
-// The rate lossy sound is coded at: the one every player and browser takes.
-constexpr uint32_t shared_audio_rate = 48000;
-
-bool lossy_codec() { return capture.codec != VideoCodec::ffv1; }
-
-// The lossless record keeps the tune's own samples in a codec the container
-// takes without experimental flags; the small files carry what browsers and
-// players decode: AAC-LC beside H.264, Opus beside VP9.
-std::string audio_codec_for(const std::string& extension)
-{
-    if (capture.codec == VideoCodec::h264) return "aac";
-    if (capture.codec == VideoCodec::vp9) return "libopus";
-    if (is_quicktime(extension)) return "alac";
-    if (extension == "avi") return "pcm_s16le";
-    return "flac";
-}
-
-// The sound's codec with what it needs: a lossy one gets the tune resampled
-// to 48 kHz by the SoX resampler, which keeps its length and its start.
-std::vector<std::string> audio_codec_args(const std::string& extension)
-{
-    std::vector<std::string> args = {"-c:a", audio_codec_for(extension)};
-    if (!lossy_codec()) return args;
-    args.insert(args.end(), {"-af", "aresample=resampler=soxr:precision=28", "-ar", std::to_string(shared_audio_rate)});
-    if (capture.codec == VideoCodec::h264) args.insert(args.end(), {"-profile:a", "aac_low", "-b:a", "192k"});
-    else args.insert(args.end(), {"-b:a", "160k"});
-    return args;
-}
-
-std::string frame_rate_text()
-{
-    if (capture.fps) return std::to_string(capture.fps);
-    uint64_t divisor = std::gcd(units_per_second, retrace_period);
-    return std::to_string(units_per_second / divisor) + "/" + std::to_string(retrace_period / divisor);
-}
-
-// What the encoder is sent: the share file's picture converted here, any
-// other as 32-bit RGB.
-std::string input_pixel_format() { return capture.codec == VideoCodec::h264 ? "yuv420p" : "bgr0"; }
 
 std::string size_text()
 {
     return std::to_string(capture.layout.size.width) + "x" + std::to_string(capture.layout.size.height);
-}
-
-// The conversion to 4:2:0 BT.709: the chroma averaged over each 2 x 2 block
-// rather than taken from one corner (the screen's pixels are 5 x 6 blocks
-// whose coloured edges fall inside chroma pairs, and the average is the
-// nearer colour), then the luma of each pixel moved by what the chroma a
-// player interpolates back from it gets wrong there, so that red, green and
-// blue together come out as near the screen's as the luma allows:
-// luma -= 0.3607 (Cr' - Cr) + 0.5437 (Cb' - Cb), the least-squares answer
-// for BT.709 in studio range. Each step is a table of two planes' values,
-// which keeps the graph well ahead of the encoder.
-std::string to_bt709_420()
-{
-    const std::string to_yuv = "scale=out_color_matrix=bt709:out_range=tv:flags=area+accurate_rnd+full_chroma_int";
-    const std::string back =
-        "scale=in_color_matrix=bt709:in_range=tv:out_color_matrix=bt709:out_range=tv:"
-        "flags=bilinear+accurate_rnd+full_chroma_int";
-    return to_yuv + ",format=yuv444p,split[full][to_sub];" +
-           "[to_sub]scale=flags=area+accurate_rnd+full_chroma_int,format=yuv420p,split[sub][to_back];[to_back]" + back +
-           ",format=yuv444p[back];" + "[full]extractplanes=y+u+v[y][u][v];[back]extractplanes=u+v[u_back][v_back];" +
-           "[u][u_back]lut2=c0='x-y+128'[u_lost];[v][v_back]lut2=c0='x-y+128'[v_lost];" +
-           "[u_lost][v_lost]lut2=c0='128+0.5437*(x-128)+0.3607*(y-128)'[y_change];" +
-           "[y][y_change]lut2=c0='x+y-128'[y_moved];[sub]extractplanes=u+v[u_sub][v_sub];" +
-           "[y_moved][u_sub][v_sub]mergeplanes=0x001020:yuv420p";
-}
-
-// The share file's key frames: one every 4 s, each the first of a segment.
-uint64_t share_segment_frames()
-{
-    if (capture.fps) return 4 * uint64_t(capture.fps);
-    return (8 * units_per_second + retrace_period) / (2 * retrace_period);
-}
-
-// Encoder threads of each share file segment: fixed, so that its coding is
-// the same however many workers run, and few, so that they use the cores
-// well side by side.
-constexpr const char* share_encoder_threads = "2";
-
-// The share file: the frames come converted (yuv420_frame.h) at a whole
-// scale, marked with the sample aspect ratio that shows them at 4:3. High
-// profile at level 4.2 with a bounded rate, which hardware decoders want:
-// the peak rate within the level's bound; the preset and the rate factor
-// are the cheapest found at the quality wanted. Psy-rd and AQ as for
-// animation keep the flat areas and the hard edges.
-std::vector<std::string> share_video_args()
-{
-    // clang-format off
-    return {"-c:v", "libx264", "-preset", "medium", "-tune", "animation", "-crf", "18", "-profile:v", "high",
-            "-level:v", "4.2", "-maxrate", "50M", "-bufsize", "62500k", "-g", std::to_string(capture.segment_frames),
-            "-threads", share_encoder_threads, "-vf", "setsar=5/6", "-pix_fmt", "yuv420p", "-colorspace", "bt709",
-            "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
-    // clang-format on
-}
-
-std::vector<std::string> video_codec_args()
-{
-    const std::vector<std::string> to_420 = {"-vf",         to_bt709_420(), "-pix_fmt",         "yuv420p",
-                                             "-colorspace", "bt709",        "-color_primaries", "bt709",
-                                             "-color_trc",  "bt709",        "-color_range",     "tv"};
-    std::vector<std::string> args;
-    if (capture.codec == VideoCodec::h264) return share_video_args();
-    if (capture.codec == VideoCodec::vp9) {
-        // clang-format off
-        args = {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good", "-cpu-used", "4", "-row-mt", "1",
-                "-tile-columns", "2", "-threads", std::to_string(std::max(1u, std::thread::hardware_concurrency()))};
-        // clang-format on
-    }
-    if (!args.empty()) {
-        args.insert(args.end(), to_420.begin(), to_420.end());
-        return args;
-    }
-    // Intra-only with checksummed slices: each frame decodes on its own and
-    // damage stays local, as an archive wants; the slices also let it use
-    // every core.
-    // clang-format off
-    return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "24", "-slicecrc", "1", "-pix_fmt", "bgr0",
-            "-threads", std::to_string(std::max(1u, std::thread::hardware_concurrency() / capture.jobs))};
-    // clang-format on
-}
-
-std::vector<std::string> container_args(const std::string& extension)
-{
-    if (is_quicktime(extension)) return {"-movflags", "+faststart"};
-    return {};
 }
 
 void remove_file(const std::string& path)
@@ -426,12 +300,12 @@ void probe_output(const std::string& extension)
 {
     // clang-format off
     std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-                                     "-f", "lavfi", "-i", "color=c=black:s=" + size_text() + ":r=" + frame_rate_text(),
+                                     "-f", "lavfi", "-i", "color=c=black:s=" + size_text() + ":r=" + frame_rate_text(capture.fps),
                                      "-f", "lavfi", "-i", "anullsrc=r=" + std::to_string(silent_rate) + ":cl=stereo",
-                                     "-frames:v", "1", "-t", "0.1", "-pix_fmt", input_pixel_format()};
+                                     "-frames:v", "1", "-t", "0.1", "-pix_fmt", input_pixel_format(capture.codec)};
     // clang-format on
     for (const std::string& a : video_codec_args()) args.push_back(a);
-    for (const std::string& a : audio_codec_args(extension)) args.push_back(a);
+    for (const std::string& a : audio_codec_args(capture.codec, extension)) args.push_back(a);
     for (const std::string& a : container_args(extension)) args.push_back(a);
     args.push_back(capture.probe_temp);
     std::string error;
@@ -444,8 +318,8 @@ void start_encoder(const std::string& file)
 {
     // clang-format off
     std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo",
-                                     "-pix_fmt", input_pixel_format(), "-video_size", size_text(),
-                                     "-framerate", frame_rate_text(), "-i", "pipe:3"};
+                                     "-pix_fmt", input_pixel_format(capture.codec), "-video_size", size_text(),
+                                     "-framerate", frame_rate_text(capture.fps), "-i", "pipe:3"};
     // clang-format on
     for (const std::string& a : video_codec_args()) args.push_back(a);
     // NUT keeps the exact frame duration for the mux.
@@ -462,7 +336,7 @@ bool mux(std::string& error)
         args.insert(args.end(), {"-f", "concat", "-safe", "0", "-i", capture.parts_list});
     else args.insert(args.end(), {"-i", capture.video_temp});
     args.insert(args.end(), {"-i", capture.audio_temp, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"});
-    for (const std::string& a : audio_codec_args(extension)) args.push_back(a);
+    for (const std::string& a : audio_codec_args(capture.codec, extension)) args.push_back(a);
     for (const std::string& a : container_args(extension)) args.push_back(a);
     args.push_back(capture.mux_temp);
     return run_ffmpeg(capture.ffmpeg, args, error);
@@ -687,7 +561,7 @@ void lay_out(const HostOptions& options)
     if (capture.codec == VideoCodec::h264) {
         capture.layout = block_layout(options.size.value_or(share_default_size));
         capture.pixels.resize(yuv420_bytes(capture.layout.size));
-        capture.segment_frames = share_segment_frames();
+        capture.segment_frames = share_segment_frames(capture.fps);
     } else {
         capture.layout = frame_layout(options.size.value_or(capture_default_size), options.scale);
         capture.pixels.resize(size_t(capture.layout.size.width) * size_t(capture.layout.size.height) *
