@@ -36,9 +36,8 @@ constexpr int audio_block_frames = 1024;
 constexpr uint32_t audio_lead_divisor = 8;
 
 // On the way to a start position the page gets its turn after this long of
-// the show's work, and the clock is read every so many interrupt windows.
+// the show's work.
 constexpr double slice_ms = 12;
-constexpr unsigned polls_per_look = 32;
 
 ClockTime clock_of_ms(double ms)
 {
@@ -47,8 +46,13 @@ ClockTime clock_of_ms(double ms)
 
 class WebBackend final : public SdlBackend {
 public:
-    WebBackend() : start_ms_(emscripten_get_now())
+    explicit WebBackend(const HostOptions& options) : start_ms_(emscripten_get_now())
     {
+        // A run started at a position is on its way there from the start,
+        // before the machine first says so.
+        seeking_ = options.start.has_value();
+        last_state_.seeking = seeking_;
+        last_state_.target = options.start.value_or(0);
         // What the instance before kept up on the display goes on showing.
         int kept = EM_ASM_INT({ return Module['displayKept'] | 0; });
         display_.keep(kept & 1, kept & 2);
@@ -90,8 +94,7 @@ public:
             if (event.type == SDL_QUIT) host_request_quit();
             if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) key(event.key);
         }
-        if ((seeking_ || !has_picture_) && ++polls_ % polls_per_look == 0 &&
-            emscripten_get_now() - resumed_ms_ >= slice_ms) {
+        if ((seeking_ || !has_picture_) && emscripten_get_now() - resumed_ms_ >= slice_ms) {
             // The page's turn, on the way to the first picture: it draws the
             // display's progress and hands over what was pressed meanwhile.
             draw_display();
@@ -419,7 +422,6 @@ private:
 
     double start_ms_;
     double resumed_ms_ = 0;  // when the show's work last went on after the page's turn
-    unsigned polls_ = 0;
     bool listening_ = false;
     SDL_Window* window_ = nullptr;
     bool changed_ = false;
@@ -512,7 +514,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int afterglow_level() { return audio_volume() + 
 // The page's way to stop this instance at once, as closing the window does.
 extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_quit() { host_request_quit(); }
 
-std::unique_ptr<Backend> make_web_backend(const HostOptions&, std::string& reason)
+std::unique_ptr<Backend> make_web_backend(const HostOptions& options, std::string& reason)
 {
     // Under node the module has no page; only headless runs work there.
     if (!EM_ASM_INT({ return typeof document != 'undefined' && !!Module['canvas']; })) {
@@ -526,7 +528,7 @@ std::unique_ptr<Backend> make_web_backend(const HostOptions&, std::string& reaso
         reason = SDL_GetError();
         return nullptr;
     }
-    auto backend = std::make_unique<WebBackend>();
+    auto backend = std::make_unique<WebBackend>(options);
     web_backend = backend.get();
     return backend;
 }
