@@ -362,6 +362,12 @@
     return '0 ' + status.volume + ' ' + (status.muted ? 1 : 0) + ' -1';
   }
 
+  // And the pause, for an instance at another order: a paused play stays
+  // paused there, as in the window.
+  function carriedState() {
+    return carriedLevel() + ' ' + (status.paused ? 1 : 0);
+  }
+
   // One instance of the module, with the play's sound, started with
   // `args`, carrying `carried` over (see pre.js).
   function launch(module, args, carried) {
@@ -545,7 +551,7 @@
   // program, which cannot start itself again here as the window does, ends
   // the instance playing (its sound fading as in the window; it shows where
   // the play goes meanwhile) and a new one goes to the start of the order,
-  // with the volume and muting.
+  // with the volume, muting and pause.
   function goTo(step) {
     if (!current && !going) return;
     const from = status.goingTo !== null ? status.goingTo : status.musicPos >> 8;
@@ -553,6 +559,7 @@
     if (order > showFacts.lastStartOrder) return;
     const instance = listening();
     if (instance) readLevel(instance);
+    const carried = carriedState();
     status.goingTo = order;
     status.paused = false;
     stage.classList.remove('paused');
@@ -562,7 +569,7 @@
       return;
     }
     if (instance && !instance.live && instance._afterglow_seek_step(step)) return;
-    going = {order, carried: carriedLevel()};
+    going = {order, carried};
     current.keepPicture = true;
     // One not yet running is asked to end as soon as it is.
     if (current.calledRun) {

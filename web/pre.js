@@ -14,8 +14,9 @@ function audioOutputTime(context) {
 }
 Module['audioOutputTime'] = audioOutputTime;
 
-// A play that goes to another order carries the volume and muting over as a
-// program started again does: in its environment, read before its main.
+// A play that goes to another order carries the volume, muting and pause
+// over as a program started again does: in its environment, read before its
+// main.
 if (Module['carried']) {
   Module['preRun'] = [].concat(Module['preRun'] || [], function() { ENV['AFTERGLOW_CARRIED'] = Module['carried']; });
 }

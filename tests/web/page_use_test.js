@@ -576,6 +576,24 @@ const cases = [
           await browser.evaluate('instances.length') === made, 'Right in the last order: ' + JSON.stringify(now));
     noProblems(browser, 'a play with quick presses');
   }],
+  ['a paused play stays paused at the order it goes to, as in the window', async (browser, url) => {
+    await ready(browser, url);
+    await browser.key('Enter', 'Enter', 13);
+    await browser.until(status + '.frames > 0', 10, 'the first frame');
+    await browser.key(' ', 'Space', 32);
+    await browser.until(status + '.paused', 2, 'the pause');
+    await browser.key('ArrowRight', 'ArrowRight', 39);
+    await arrivesAt(browser, 1);
+    await browser.until(status + '.paused', 2, 'the pause at order 1');
+    const held = await state(browser);
+    await sleep(1000);
+    const later = await state(browser);
+    check(later.paused && later.frames === held.frames && later.musicPos === held.musicPos,
+          'the show moved at order 1 after a paused seek: ' + JSON.stringify([held, later]));
+    await browser.key(' ', 'Space', 32);
+    await tuneMoves(browser, 0x0104, 5);
+    noProblems(browser, 'a paused seek');
+  }],
   ['the display shows over the picture: its pixels are on the page, never in the show\'s frames', async (browser, url) => {
     await ready(browser, url);
     await browser.key('Enter', 'Enter', 13);
