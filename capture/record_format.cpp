@@ -41,16 +41,23 @@ constexpr const char* share_encoder_threads = "2";
 // The share file: the frames come converted (yuv420_frame.h) at a whole
 // scale, marked with the sample aspect ratio that shows them at 4:3. High
 // profile at level 4.2 with a bounded rate, which hardware decoders want:
-// the peak rate within the level's bound; the preset and the rate factor
-// are the cheapest found at the quality wanted. Psy-rd and AQ as for
-// animation keep the flat areas and the hard edges.
+// the peak rate within the level's bound; the preset is the cheapest found
+// at the quality wanted. Tuned for SSIM (no psychovisual detail, whose
+// added texture is noise on the screen's flat blocks; adaptive quantization
+// that gives the flat areas their bits) and without the deblocking filter,
+// which would soften the edges of the blocks that are the screen's pixels:
+// together they keep the screen's structure far better for their bytes than
+// the tuning for animation. The chroma is marked as centred between its
+// luma samples, where yuv420_frame.h puts it.
 std::vector<std::string> share_video_args(uint32_t fps)
 {
     // clang-format off
-    return {"-c:v", "libx264", "-preset", "medium", "-tune", "animation", "-crf", "18", "-profile:v", "high",
-            "-level:v", "4.2", "-maxrate", "50M", "-bufsize", "62500k", "-g", std::to_string(share_segment_frames(fps)),
-            "-threads", share_encoder_threads, "-vf", "setsar=5/6", "-pix_fmt", "yuv420p", "-colorspace", "bt709",
-            "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
+    return {"-c:v", "libx264", "-preset", "medium", "-tune", "ssim", "-x264-params", "no-deblock=1", "-crf", "14",
+            "-profile:v", "high", "-level:v", "4.2", "-maxrate", "50M", "-bufsize", "62500k",
+            "-g", std::to_string(share_segment_frames(fps)),
+            "-threads", share_encoder_threads, "-vf", "setsar=5/6", "-pix_fmt", "yuv420p",
+            "-chroma_sample_location", "center", "-colorspace", "bt709", "-color_primaries", "bt709",
+            "-color_trc", "bt709", "-color_range", "tv"};
     // clang-format on
 }
 

@@ -149,7 +149,7 @@ TEST(RecordFormat, EachCodecGetsItsPictureAndItsThreads)
 // The share file: High profile at level 4.2 with the peak rate within it,
 // shown at 4:3 from its square blocks, and its chroma marked where the
 // program puts it.
-TEST(RecordFormat, TheShareFileIsWithinItsLevelAndShownAt4By3)
+TEST(RecordFormat, TheShareFileIsWithinItsLevelShownAt4By3AndItsChromaMarkedWhereItLies)
 {
     VideoFormat format;
     format.codec = VideoCodec::h264;
@@ -158,5 +158,6 @@ TEST(RecordFormat, TheShareFileIsWithinItsLevelAndShownAt4By3)
     EXPECT_EQ(value_of(args, "-level:v"), "4.2");
     EXPECT_EQ(value_of(args, "-maxrate"), "50M");
     EXPECT_EQ(value_of(args, "-vf"), "setsar=5/6");
+    EXPECT_EQ(value_of(args, "-chroma_sample_location"), "center");
     EXPECT_FALSE(has(args, "-b:v"));
 }
