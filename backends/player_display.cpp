@@ -219,10 +219,12 @@ bool PlayerDisplay::draw(uint32_t now_ms, const uint8_t* dac, uint32_t* layer) c
     if (level_opacity > 0) {
         Painter paint(layer, ink, level_opacity);
         std::string line = state_.muted ? "MUTED" : "VOLUME " + std::to_string(state_.volume) + "%";
-        int x = paint.boxed(width / 2, height - 36, line, 112);
-        paint.box(x, height - 36 + line_height + 6, 112, 8);
-        paint.frame(x + 4, height - 36 + line_height + 6, 104, 6);
-        if (!state_.muted) paint.bar(x + 6, height - 36 + line_height + 8, state_.volume, 2);
+        // Clear above the position's line, which may show with it.
+        const int y = height - 54;
+        int x = paint.boxed(width / 2, y, line, 112);
+        paint.box(x, y + line_height + 6, 112, 8);
+        paint.frame(x + 4, y + line_height + 6, 104, 6);
+        if (!state_.muted) paint.bar(x + 6, y + line_height + 8, state_.volume, 2);
     }
     if (position_opacity > 0) {
         Painter paint(layer, ink, position_opacity);

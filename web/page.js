@@ -30,6 +30,7 @@
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('canvas');
   const displayCanvas = document.getElementById('display');
+  const still = document.getElementById('still');
   const curtain = document.getElementById('curtain');
   const message = document.getElementById('message');
   const progress = document.getElementById('progress');
@@ -99,7 +100,7 @@
   function placeCanvas(stagePixels) {
     const ratio = window.devicePixelRatio || 1;
     const area = pictureArea(stagePixels.width, stagePixels.height);
-    for (const each of [canvas, displayCanvas]) {
+    for (const each of [canvas, still, displayCanvas]) {
       each.style.left = area.x / ratio + 'px';
       each.style.top = area.y / ratio + 'px';
       each.style.width = area.width / ratio + 'px';
@@ -409,6 +410,7 @@
           instance.live = true;
           readLevel(instance);
           status.goingTo = null;
+          still.hidden = true;
         }
         status.frames = frames;
         status.musicPos = musicPos;
@@ -479,6 +481,7 @@
     stage.classList.remove('paused');
     document.title = 'afterglow';
     closeSound();
+    clearPicture();
     status.exitCode = code;
     stage.classList.remove('playing');
     hideNotice();
@@ -494,12 +497,19 @@
     again.focus();
   }
 
+  // Nothing of the play stays on the stage once it has ended.
+  function clearPicture() {
+    still.hidden = true;
+    displayCanvas.getContext('2d').clearRect(0, 0, displayCanvas.width, displayCanvas.height);
+  }
+
   function fail(error, output) {
     // A show that stopped on a fault closes nothing itself: its sound goes.
     current = null;
     going = null;
     closeSound();
     status.state = 'failed';
+    clearPicture();
     stage.classList.remove('playing');
     stage.classList.add('failed');
     hideNotice();
@@ -571,6 +581,12 @@
     if (instance && !instance.live && instance._afterglow_seek_step(step)) return;
     going = {order, carried};
     current.keepPicture = true;
+    // The picture stays up while the next instance replays (its window,
+    // the canvas, starts empty).
+    still.width = canvas.width;
+    still.height = canvas.height;
+    still.getContext('2d').drawImage(canvas, 0, 0);
+    still.hidden = false;
     // One not yet running is asked to end as soon as it is.
     if (current.calledRun) {
       if (current.listening) current._afterglow_show_going_to(order);
