@@ -667,7 +667,7 @@ const cases = [
       (function frame(time) { drawn.push(performance.now()); requestAnimationFrame(frame); })();
       const put = CanvasRenderingContext2D.prototype.putImageData;
       CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-        if (this.canvas.id === 'display') displayDraws.push(performance.now());
+        if (this.canvas.id === 'display') displayDraws.push([performance.now(), !document.getElementById('still').hidden]);
         return put.apply(this, args);
       };
       window.longest = 0;
@@ -684,12 +684,13 @@ const cases = [
     await browser.evaluate("window.began = performance.now(); window.longest = 0; afterglow.onPresent = (s) => { if (s.musicPos >> 8 === 12 && !window.landed) window.landed = performance.now(); }");
     await burst(browser, 'PageDown', 'PageDown', 34, 12);
     await arrivesAt(browser, 12);
-    const seen = await browser.evaluate("({seconds: (landed - began) / 1000, longest, drawn: drawn.filter((t) => t > began && t < landed).length, display: displayDraws.filter((t) => t > began && t < landed).length, made: instances.length})");
+    const seen = await browser.evaluate("({seconds: (landed - began) / 1000, longest, drawn: drawn.filter((t) => t > began && t < landed).length, display: displayDraws.filter(([t]) => t > began && t < landed).length, bare: displayDraws.filter(([t, kept]) => t > began && t < landed && !kept).length, made: instances.length})");
     console.log('to order 12: ' + seen.seconds.toFixed(2) + ' s from the first of twelve presses to its first frame; ' +
                 'the page waited at most ' + seen.longest.toFixed(0) + ' ms for its turn meanwhile and drew ' + seen.drawn + ' frames');
     // A replay in one piece would leave the page no frame and no draw of
-    // the display's progress while it runs.
-    check(seen.made === 2 && seen.drawn >= 3 && seen.display >= 3, 'during the seek: ' + JSON.stringify(seen));
+    // the display's progress while it runs; the last picture stays up
+    // under the display meanwhile.
+    check(seen.made === 2 && seen.drawn >= 3 && seen.display >= 3 && seen.bare === 0, 'during the seek: ' + JSON.stringify(seen));
     noProblems(browser, 'a seek to order 12');
   }],
   ['the volume keys and M scale what the page plays, exactly: M silences it, a volume key ends muting', async (browser, url) => {
