@@ -309,6 +309,16 @@ async function liveInstances(browser) {
   return browser.evaluate('instances.filter((instance) => instance.deref()).length');
 }
 
+// A play started by a key and paused by Space once it has presented more
+// than `frames` frames.
+async function pausedAfter(browser, url, frames) {
+  await ready(browser, url);
+  await browser.key('Enter', 'Enter', 13);
+  await browser.until(status + '.frames > ' + frames, 10, frames + ' frames');
+  await browser.key(' ', 'Space', 32);
+  await browser.until(status + '.paused', 2, 'the pause');
+}
+
 // Device pixels of the screen pixel (x, y) in the paused picture's area.
 async function screenPixelAt(browser, x, y) {
   return browser.evaluate(`(() => {
@@ -577,11 +587,7 @@ const cases = [
     noProblems(browser, 'a play with quick presses');
   }],
   ['a paused play stays paused at the order it goes to, as in the window', async (browser, url) => {
-    await ready(browser, url);
-    await browser.key('Enter', 'Enter', 13);
-    await browser.until(status + '.frames > 0', 10, 'the first frame');
-    await browser.key(' ', 'Space', 32);
-    await browser.until(status + '.paused', 2, 'the pause');
+    await pausedAfter(browser, url, 0);
     await browser.key('ArrowRight', 'ArrowRight', 39);
     await arrivesAt(browser, 1);
     await browser.until(status + '.paused', 2, 'the pause at order 1');
@@ -595,11 +601,7 @@ const cases = [
     noProblems(browser, 'a paused seek');
   }],
   ['the display shows over the picture: its pixels are on the page, never in the show\'s frames', async (browser, url) => {
-    await ready(browser, url);
-    await browser.key('Enter', 'Enter', 13);
-    await browser.until(status + '.frames > 60', 10, 'a second of frames');
-    await browser.key(' ', 'Space', 32);
-    await browser.until(status + '.paused', 2, 'the pause');
+    await pausedAfter(browser, url, 60);
     const picture = "document.getElementById('canvas').toDataURL('image/png')";
     const shownHash = `(() => {
       const m = afterglow.instance;
