@@ -8,7 +8,7 @@
 int main(int argc, char** argv)
 {
     host_set_command_line(argc, argv);
-    HostOptions options = parse_options(argc, argv);
+    RunOptions options = parse_options(argc, argv);
     host_window_apart(options);
     run_afterglow(options);
 }

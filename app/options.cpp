@@ -142,7 +142,7 @@ struct Texts {
     std::vector<std::string> shots, esc_at, key_at;
 };
 
-void read_values(const Texts& t, const CLI::App& app, HostOptions& options)
+void read_values(const Texts& t, const CLI::App& app, RunOptions& options)
 {
     double seconds = 0;
     if (app.count("--max-seconds")) {
@@ -213,14 +213,14 @@ void read_values(const Texts& t, const CLI::App& app, HostOptions& options)
     if (app.count("--size")) {
         if (!read_pair(t.size, 'x', {1, 16384}, {1, 16384}, first, second))
             throw Refusal{"--size: " + quoted(t.size) + " is not WIDTHxHEIGHT with each from 1 to 16384"};
-        options.size = FrameSize{static_cast<int>(first), static_cast<int>(second)};
+        options.size = options.window_size = FrameSize{static_cast<int>(first), static_cast<int>(second)};
     }
 }
 
 // Every moment named must be one the run shows: within the show, after the
 // start and before the end. A position against a time is compared only
 // once the run reaches them.
-void check_reach(const HostOptions& options)
+void check_reach(const RunOptions& options)
 {
     if (options.start_seconds && *options.start_seconds > show_facts.last_frame_seconds)
         throw Refusal{"--start: " + seconds_text(*options.start_seconds) +
@@ -256,7 +256,7 @@ void check_reach(const HostOptions& options)
 }
 
 // A run with no one at the keyboard must end by itself.
-void check_ends(const HostOptions& options)
+void check_ends(const RunOptions& options)
 {
     bool unattended = options.headless || !options.record.empty() || !options.wav.empty();
     if (!unattended) return;
@@ -279,7 +279,7 @@ void check_ends(const HostOptions& options)
 }
 
 // Options that only mean something beside others.
-void check_combinations(const CLI::App& app, const HostOptions& options)
+void check_combinations(const CLI::App& app, const RunOptions& options)
 {
     bool record = !options.record.empty(), wav = !options.wav.empty(), shots = !options.shots.empty();
     if (shots && options.shot_dir.empty()) throw Refusal{"--shots needs --shot-dir: where the pictures go"};
@@ -341,7 +341,7 @@ void check_combinations(const CLI::App& app, const HostOptions& options)
 }
 
 // Each option once (the lists may come in pieces), and every name a name.
-void check_given(const CLI::App& app, const HostOptions& options)
+void check_given(const CLI::App& app, const RunOptions& options)
 {
     for (const CLI::Option* option : app.get_options()) {
         std::string name = option->get_name();
@@ -361,7 +361,7 @@ void check_given(const CLI::App& app, const HostOptions& options)
 }
 
 // No output may overwrite another.
-void check_outputs(const HostOptions& options)
+void check_outputs(const RunOptions& options)
 {
     using Output = std::pair<const char*, const std::string*>;
     const Output outputs[] = {
@@ -436,7 +436,7 @@ Exit codes:
 CommandLine read_command_line(int argc, const char* const* argv)
 {
     CommandLine line;
-    HostOptions& options = line.options;
+    RunOptions& options = line.options;
     CLI::App app{"afterglow: a real-time audiovisual show in 320 x 200 x 256 colours", "afterglow"};
     app.set_version_flag("--version", std::string("afterglow ") + AFTERGLOW_VERSION);
 

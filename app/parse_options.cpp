@@ -7,7 +7,7 @@
 
 #include "app/options.h"
 
-HostOptions parse_options(int argc, char** argv)
+RunOptions parse_options(int argc, char** argv)
 {
     CommandLine line = read_command_line(argc, argv);
     if (line.run) return line.options;

@@ -10,13 +10,14 @@
 #include "runtime/runtime.h"
 #include "show/show.h"
 
-void run_afterglow(const HostOptions& given, void (*host_up)())
+void run_afterglow(const RunOptions& given, void (*host_up)())
 {
+    const HostOptions& run = given;
     // A worker of a record in parts writes its segment alone.
-    HostOptions options = given;
-    capture_take_part(options);
-    capture_check(options);
-    host_start(options, make_backend, show_facts);
+    CaptureOptions outputs = given;
+    capture_take_part(outputs);
+    capture_check(outputs);
+    host_start(run, make_backend, show_facts);
     // The observers come before the outputs they open, so that a failure on
     // the way (host_fail) completes or removes what is already made. The
     // capture completes the record before the frame log is closed.
@@ -31,9 +32,9 @@ void run_afterglow(const HostOptions& given, void (*host_up)())
     recorder.frame_presented = recorder_frame;
     recorder.run_ends = recorder_finish;
     host_observe(recorder);
-    recorder_start(options, host_carried_log());
+    recorder_start(outputs, host_carried_log());
     host_set_carried_log(recorder_log_descriptor());
-    capture_start(options);
+    capture_start(outputs, run);
     // Only once its outputs are open is it known whether the capture keeps
     // the sound.
     if (capture_takes_audio()) {
@@ -42,7 +43,7 @@ void run_afterglow(const HostOptions& given, void (*host_up)())
         host_observe(sound);
     }
     host_watch_show(&music_pos, &tick_count);
-    reduce_flashing = options.reduce_flashing ? 1 : 0;
+    reduce_flashing = given.reduce_flashing ? 1 : 0;
     if (host_up) host_up();
     runtime_start(host_program_base(), show_hooks);
 }

@@ -196,7 +196,7 @@ class WindowBackend final : public SdlBackend {
 public:
     WindowBackend(const HostOptions& options, const WindowInput& input)
         : input_(input),
-          size_(options.size),
+          size_(options.window_size),
           start_(std::chrono::steady_clock::now() -
                  std::chrono::nanoseconds(static_cast<int64_t>(static_cast<unsigned __int128>(options.run_clock_start) *
                                                                1000000000u / units_per_second))),

@@ -556,7 +556,7 @@ bool complete()
 }
 
 // The video's layout and the frame it keeps.
-void lay_out(const HostOptions& options)
+void lay_out(const CaptureOptions& options)
 {
     if (capture.codec == VideoCodec::h264) {
         capture.layout = block_layout(options.size.value_or(share_default_size));
@@ -572,13 +572,13 @@ void lay_out(const HostOptions& options)
 
 // A worker: its segment's frames into the file the run that started it
 // names, and no sound.
-void start_worker(const HostOptions& options)
+void start_worker(const CaptureOptions& options, const HostOptions& run)
 {
     capture.active = true;
     capture.record = options.record;
     capture.codec = options.codec;
     capture.fps = options.fps;
-    capture.part = options.start || options.start_seconds;
+    capture.part = run.start || run.start_seconds;
     capture.ffmpeg = find_ffmpeg();
     lay_out(options);
     capture.video_temp = capture.worker_file;
@@ -587,7 +587,7 @@ void start_worker(const HostOptions& options)
 
 }  // namespace
 
-void capture_check(const HostOptions& options)
+void capture_check(const CaptureOptions& options)
 {
     if (options.record.empty()) return;
     if (find_ffmpeg().empty()) {
@@ -596,7 +596,7 @@ void capture_check(const HostOptions& options)
     }
 }
 
-void capture_take_part(HostOptions& options)
+void capture_take_part(CaptureOptions& options)
 {
     PartAssignment part;
     if (!read_part_assignment(part)) return;
@@ -604,21 +604,24 @@ void capture_take_part(HostOptions& options)
     capture.keep_from = part.first;
     capture.keep_to = part.end;
     capture.worker_file = part.file;
-    // The run that started this one writes every other output.
-    options.frame_log.clear();
-    options.frames_dir.clear();
-    options.shots.clear();
-    options.shot_dir.clear();
-    options.wav.clear();
+    // The run that started this one writes every other output: the worker
+    // keeps only how its segment is encoded.
+    CaptureOptions segment;
+    segment.record = options.record;
+    segment.codec = options.codec;
+    segment.size = options.size;
+    segment.scale = options.scale;
+    segment.fps = options.fps;
+    options = segment;
 }
 
-void capture_start(const HostOptions& options)
+void capture_start(const CaptureOptions& options, const HostOptions& run)
 {
     if (options.record.empty() && options.wav.empty()) return;
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     capture.jobs = std::max(1u, options.jobs ? options.jobs : cores);
     if (capture.worker) {
-        start_worker(options);
+        start_worker(options, run);
         return;
     }
     // A run that cannot start itself again records in one process.
@@ -631,8 +634,8 @@ void capture_start(const HostOptions& options)
     capture.wav = options.wav;
     capture.codec = options.codec;
     capture.fps = options.fps;
-    capture.max_seconds = options.max_seconds.value_or(0);
-    capture.part = options.start || options.start_seconds;
+    capture.max_seconds = run.max_seconds.value_or(0);
+    capture.part = run.start || run.start_seconds;
     if (!capture.record.empty()) capture.record_target = replaceable_target(capture.record);
     if (!capture.wav.empty()) capture.wav_target = replaceable_target(capture.wav);
 

@@ -7,18 +7,20 @@
 
 #include <cstdint>
 
+#include "capture/capture_options.h"
 #include "platform/host.h"
 
 // Before any work: when the options ask for a record and ffmpeg is not
 // installed, one line says so and which package to install, and the
 // process ends.
-void capture_check(const HostOptions& options);
+void capture_check(const CaptureOptions& options);
 // In a worker of a record in parts: takes its assignment and leaves it no
 // output but its segment.
-void capture_take_part(HostOptions& options);
+void capture_take_part(CaptureOptions& options);
 // Tries the output once with ffmpeg, then starts the encoder and the sound
-// file. Ends the process with one line when it cannot.
-void capture_start(const HostOptions& options);
+// file; `run` says where the run starts and ends. Ends the process with one
+// line when it cannot.
+void capture_start(const CaptureOptions& options, const HostOptions& run);
 // The run ends at the part's end, before the frame presented now: the
 // screen at exit is not the part's.
 void capture_part_ends();

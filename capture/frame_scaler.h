@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "capture/capture_options.h"
 #include "platform/host.h"
 
 constexpr FrameSize capture_default_size{1600, 1200};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/capture_options.h"
 #include "platform/host.h"
 
 // What the video's arguments depend on.

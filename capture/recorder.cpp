@@ -129,7 +129,7 @@ int open_log_file(const std::string& path)
 
 }  // namespace
 
-void recorder_start(const HostOptions& options, int open_log)
+void recorder_start(const CaptureOptions& options, int open_log)
 {
     if (!options.frame_log.empty()) {
         recorder.log_path = options.frame_log;

@@ -4,11 +4,12 @@
 
 #include <cstdint>
 
+#include "capture/capture_options.h"
 #include "platform/host.h"
 
 // Opens the outputs; the frame log is `open_log` when a run started again
 // hands it over still open.
-void recorder_start(const HostOptions& options, int open_log = -1);
+void recorder_start(const CaptureOptions& options, int open_log = -1);
 // The frame log's descriptor, handed to a run started again (-1: none).
 int recorder_log_descriptor();
 // Presented frame `index`: the screen and the palette in force at time `t`.

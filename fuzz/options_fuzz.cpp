@@ -12,7 +12,7 @@
 
 namespace {
 
-void check_run(const HostOptions& o)
+void check_run(const RunOptions& o)
 {
     if (o.max_seconds && !(std::isfinite(*o.max_seconds) && *o.max_seconds > 0 && *o.max_seconds <= 604800))
         __builtin_trap();

@@ -29,20 +29,13 @@ inline double seconds_of(ClockTime t) { return static_cast<double>(t) / static_c
 ClockTime clock_of_seconds(double seconds);
 
 // ---- Options ------------------------------------------------------------------
+// The PC's and the player's; a capture's are its own (capture/capture_options.h).
 
 // The size of a picture written or shown (a video, a shot, the window).
 struct FrameSize {
     int width = 0;
     int height = 0;
 };
-
-// How the 320 x 200 screen is laid out in a picture of another size.
-// integer: the 4:3 picture is 320 x 240 display pixels times the largest
-// whole number that fits (1600 x 1200 is 5, exactly 5 x 6 output pixels per
-// screen pixel); fit: the largest 4:3 rectangle, whatever its scale.
-enum class ScaleMode { integer, fit };
-
-enum class VideoCodec { ffv1, h264, vp9 };
 
 // The keys of the player itself, beside the show's Esc.
 enum class PlayerKey { pause, louder, quieter, mute, previous, next };
@@ -52,36 +45,30 @@ struct ScriptedKey {
     double seconds;  // on the run's clock, pauses included
 };
 
-struct HostOptions {
-    bool headless = false;
-    std::optional<double> max_seconds;  // then the normal shutdown path
-    std::string frame_log;              // one line per presented frame
-    std::string frames_dir;             // every presented frame as PNG
-    std::vector<uint16_t> shots;        // music positions to capture once each
-    std::string shot_dir;
-    std::vector<double> esc_at;           // seconds at which Esc is pressed
-    std::vector<ScriptedKey> key_at;      // player keys pressed at run times
+// The player's: where the show starts and a part ends, the sound's level,
+// and playing it again.
+struct PlayerOptions {
     std::optional<uint16_t> start;        // the music position the show starts at
     std::optional<double> start_seconds;  // or the show time it starts at
     std::optional<uint16_t> end;          // a capture ends before the first frame showing it
     std::optional<double> end_seconds;    // or before the first frame at that show time
     uint32_t volume = 100;                // percent of the device's output
-    bool fullscreen = false;
     bool muted = false;                   // carried over by a run started again
     bool loop = false;                    // the show again from the start when it ends by itself
-    ClockTime run_clock_start = 0;        // the run's clock at start (a run started again goes on)
-    uint32_t extended_memory_kb = 16384;  // what the host offers for the heap
-    bool no_sound = false;                // no audio device: as without a sound card
-    bool silent = false;                  // the tune runs on the clock, unheard
-    bool reduce_flashing = false;         // the show with its flashing eased
-    // Capture; --record and --wav run headless.
-    std::string record;  // video of every retrace with the tune, through ffmpeg
-    VideoCodec codec = VideoCodec::ffv1;
-    std::optional<FrameSize> size;  // of the video (else 1600 x 1200) and the shots (else 320 x 200)
-    ScaleMode scale = ScaleMode::integer;
-    uint32_t fps = 0;   // video frames a second; 0: one per retrace
-    std::string wav;    // the tune as heard, 16-bit stereo
-    uint32_t jobs = 0;  // processes encoding the lossless record in parts; 0: one per core
+};
+
+// The PC's and its back end's, with the player's.
+struct HostOptions : PlayerOptions {
+    bool headless = false;
+    std::optional<double> max_seconds;  // then the normal shutdown path
+    std::vector<double> esc_at;         // seconds at which Esc is pressed
+    std::vector<ScriptedKey> key_at;    // player keys pressed at run times
+    bool fullscreen = false;
+    std::optional<FrameSize> window_size;  // the window's, when asked
+    ClockTime run_clock_start = 0;         // the run's clock at start (a run started again goes on)
+    uint32_t extended_memory_kb = 16384;   // what the host offers for the heap
+    bool no_sound = false;                 // no audio device: as without a sound card
+    bool silent = false;                   // the tune runs on the clock, unheard
 };
 
 // ---- The show's facts -----------------------------------------------------------

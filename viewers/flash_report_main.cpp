@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     if (std::find_if(args.begin(), args.end(), [](const char* a) { return std::strcmp(a, "--headless") == 0; }) ==
         args.end())
         args.insert(args.begin() + 1, headless);
-    const HostOptions options = parse_options(static_cast<int>(args.size()), args.data());
+    const RunOptions options = parse_options(static_cast<int>(args.size()), args.data());
     analysis = new FlashAnalysis;
     run_afterglow(options, observe);
 }

@@ -149,7 +149,7 @@ TEST(CommandLine, TakesGoodValuesExactly)
         read({"--record", "a.mkv", "--wav", "a.wav", "--max-seconds", "1e-3", "--esc-at", "0,604800", "--size",
               "16384x2", "--scale", "fit", "--codec", "vp9", "--fps", "1000", "--extended-memory", "4194240"});
     ASSERT_TRUE(line.run) << line.error;
-    const HostOptions& o = line.options;
+    const RunOptions& o = line.options;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(*o.max_seconds, 1e-3);
     EXPECT_EQ(o.esc_at, (std::vector<double>{0, 604800}));

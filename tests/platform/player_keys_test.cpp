@@ -25,7 +25,7 @@ std::string logged_run(const std::vector<double>& esc_at, const std::vector<Scri
 {
     const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "-player-keys.log";
     ChildResult child = run_in_child([&] {
-        HostOptions options;
+        RunOptions options;
         options.frame_log = log;
         options.esc_at = esc_at;
         options.key_at = keys;

@@ -23,7 +23,7 @@ std::string logged_show(uint8_t fast, const std::string& name)
 {
     const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "-" + name;
     ChildResult child = run_in_child([&] {
-        HostOptions options;
+        RunOptions options;
         options.frame_log = log;
         options.headless = true;
         fast_paths_on = fast;

@@ -43,7 +43,7 @@ std::vector<LoggedFrame> started_at(unsigned position, uint8_t fast)
     const std::string log = scratch_log("start.log");
     const double seconds = golden_ticks(golden().at(row_name(position))) / 70.0 + 0.3;
     ChildResult child = run_in_child([&] {
-        HostOptions options;
+        RunOptions options;
         options.start = static_cast<uint16_t>(position);
         options.frame_log = log;
         options.max_seconds = seconds;
