@@ -6,7 +6,7 @@
 
 #include "backends/backends.h"
 #include "capture/capture.h"
-#include "capture/recorder.h"
+#include "capture/frame_outputs.h"
 #include "runtime/runtime.h"
 #include "show/show.h"
 
@@ -28,12 +28,12 @@ void run_afterglow(const RunOptions& given, void (*host_up)())
     capture.part_ends = capture_part_ends;
     capture.line_comes = capture_line_comes;
     host_observe(capture);
-    MachineObserver recorder;
-    recorder.frame_presented = recorder_frame;
-    recorder.run_ends = recorder_finish;
-    host_observe(recorder);
-    recorder_start(outputs, host_carried_log());
-    host_set_carried_log(recorder_log_descriptor());
+    MachineObserver frame_outputs;
+    frame_outputs.frame_presented = frame_outputs_presented;
+    frame_outputs.run_ends = frame_outputs_finish;
+    host_observe(frame_outputs);
+    frame_outputs_start(outputs, host_carried_log());
+    host_set_carried_log(frame_outputs_log_descriptor());
     capture_start(outputs, run);
     // Only once its outputs are open is it known whether the capture keeps
     // the sound.

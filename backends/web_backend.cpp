@@ -21,7 +21,7 @@
 #include "backends/scan_codes.h"
 #include "backends/sdl_backend.h"
 #include "backends/window_scaler.h"
-#include "capture/recorder.h"
+#include "capture/frame_outputs.h"
 #include "platform/dac_colours.h"
 #include "platform/host.h"
 #include "platform/platform.h"

@@ -11,6 +11,33 @@
 Backend& host_backend();
 const HostOptions& host_options();
 
+// ---- The PC (pc.cpp), for the player ----
+
+// True once the run has been asked to end: a quit request or a
+// terminating signal.
+bool host_quit_asked();
+// Ends the run through the normal shutdown (the quit handler, then
+// host_exit with 0); a second call, from that shutdown, returns.
+void quit_now();
+// Tells the observers that the run reached the end of its part.
+void announce_part_end();
+
+// ---- The player (player.cpp) ----
+
+// At start, after the back end: the show's clock begins, and with a start
+// position the way there; `paused_on_arrival` (carried from the image
+// before) pauses the show once it is there.
+void player_start(const HostOptions& run, bool paused_on_arrival);
+// Sleeps on whichever clock the show runs on until show time `t`: the
+// virtual one on the way to a start position, else the back end's.
+void player_sleep_until(ClockTime t);
+// In every interrupt window outside the tick: waits while paused, and
+// makes a seek asked for by starting the show again.
+void player_window(bool in_interrupt);
+// On the way out with `code`: a show that ended by itself with --loop
+// starts again instead, and this never returns.
+void player_at_exit(int code);
+
 // Delivers input, quit requests and every timer tick that has come due.
 void interrupt_window();
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "capture/frame_outputs.h"
 #include "capture/frame_scaler.h"
 #include "capture/png_writer.h"
-#include "capture/recorder.h"
 #include "music/music.h"
 #include "platform/dac_colours.h"
 #include "platform/host.h"

@@ -14,15 +14,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "capture/frame_outputs.h"
 #include "capture/output_files.h"
 #include "capture/png_writer.h"
-#include "capture/recorder.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 
 namespace {
 
-struct Recorder {
+struct FrameOutputs {
     // Written line by line with write(2): nothing waits in a buffer, so a
     // fault report can end the process without flushing anything.
     int log = -1;
@@ -40,7 +40,7 @@ struct Recorder {
     FrameLayout shot_layout;
 };
 
-Recorder recorder;
+FrameOutputs outputs;
 
 void write_png_or_fail(const std::string& path, const uint8_t* screen, const uint8_t* dac, const FrameLayout& layout)
 {
@@ -78,12 +78,12 @@ std::string frame_file_in(const std::string& dir)
 void write_log_line(const char* line, size_t length)
 {
     while (length > 0) {
-        ssize_t written = ::write(recorder.log, line, length);
+        ssize_t written = ::write(outputs.log, line, length);
         if (written < 0 && errno == EINTR) continue;
         if (written < 0 && errno == EPIPE) host_exit(exit_output_closed);
         if (written <= 0)
             host_fail(exit_no_device,
-                      "cannot write " + recorder.log_path + ": " + std::strerror(written < 0 ? errno : EIO));
+                      "cannot write " + outputs.log_path + ": " + std::strerror(written < 0 ? errno : EIO));
         line += written;
         length -= static_cast<size_t>(written);
     }
@@ -107,8 +107,8 @@ namespace {
 // A log that never got a frame: one this run created goes again.
 void forget_unbegun_log()
 {
-    if (recorder.log_created && !recorder.log_begun) ::unlink(recorder.log_path.c_str());
-    recorder.log_created = false;
+    if (outputs.log_created && !outputs.log_begun) ::unlink(outputs.log_path.c_str());
+    outputs.log_created = false;
 }
 
 // Opens the log without emptying it. A FIFO with no reader yet would block
@@ -121,7 +121,7 @@ int open_log_file(const std::string& path)
         log = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     } else if (log < 0 && errno == ENOENT) {
         log = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        recorder.log_created = log >= 0;
+        outputs.log_created = log >= 0;
     }
     if (log >= 0) ::fcntl(log, F_SETFL, ::fcntl(log, F_GETFL) & ~O_NONBLOCK);
     return log;
@@ -129,74 +129,74 @@ int open_log_file(const std::string& path)
 
 }  // namespace
 
-void recorder_start(const CaptureOptions& options, int open_log)
+void frame_outputs_start(const CaptureOptions& options, int open_log)
 {
     if (!options.frame_log.empty()) {
-        recorder.log_path = options.frame_log;
+        outputs.log_path = options.frame_log;
         // A run started again goes on with the log it is handed.
-        recorder.log_begun = open_log >= 0;
-        recorder.log = open_log >= 0 ? open_log : open_log_file(options.frame_log);
-        if (recorder.log < 0)
+        outputs.log_begun = open_log >= 0;
+        outputs.log = open_log >= 0 ? open_log : open_log_file(options.frame_log);
+        if (outputs.log < 0)
             host_fail(exit_no_device, "cannot write " + options.frame_log + ": " + std::strerror(errno));
     }
-    recorder.frames_dir = options.frames_dir;
-    recorder.frame_layout = frame_layout(FrameSize{screen_width, screen_height}, ScaleMode::integer);
-    if (!recorder.frames_dir.empty()) {
-        make_directory(recorder.frames_dir);
+    outputs.frames_dir = options.frames_dir;
+    outputs.frame_layout = frame_layout(FrameSize{screen_width, screen_height}, ScaleMode::integer);
+    if (!outputs.frames_dir.empty()) {
+        make_directory(outputs.frames_dir);
         // Frames of another run would stand among this run's, a longer run's
         // past its end: the folder is refused rather than emptied. An image
         // that plays the show again goes on with the run's own.
-        std::string earlier = host_started_again() ? "" : frame_file_in(recorder.frames_dir);
+        std::string earlier = host_started_again() ? "" : frame_file_in(outputs.frames_dir);
         if (!earlier.empty())
-            host_fail(exit_usage, "--frames " + recorder.frames_dir + " already holds frames of another run (" +
+            host_fail(exit_usage, "--frames " + outputs.frames_dir + " already holds frames of another run (" +
                                       earlier + "): empty it or name another folder");
     }
-    recorder.shot_dir = options.shot_dir;
-    recorder.shots_pending.insert(options.shots.begin(), options.shots.end());
-    recorder.shot_layout = frame_layout(options.size.value_or(FrameSize{screen_width, screen_height}), options.scale);
-    if (!recorder.shots_pending.empty()) make_directory(recorder.shot_dir);
+    outputs.shot_dir = options.shot_dir;
+    outputs.shots_pending.insert(options.shots.begin(), options.shots.end());
+    outputs.shot_layout = frame_layout(options.size.value_or(FrameSize{screen_width, screen_height}), options.scale);
+    if (!outputs.shots_pending.empty()) make_directory(outputs.shot_dir);
 }
 
-void recorder_frame(uint64_t index, const uint8_t* screen, const uint8_t* dac, ClockTime t)
+void frame_outputs_presented(uint64_t index, const uint8_t* screen, const uint8_t* dac, ClockTime t)
 {
     uint16_t position = watched_music_pos();
-    if (recorder.log >= 0 && !recorder.log_begun) {
-        recorder.log_begun = true;
+    if (outputs.log >= 0 && !outputs.log_begun) {
+        outputs.log_begun = true;
         // Emptied now; a pipe or a device has nothing to empty.
         struct stat status {};
-        if (::fstat(recorder.log, &status) == 0 && S_ISREG(status.st_mode) && ::ftruncate(recorder.log, 0) != 0)
-            host_fail(exit_no_device, "cannot write " + recorder.log_path + ": " + std::strerror(errno));
+        if (::fstat(outputs.log, &status) == 0 && S_ISREG(status.st_mode) && ::ftruncate(outputs.log, 0) != 0)
+            host_fail(exit_no_device, "cannot write " + outputs.log_path + ": " + std::strerror(errno));
     }
-    if (recorder.log >= 0) {
+    if (outputs.log >= 0) {
         char line[96];
         int length = std::snprintf(line, sizeof line, "%llu %.3f %04X %u %016llx\n",
                                    static_cast<unsigned long long>(index), seconds_of(t) * 1000.0, position,
                                    watched_tick_count(), static_cast<unsigned long long>(frame_hash(screen, dac)));
         write_log_line(line, static_cast<size_t>(length));
     }
-    if (!recorder.frames_dir.empty()) {
+    if (!outputs.frames_dir.empty()) {
         char name[32];
         std::snprintf(name, sizeof name, "/%06llu.png", static_cast<unsigned long long>(index));
-        write_png_or_fail(recorder.frames_dir + name, screen, dac, recorder.frame_layout);
+        write_png_or_fail(outputs.frames_dir + name, screen, dac, outputs.frame_layout);
     }
-    if (recorder.shots_pending.erase(position)) {
+    if (outputs.shots_pending.erase(position)) {
         char name[32];
         std::snprintf(name, sizeof name, "/o%02ur%02u.png", position >> 8, position & 0xFF);
-        write_png_or_fail(recorder.shot_dir + name, screen, dac, recorder.shot_layout);
+        write_png_or_fail(outputs.shot_dir + name, screen, dac, outputs.shot_layout);
     }
 }
 
-int recorder_log_descriptor() { return recorder.log; }
+int frame_outputs_log_descriptor() { return outputs.log; }
 
-int recorder_finish(int code)
+int frame_outputs_finish(int code)
 {
-    if (recorder.log < 0) return code;
+    if (outputs.log < 0) return code;
     if (code != 0) forget_unbegun_log();
-    int log = recorder.log;
-    recorder.log = -1;
+    int log = outputs.log;
+    outputs.log = -1;
     // A file system that reports a lost write only at close (NFS, FUSE).
     if (::close(log) != 0 && errno != EINTR && code == 0 && !host_in_fault_signal()) {
-        host_say("cannot write " + recorder.log_path + ": " + std::strerror(errno));
+        host_say("cannot write " + outputs.log_path + ": " + std::strerror(errno));
         return exit_no_device;
     }
     return code;

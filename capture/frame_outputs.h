@@ -9,14 +9,14 @@
 
 // Opens the outputs; the frame log is `open_log` when a run started again
 // hands it over still open.
-void recorder_start(const CaptureOptions& options, int open_log = -1);
+void frame_outputs_start(const CaptureOptions& options, int open_log = -1);
 // The frame log's descriptor, handed to a run started again (-1: none).
-int recorder_log_descriptor();
+int frame_outputs_log_descriptor();
 // Presented frame `index`: the screen and the palette in force at time `t`.
-void recorder_frame(uint64_t index, const uint8_t* screen, const uint8_t* dac, ClockTime t);
+void frame_outputs_presented(uint64_t index, const uint8_t* screen, const uint8_t* dac, ClockTime t);
 // Closes the log; called on every way out with the exit code, and returns
 // the code to exit with (exit_no_device when the close reports a lost write).
-int recorder_finish(int code);
+int frame_outputs_finish(int code);
 
 // FNV-1a, 64 bits, over the shown bytes then the palette bytes.
 uint64_t frame_hash(const uint8_t* screen, const uint8_t* dac);

@@ -1,8 +1,10 @@
 // The PC behind the show: the interval timer and its ticks, the interrupt
 // controller, the keyboard port, the vector tables and callbacks, the arena
-// with its extended memory, the console, the environment and the way out.
-// Ticks run on the main thread, inside the interrupt windows of the
-// operations, one complete dispatcher call per tick and in order.
+// with its extended memory, the console, the environment and the way out;
+// the start of the host, its observers and the interrupt windows. Ticks run
+// on the main thread, inside the interrupt windows of the operations, one
+// complete dispatcher call per tick and in order, on the show's clock that
+// the player keeps (player.cpp).
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -68,21 +70,6 @@ struct Machine {
 
     const uint16_t* music_pos = nullptr;
     const uint32_t* tick_count = nullptr;
-
-    // The show's clock: the back end's, less the time spent paused. While
-    // going to a start position it is a virtual clock of its own from 0, as
-    // headless, so the show passes through exactly the states of a run
-    // from the start; then it goes on from there on the back end's clock.
-    ClockTime base_show = 0;  // show time at base_backend
-    ClockTime base_backend = 0;
-    bool seeking = false;
-    uint16_t seek_target = 0;
-    std::optional<ClockTime> seek_time;  // a start given as a show time
-    ClockTime virtual_now = 0;
-    bool paused = false;
-    bool pause_on_arrival = false;     // pause once the start position is reached
-    std::optional<int> pending_order;  // a seek asked for, made at the next window
-    uint64_t live_frames = 0;          // presented since the start position
 };
 
 Machine machine;
@@ -95,75 +82,12 @@ void on_terminate_signal(int) { interrupted_by_signal = 1; }
 // not use, and the end of the interrupt.
 void bios_timer_handler() { pic_end_of_interrupt(); }
 
-ClockTime show_now()
-{
-    if (machine.seeking) return machine.virtual_now;
-    ClockTime backend = machine.paused ? machine.base_backend : machine.backend->now();
-    return machine.base_show + (backend - machine.base_backend);
-}
-
-// Sleeps on whichever clock the show runs on until show time `t`.
-void show_sleep_until(ClockTime t)
-{
-    if (machine.seeking) {
-        machine.virtual_now = std::max(machine.virtual_now, t);
-        return;
-    }
-    if (t > machine.base_show) machine.backend->sleep_until(machine.base_backend + (t - machine.base_show));
-}
-
 void set_timer_divisor(uint32_t divisor)
 {
     if (divisor == 0) divisor = 65536;
     machine.tick_period = divisor * pixel_clock_hz;
     // The counter starts the new count at once: the next tick is one period on.
-    machine.next_tick = show_now() + machine.tick_period;
-}
-
-void show_play_state()
-{
-    if (machine.paused) machine.backend->set_title("afterglow (paused: Space resumes)");
-    else machine.backend->set_title("afterglow");
-    announce_player_state();
-}
-
-// The show's time stands still from now, or goes on from where it stood.
-void set_paused(bool paused)
-{
-    if (paused) machine.base_show = show_now();
-    machine.base_backend = machine.backend->now();
-    machine.paused = paused;
-    audio_pause(paused);
-    show_play_state();
-}
-
-// Starts the show again from the start, going to `start` when given, with
-// the window's fullscreen, the volume and the frame log carried over.
-[[noreturn]] void start_again(std::optional<uint16_t> start)
-{
-    Carried carried;
-    carried.present = true;
-    carried.run_clock = machine.backend->now();
-    carried.volume = audio_volume();
-    carried.muted = audio_muted();
-    carried.paused = machine.paused || (machine.seeking && machine.pause_on_arrival);
-    carried.log_fd = machine.carried_log;
-    bool fullscreen = machine.backend->fullscreen();
-    audio_fade_and_close();
-    machine.backend->shutdown();
-    restart_show(start, carried, fullscreen);
-}
-
-// While paused the show's time stands still: the machine waits here, in
-// the interrupt window, taking input until the pause ends or the run is
-// asked to end.
-void wait_while_paused()
-{
-    constexpr ClockTime poll_period = units_per_second / 100;
-    while (machine.paused && !machine.quit_requested && !interrupted_by_signal && !machine.pending_order) {
-        machine.backend->sleep_until(machine.backend->now() + poll_period);
-        machine.backend->poll_events();
-    }
+    machine.next_tick = host_now() + machine.tick_period;
 }
 
 void build_environment_block()
@@ -183,7 +107,7 @@ void build_environment_block()
 void deliver_due_ticks()
 {
     if (machine.in_interrupt) return;
-    ClockTime now = show_now();
+    ClockTime now = host_now();
     while (machine.next_tick <= now) {
         audio_catch_up(machine.next_tick);
         machine.next_tick += machine.tick_period;
@@ -194,14 +118,6 @@ void deliver_due_ticks()
         handler();
         machine.in_interrupt = false;
     }
-}
-
-void quit_now()
-{
-    if (machine.quitting) return;
-    machine.quitting = true;
-    if (machine.quit_handler) machine.quit_handler();
-    host_exit(0);
 }
 
 void make_arena()
@@ -250,7 +166,6 @@ void host_start(const HostOptions& options, BackendMaker make_backend, const Sho
         machine.options.run_clock_start = carried.run_clock;
         machine.options.volume = static_cast<uint32_t>(carried.volume);
         machine.options.muted = carried.muted;
-        machine.pause_on_arrival = carried.paused;
         machine.carried_log = carried.log_fd;
     }
     const HostOptions& run = machine.options;
@@ -266,14 +181,8 @@ void host_start(const HostOptions& options, BackendMaker make_backend, const Sho
     // Room for every programming of the timer, so that restoring it in a
     // fault report allocates nothing.
     machine.timer_log.reserve(3 * 256);
-    machine.base_backend = machine.backend->now();
-    if (run.start || run.start_seconds) {
-        machine.seeking = true;
-        machine.seek_target = run.start.value_or(0);
-        if (run.start_seconds) machine.seek_time = clock_of_seconds(*run.start_seconds);
-        machine.backend->set_title("afterglow (going to the start position)");
-    }
-    machine.next_tick = show_now() + machine.tick_period;
+    player_start(run, carried.present && carried.paused);
+    machine.next_tick = host_now() + machine.tick_period;
     install_fault_signals();
 }
 
@@ -330,17 +239,15 @@ void interrupt_window()
     // the display server, and the show's tick has nothing left to move.
     if (!host_on_main_thread() || host_in_fault_signal()) return;
     machine.backend->poll_events();
-    if (!machine.in_interrupt) wait_while_paused();
-    if (machine.pending_order && !machine.in_interrupt && !interrupted_by_signal && !machine.quit_requested)
-        start_again(static_cast<uint16_t>(*machine.pending_order << 8));
+    player_window(machine.in_interrupt);
     if (interrupted_by_signal) machine.quit_requested = true;
-    bool at_limit = machine.options.max_seconds && show_now() >= clock_of_seconds(*machine.options.max_seconds);
+    bool at_limit = machine.options.max_seconds && host_now() >= clock_of_seconds(*machine.options.max_seconds);
     if (at_limit) machine.quit_requested = true;
     if (machine.quit_requested && !machine.in_interrupt) {
         // The run's own start position lies past its end, so it would show
         // nothing: only a position against a time gets here, before any
         // frame (the parse compares the rest).
-        if (at_limit && machine.seeking && !machine.started_again && machine.options.start && !interrupted_by_signal &&
+        if (at_limit && host_seeking() && !machine.started_again && machine.options.start && !interrupted_by_signal &&
             !machine.quitting) {
             // Once: the way out may wait in interrupt windows of its own.
             machine.quitting = true;
@@ -355,12 +262,12 @@ void interrupt_window()
         quit_now();
     }
     // With the keyboard line unmasked the system takes the key bytes itself.
-    if (!(machine.pic_mask & 0x02) && !machine.key_queue.empty() && !machine.seeking) {
+    if (!(machine.pic_mask & 0x02) && !machine.key_queue.empty() && !host_seeking()) {
         machine.key_latch = machine.key_queue.back();
         machine.key_queue.clear();
     }
     deliver_due_ticks();
-    if (!machine.in_interrupt) audio_catch_up(show_now());
+    if (!machine.in_interrupt) audio_catch_up(host_now());
 }
 
 void host_wait_until(ClockTime target)
@@ -368,132 +275,31 @@ void host_wait_until(ClockTime target)
     ClockTime limit = machine.options.max_seconds ? clock_of_seconds(*machine.options.max_seconds) : UINT64_MAX;
     for (;;) {
         interrupt_window();
-        ClockTime now = show_now();
+        ClockTime now = host_now();
         if (now >= target) return;
         ClockTime next = std::min({machine.next_tick, target, std::max(limit, now)});
-        if (!machine.seeking)
+        if (!host_seeking())
             for (const MachineObserver& o : machine.observers)
                 if (o.clock_moves) o.clock_moves(now, next);
-        show_sleep_until(next);
+        player_sleep_until(next);
     }
-}
-
-ClockTime host_now() { return show_now(); }
-
-// ---- Playing: pause, the way to a start position, volume ----
-
-bool host_seeking() { return machine.seeking; }
-
-void announce_player_state()
-{
-    PlayerState state;
-    state.seeking = machine.seeking || machine.pending_order.has_value();
-    state.paused = machine.paused || (machine.seeking && machine.pause_on_arrival);
-    state.muted = audio_muted();
-    state.volume = static_cast<uint8_t>(audio_volume());
-    state.target = machine.pending_order ? static_cast<uint16_t>(*machine.pending_order << 8) : machine.seek_target;
-    state.position = watched_music_pos();
-    state.show_ms = static_cast<uint32_t>(show_now() / (units_per_second / 1000));
-    state.total_ms = static_cast<uint32_t>(machine.show.last_frame_seconds * 1000);
-    machine.backend->player_state(state);
-}
-
-namespace {
-
-// Called with the position of each frame presented while going to the start
-// position; true (and the show goes on live from here) at the first frame
-// that shows it.
-bool seek_reached(uint16_t presented_pos)
-{
-    if (machine.seek_time ? machine.virtual_now < *machine.seek_time : presented_pos < machine.seek_target)
-        return false;
-    // From this frame on the show goes on live, on the back end's clock.
-    machine.seeking = false;
-    machine.base_show = machine.virtual_now;
-    machine.base_backend = machine.backend->now();
-    audio_seek_done();
-    show_play_state();
-    // A show paused before it went to another moment stays paused there.
-    if (machine.pause_on_arrival) set_paused(true);
-    machine.pause_on_arrival = false;
-    return true;
-}
-
-// A frame is about to be presented live at `presented_pos`: at the end of a
-// part the run ends here, before it.
-void check_end(uint16_t presented_pos)
-{
-    const HostOptions& run = machine.options;
-    bool first = machine.live_frames++ == 0;
-    if (!run.end && !run.end_seconds) return;
-    if (run.end_seconds ? show_now() < clock_of_seconds(*run.end_seconds) : presented_pos < *run.end) return;
-    if (first) {
-        // Only a position against a time gets here: the parse compares the rest.
-        host_fail(exit_usage, "--end must come after --start: the part would hold no frame (see --help)");
-    }
-    for (const MachineObserver& o : machine.observers)
-        if (o.part_ends) o.part_ends();
-    quit_now();
-}
-
-}  // namespace
-
-bool host_presents_frame(uint64_t index)
-{
-    uint16_t position = watched_music_pos();
-    if (machine.seeking && !seek_reached(position)) {
-        // The display follows the way there a few times a second of show.
-        if (index % 16 == 0) announce_player_state();
-        return false;
-    }
-    check_end(position);
-    return true;
 }
 
 bool host_signalled() { return interrupted_by_signal != 0; }
+bool host_quit_asked() { return machine.quit_requested || interrupted_by_signal; }
 
-void host_player_key(PlayerKey key)
+void quit_now()
 {
-    switch (key) {
-    case PlayerKey::pause:
-        // Nothing is presented while going to the start, so there is
-        // nothing yet to hold still: the pause begins there.
-        if (machine.seeking) {
-            machine.pause_on_arrival = !machine.pause_on_arrival;
-            announce_player_state();
-            return;
-        }
-        set_paused(!machine.paused);
-        break;
-    case PlayerKey::louder: audio_change_volume(+10); break;
-    case PlayerKey::quieter: audio_change_volume(-10); break;
-    case PlayerKey::mute: audio_toggle_mute(); break;
-    case PlayerKey::previous:
-    case PlayerKey::next: {
-        // Without a sound card the tune never moves: there is nowhere to go.
-        if (machine.options.no_sound) return;
-        // Presses add up: each goes one order on from the one already asked
-        // for, and none past the last (nor back from it).
-        int from = watched_music_pos() >> 8;
-        if (machine.seeking) from = std::max(from, machine.seek_target >> 8);
-        int order = machine.pending_order.value_or(from) + (key == PlayerKey::next ? 1 : -1);
-        if (order > machine.show.last_start_order) return;
-        order = std::max(order, 0);
-        const auto target = static_cast<uint16_t>(order << 8);
-        if (machine.seeking && !machine.pending_order && target > watched_music_pos()) {
-            // The replay has not passed it yet: it goes straight on there.
-            machine.seek_target = target;
-            machine.seek_time.reset();
-        } else {
-            machine.pending_order = order;
-        }
-        char title[64];
-        std::snprintf(title, sizeof title, "afterglow (going to order %d)", order);
-        machine.backend->set_title(title);
-        break;
-    }
-    }
-    announce_player_state();
+    if (machine.quitting) return;
+    machine.quitting = true;
+    if (machine.quit_handler) machine.quit_handler();
+    host_exit(0);
+}
+
+void announce_part_end()
+{
+    for (const MachineObserver& o : machine.observers)
+        if (o.part_ends) o.part_ends();
 }
 
 void host_push_key(uint8_t scan_code) { machine.key_queue.push_back(scan_code); }
@@ -510,7 +316,7 @@ uint8_t keyboard_read_port()
     interrupt_window();
     // Keys pressed on the way to the start position wait for the show to
     // go on live: the way there is the show as it ran without them.
-    if (!machine.key_queue.empty() && !machine.seeking) {
+    if (!machine.key_queue.empty() && !host_seeking()) {
         machine.key_latch = machine.key_queue.front();
         machine.key_queue.pop_front();
     }
@@ -605,11 +411,7 @@ void host_set_exit_observer(void (*observer)(int code)) { machine.exit_observer 
 void host_exit(int code)
 {
     bool in_fault = host_in_fault_signal();
-    // A show that ended by itself (not by Esc in the hold, nor by a request
-    // to quit) plays again.
-    if (code == 0 && !in_fault && machine.options.loop && !machine.quit_requested && !interrupted_by_signal &&
-        watched_music_pos() >= machine.show.end_position && host_on_main_thread())
-        start_again(std::nullopt);
+    player_at_exit(code);
     for (const MachineObserver& o : machine.observers)
         if (o.run_ends) code = o.run_ends(code);
     if (machine.backend && host_on_main_thread()) {
