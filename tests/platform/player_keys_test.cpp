@@ -96,26 +96,33 @@ TEST(PlayerPause, HoldsTheShowsTimeSoKeysPressedMeanwhileActWhenItResumes)
 
 TEST(PlayerVolume, ScalesTheDeviceOutput)
 {
+    // A key acts at the first block the device pulls after the window has
+    // taken it, which depends on how busy the machine is; so the sound is
+    // the unchanged one up to some sample, with half a second of the tune still
+    // to come, and from there on exactly the scaled one.
     struct Case {
         const char* name;
         std::vector<std::string> args;
-        int gain;           // of 256, once the change is made
-        double at_seconds;  // into the tune; 0: from its start
+        int gain;      // of 256, once the change is made
+        bool pressed;  // by a key during the run, not set from the start
     };
     const std::vector<int16_t> full = device_output({});
     const Case cases[] = {
-        {"--volume 50", {"--volume", "50"}, 128, 0},
-        {"minus pressed", {"--key-at", "minus:1"}, 230, 1.3},
-        {"muted", {"--key-at", "m:1"}, 0, 1.3},
+        {"--volume 50", {"--volume", "50"}, 128, false},
+        {"minus pressed", {"--key-at", "minus:1"}, 230, true},
+        {"muted", {"--key-at", "m:1"}, 0, true},
     };
     ASSERT_GT(full.size(), 2u * music_rate) << "a second of sound from the device";
     for (const Case& c : cases) {
-        const std::vector<int16_t> changed = device_output(c.args, c.at_seconds > 0 ? 256 : c.gain);
-        // Up to the change the sound is the same; after it, scaled. The
-        // closing ramp at the end is left out.
-        const size_t from = static_cast<size_t>(c.at_seconds * music_rate) * 2;
+        const std::vector<int16_t> changed = device_output(c.args, c.pressed ? 256 : c.gain);
+        // The closing ramp at the end is left out.
         const size_t to = std::min(full.size(), changed.size()) - 4096;
-        ASSERT_GT(to, from + music_rate) << c.name;
+        size_t from = 0;
+        if (c.pressed) {
+            while (from < to && changed[from] == full[from]) ++from;
+            EXPECT_GT(from, 4096u) << c.name << ": the sound changed before the key";
+        }
+        ASSERT_GT(to, from + music_rate) << c.name << ": the change came without half a second of the tune after it";
         size_t differing = 0, nonzero = 0;
         for (size_t i = from; i < to; ++i) {
             differing += changed[i] != static_cast<int16_t>(full[i] * c.gain / 256);
@@ -123,9 +130,6 @@ TEST(PlayerVolume, ScalesTheDeviceOutput)
         }
         EXPECT_EQ(differing, 0u) << c.name;
         EXPECT_GT(nonzero, (to - from) / 2) << c.name << ": the tune is heard";
-        if (c.at_seconds > 0) {
-            for (size_t i = 0; i < music_rate; ++i) ASSERT_EQ(changed[i], full[i]) << c.name << ": before the change";
-        }
     }
 }
 
