@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "assets/assets.h"
@@ -89,7 +90,7 @@ TEST(MusicPosition, EveryTickReadsTheRowTheTwoClocksGiveUntilTheMusicStops)
 
 TEST(MusicPosition, EveryFrameOfTheWholeShowShowsThePositionOfItsTick)
 {
-    const std::string log = ::testing::TempDir() + "music-position.log";
+    const std::string log = ::testing::TempDir() + std::to_string(::getpid()) + "-music-position.log";
     ChildResult run = run_program(AFTERGLOW_EXE, {"--headless", "--frame-log", log});
     ASSERT_EQ(run.exit_code, 0);
     const std::vector<LoggedFrame> frames = read_frame_log(log);

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "show/show.h"
@@ -21,9 +22,13 @@ std::string slurp(const std::string& path)
     return text.str();
 }
 
+// A frame log's path of this test process's own, so runs of the suite side
+// by side never write into each other's logs.
+std::string log_path(const std::string& name) { return ::testing::TempDir() + std::to_string(::getpid()) + "-" + name; }
+
 std::vector<LoggedFrame> run_show_logged(const std::vector<std::string>& extra, const std::string& name, int* exit_code)
 {
-    std::string log = ::testing::TempDir() + name;
+    std::string log = log_path(name);
     std::vector<std::string> args = {"--headless", "--frame-log", log};
     args.insert(args.end(), extra.begin(), extra.end());
     ChildResult run = run_program(AFTERGLOW_EXE, args);
@@ -78,9 +83,9 @@ TEST(WholeShow, TwoHeadlessRunsAreIdentical)
     run_show_logged({"--max-seconds", "20"}, "second.log", &second_code);
     EXPECT_EQ(first_code, 0);
     EXPECT_EQ(second_code, 0);
-    std::string a = slurp(::testing::TempDir() + "first.log");
+    std::string a = slurp(log_path("first.log"));
     EXPECT_GT(a.size(), 1000u);
-    EXPECT_EQ(a, slurp(::testing::TempDir() + "second.log"));
+    EXPECT_EQ(a, slurp(log_path("second.log")));
 }
 
 TEST(WholeShow, WithoutASoundCardStaysInOrderZeroUntilEscThenHoldsTheFinaleUntilEsc)
