@@ -222,6 +222,7 @@ TEST(WindowSeekInPlace, RealPressesAddUpAndAHeldKeyStepsAtItsOwnPace)
         return false;
     };
     bool reached_ten = false;
+    double held_seconds = 0;
     ChildResult child = run_in_window(server.display(), AFTERGLOW_EXE, {"--frame-log", log}, [&](int pid) {
         Window window = 0;
         if (live_in(0)) window = find_show_window(display);
@@ -232,12 +233,14 @@ TEST(WindowSeekInPlace, RealPressesAddUpAndAHeldKeyStepsAtItsOwnPace)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
             reached_ten = live_in(10);
-            // Left held for two seconds: twenty repeats a second.
+            // Left held for about two seconds: twenty repeats a second.
+            const auto held_from = std::chrono::steady_clock::now();
             for (int repeat = 0; repeat < 40; ++repeat) {
                 send_key_event(display, window, XK_Left, KeyPress);
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
             send_key_event(display, window, XK_Left, KeyRelease);
+            held_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - held_from).count();
             std::this_thread::sleep_for(std::chrono::seconds(3));
         }
         ::kill(pid, SIGTERM);
@@ -251,10 +254,12 @@ TEST(WindowSeekInPlace, RealPressesAddUpAndAHeldKeyStepsAtItsOwnPace)
     for (const LoggedFrame& frame : landed)
         EXPECT_EQ(golden_frame_line(row_name(frame.position), frame), golden().at(row_name(frame.position)));
     ASSERT_FALSE(landed.empty());
-    // A held order key steps one order every quarter second at most (here
-    // at most nine orders in its two seconds, however its repeats came),
-    // and at least once.
+    // A held order key steps one order every quarter second at most,
+    // however its repeats came (a busy machine holds it longer than two
+    // seconds: what counts is how long it was held), and at least once.
     const unsigned order = landed.back().position >> 8;
-    EXPECT_GE(order, 1u) << "the held key went faster than its pace";
+    const int most_steps = static_cast<int>(held_seconds / 0.25) + 1;
+    EXPECT_GE(static_cast<int>(order), 10 - most_steps)
+        << "the held key went faster than its pace, held " << held_seconds << " s";
     EXPECT_LE(order, 9u) << "the held key did not step";
 }

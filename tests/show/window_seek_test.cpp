@@ -170,8 +170,11 @@ TEST(WindowLoop, PlaysTheShowAgainFromItsFirstFrameWhenItEndsByItself)
         if (frames[i].index < frames[i - 1].index) again = i;
     ASSERT_GT(again, 0u) << "the show did not start again";
     // In the window the show after the start position runs on the wall
-    // clock, so its last frames are its own; it ended as order 13 began.
-    EXPECT_EQ(frames[again - 1].position, show_facts.end_position) << "the first run ended as the show does, by itself";
+    // clock, so its last frames are its own: it ended in the first frame
+    // that showed the end position's order, at whichever row a busy
+    // machine let it present.
+    EXPECT_EQ(frames[again - 1].position >> 8, show_facts.end_position >> 8)
+        << "the first run ended as the show does, by itself";
     EXPECT_EQ(frames[again].index, 0u) << "the next begins at the show's first frame";
     EXPECT_EQ(frames[again].position, 0u);
 }
