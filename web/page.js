@@ -542,9 +542,29 @@
   // says what they did.
   function playerKey(name) {
     const instance = listening();
-    if (!instance) return;
-    instance._afterglow_player_key(playerKeys[name]);
-    readLevel(instance);
+    if (instance) {
+      instance._afterglow_player_key(playerKeys[name]);
+      readLevel(instance);
+      return;
+    }
+    // While one instance makes way for the next, or before an instance's
+    // machine has started, the key goes with what it will start with.
+    if (going) going.carried = carriedWithKey(going.carried, name);
+    else if (current && !current.listening) current.carried = carriedWithKey(current.carried, name);
+  }
+
+  // A carried text (see carriedLevel) as the key would leave it: the volume
+  // keys step by ten and unmute, as the machine's do.
+  function carriedWithKey(carried, name) {
+    const [clock, volume, muted, log, paused = '0'] = carried.split(' ');
+    let v = Number(volume), m = muted === '1', p = paused === '1';
+    if (name === 'pause') p = !p;
+    else if (name === 'mute') m = !m;
+    else {
+      v = Math.min(100, Math.max(0, v + (name === 'louder' ? 10 : -10)));
+      m = false;
+    }
+    return [clock, v, m ? 1 : 0, log, p ? 1 : 0].join(' ');
   }
 
   // The display's keys: the position (o) and the card of every key (?, F1).

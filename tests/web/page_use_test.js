@@ -287,15 +287,18 @@ const recordInstances = `window.instances = [];
     };
   }});`;
 
+// One press, key down and up, not waiting for the page.
+function pressOf(browser, key, code, keyCode) {
+  const base = {key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode};
+  return [browser.page('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...base}),
+          browser.page('Input.dispatchKeyEvent', {type: 'keyUp', ...base})];
+}
+
 // Presses sent at once, as quick as a hand can make them: each key down
 // and up, none waiting for the page.
 async function burst(browser, key, code, keyCode, count) {
-  const base = {key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode};
   const sent = [];
-  for (let i = 0; i < count; ++i) {
-    sent.push(browser.page('Input.dispatchKeyEvent', {type: 'rawKeyDown', ...base}));
-    sent.push(browser.page('Input.dispatchKeyEvent', {type: 'keyUp', ...base}));
-  }
+  for (let i = 0; i < count; ++i) sent.push(...pressOf(browser, key, code, keyCode));
   await Promise.all(sent);
 }
 
@@ -599,6 +602,21 @@ const cases = [
     await browser.key(' ', 'Space', 32);
     await tuneMoves(browser, 0x0104, 5);
     noProblems(browser, 'a paused seek');
+  }],
+  ['the pause and the volume pressed as the play goes to another order go with it', async (browser, url) => {
+    await ready(browser, url);
+    await browser.key('Enter', 'Enter', 13);
+    await browser.until(status + '.frames > 0', 10, 'the first frame');
+    const before = await state(browser);
+    // In one go: the next order, then a pause and a step down, which reach
+    // the page while the play on its way there is ending or starting.
+    await Promise.all([...pressOf(browser, 'PageDown', 'PageDown', 34), ...pressOf(browser, ' ', 'Space', 32),
+                       ...pressOf(browser, '-', 'Minus', 189)]);
+    const now = await arrivesAt(browser, 1);
+    await browser.until(status + '.paused', 2, 'the pause at order 1');
+    check(now.volume === Math.max(0, before.volume - 10) && !now.muted,
+          'the volume after a step down on the way: ' + JSON.stringify([before, now]));
+    noProblems(browser, 'keys on the way to an order');
   }],
   ['the display shows over the picture: its pixels are on the page, never in the show\'s frames', async (browser, url) => {
     await pausedAfter(browser, url, 60);
