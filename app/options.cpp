@@ -67,11 +67,6 @@ std::string seconds_text(double seconds)
     return text;
 }
 
-std::string position_text(uint16_t position)
-{
-    return std::to_string(position >> 8) + ":" + std::to_string(position & 0xFF);
-}
-
 const std::string show_length = "the show lasts " + seconds_text(show_facts.last_frame_seconds) + ", to order " +
                                 position_text(show_facts.end_position);
 

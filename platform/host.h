@@ -239,6 +239,8 @@ bool host_signalled();
 // report prints with write(2), restores the machine and ends the process,
 // which releases the window and the audio device.
 bool host_in_fault_signal();
+// A music position as the command line writes it: ORDER:ROW, such as 6:8.
+std::string position_text(uint16_t position);
 // One line on standard error, "afterglow: MESSAGE", in place of any line
 // an observer keeps there.
 void host_say(const std::string& message);

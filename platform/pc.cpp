@@ -253,9 +253,9 @@ void interrupt_window()
             machine.quitting = true;
             char text[200];
             std::snprintf(text, sizeof text,
-                          "--max-seconds: the run ends at %.3f s of show, before it reaches --start %u:%u: it would "
+                          "--max-seconds: the run ends at %.3f s of show, before it reaches --start %s: it would "
                           "show nothing; the show lasts %.3f s (see --help)",
-                          *machine.options.max_seconds, *machine.options.start >> 8, *machine.options.start & 0xFFu,
+                          *machine.options.max_seconds, position_text(*machine.options.start).c_str(),
                           machine.show.last_frame_seconds);
             host_fail(exit_usage, text);
         }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -227,4 +228,9 @@ void host_player_key(PlayerKey key)
     }
     }
     announce_player_state();
+}
+
+std::string position_text(uint16_t position)
+{
+    return std::to_string(position >> 8) + ":" + std::to_string(position & 0xFF);
 }

@@ -72,11 +72,7 @@ void restart_show(std::optional<uint16_t> start, const Carried& carried, bool fu
         }
         args.push_back(command_line[i]);
     }
-    if (start) {
-        char position[16];
-        std::snprintf(position, sizeof position, "%u:%u", *start >> 8, *start & 0xFF);
-        args.insert(args.begin() + 1, {"--start", position});
-    }
+    if (start) args.insert(args.begin() + 1, {"--start", position_text(*start)});
     if (fullscreen) args.insert(args.begin() + 1, "--fullscreen");
     if (carried.log_fd >= 0) ::fcntl(carried.log_fd, F_SETFD, 0);
     ::setenv(carried_variable, carried_text(carried).c_str(), 1);
